@@ -1,0 +1,1 @@
+zm_core(app/data_folder.cpp)

@@ -1,0 +1,6 @@
+zm_platform(platform/standard_codec.cpp)
+zm_platform(platform/messenger.cpp)
+zm_platform(platform/plugins.cpp)
+zm_platform(platform/engine.cpp)
+zm_platform(platform/plugins.h)
+zm_platform(platform/engine.h)

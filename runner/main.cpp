@@ -1,0 +1,47 @@
+// zelmoran_app: opens the main window, starts the engine with the
+// application library from "data" and runs the event loop.
+#include <QApplication>
+#include <cstdio>
+
+#include "runner/command_line.h"
+#include "runner/engine_window.h"
+
+#ifdef Q_OS_WIN
+#include <objbase.h>
+#include <windows.h>
+#endif
+
+int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
+        if (AllocConsole()) {
+            FILE* unused = nullptr;
+            freopen_s(&unused, "CONOUT$", "w", stdout);
+            freopen_s(&unused, "CONOUT$", "w", stderr);
+        }
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+#endif
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zelmoran_app"));
+    QApplication::setApplicationVersion(QStringLiteral("1.79.12+147"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zm::platform::EngineProject project;
+    project.dataFolder = QStringLiteral("data");
+    project.entrypointArguments = zm::runner::commandLineArguments(argc, argv);
+
+    auto window = std::make_unique<zm::runner::EngineWindow>(project);
+    if (!window->OpenWindow(QStringLiteral("Zelmoran tuzish"), QPoint(10, 10), QSize(1280, 720))) {
+        window.reset();
+        return 1;
+    }
+    window->SetQuitOnDestroy(true);
+    int code = application.exec();
+#ifdef Q_OS_WIN
+    CoUninitialize();
+#endif
+    window.reset();
+    return code;
+}

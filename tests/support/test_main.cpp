@@ -1,0 +1,33 @@
+// Shared test main: a QApplication on the offscreen platform, the data folder
+// and the temporary folder pointed at a fresh folder of this process, and the
+// test-run marker set.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "app/data_folder.h"
+#include "tests/support/test_support.h"
+
+int main(int argc, char** argv) {
+    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/zm-test-XXXXXX"));
+    const QByteArray root = scratch.path().toLocal8Bit();
+    qputenv("APPDATA", root + "/appdata");
+    qputenv("LOCALAPPDATA", root + "/localappdata");
+    qputenv("XDG_DATA_HOME", root + "/xdg-data");
+    qputenv("XDG_CONFIG_HOME", root + "/xdg-config");
+    qputenv("XDG_CACHE_HOME", root + "/xdg-cache");
+    QDir().mkpath(scratch.path() + "/tmp");
+    qputenv("TMPDIR", root + "/tmp");
+    qputenv(zm::kTestRunVariable, "true");
+    qputenv("ZM_REDUCED_MOTION", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication app(argc, argv);
+    zm::test::initTestApplication();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
