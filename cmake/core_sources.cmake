@@ -1,1 +1,6 @@
 zm_core(app/data_folder.cpp)
+zm_core(app/net/server_settings.cpp)
+zm_core(app/net/http_client.cpp)
+zm_core(app/secret_file.cpp)
+zm_core(app/auth.cpp)
+zm_core(app/platform_api.cpp)
