@@ -1,5 +1,6 @@
 #include "tools/test_server/test_server.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
@@ -79,6 +80,15 @@ protected:
         socket->startServerEncryption();
     }
 };
+
+qint64 monotonicMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 
 }  // namespace
 
@@ -439,6 +449,7 @@ void TestServer::accept(QTcpSocket* socket) {
             return;
         }
         Request request;
+        request.receivedMs = monotonicMs();
         const QList<QByteArray> lines = connection->buffer.left(end).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         if (first.size() < 2) {
@@ -474,7 +485,10 @@ void TestServer::serve(Connection* connection, Request request) {
         fault = *found;
         if (found->times > 0) --found->times;
     }
-    Reply reply = dispatch(request);
+    // A fault that drops the request or answers with its own body stands for a
+    // server that failed before acting on it: the endpoint does not run.
+    const bool handled = !fault || (fault->kind != Fault::Kind::Drop && !fault->body);
+    Reply reply = handled ? dispatch(request) : Reply{};
     requests_.append(request);
     bool stall = false;
     bool drop = false;

@@ -41,6 +41,7 @@ struct Request {
     QMap<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
     QStringList captures;  // the segments matched by "*"
+    qint64 receivedMs = 0;  // monotonic time of arrival
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     // The body as JSON (null when it is not JSON).
@@ -56,6 +57,8 @@ struct Reply {
     static Reply html(int status, const QString& text);
 };
 
+// A fault that drops the connection or gives its own body replaces the
+// endpoint (it does not run); the others spoil the endpoint's own reply.
 struct Fault {
     enum class Kind {
         Answer,             // status and/or body below replace the normal reply
