@@ -1,3 +1,6 @@
 zm_core(app/data_folder.cpp)
 zm_core(app/gross_formula.cpp)
 zm_core(app/structure/structure.cpp)
+zm_core(app/structure/structure_builder.cpp)
+zm_core(app/structure/structure_queries.cpp)
+zm_core(app/structure/structure_labels.cpp)
