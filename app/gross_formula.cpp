@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
+
+#include "app/structure/structure.h"
 
 namespace zm {
 
@@ -71,26 +74,7 @@ bool hasCarbonHydrogen(const QString& s) {
 
 }  // namespace
 
-bool GrossCounts::add(const QString& symbol, qint64 n) {
-    for (Entry& e : entries_) {
-        if (e.first == symbol) return !__builtin_add_overflow(e.second, n, &e.second);
-    }
-    entries_.emplace_back(symbol, n);
-    return true;
-}
-
-bool GrossCounts::contains(const QString& symbol) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.first == symbol; });
-}
-
-qint64 GrossCounts::value(const QString& symbol) const {
-    for (const Entry& e : entries_)
-        if (e.first == symbol) return e.second;
-    return 0;
-}
-
-std::optional<GrossCounts> parseGross(const QString& text) {
+std::optional<ElementCounts> parseGross(const QString& text) {
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
@@ -102,7 +86,7 @@ std::optional<GrossCounts> parseGross(const QString& text) {
 
     // Open groups, innermost last; an explicit stack keeps deeply nested input
     // from exhausting the call stack.
-    std::vector<GrossCounts> groups(1);
+    std::vector<ElementCounts> groups(1);
     qsizetype pos = 0;
     while (pos < s.size()) {
         const QChar c = s[pos];
@@ -115,7 +99,7 @@ std::optional<GrossCounts> parseGross(const QString& text) {
             ++pos;
             const auto multiplier = readCount(s, pos);
             if (!multiplier) return std::nullopt;
-            GrossCounts inner = std::move(groups.back());
+            ElementCounts inner = std::move(groups.back());
             groups.pop_back();
             for (const auto& [symbol, n] : inner) {
                 qint64 product;
@@ -154,12 +138,12 @@ bool isOrganicFormula(const QString& text) {
 QString grossDisplay(const QString& text) {
     const QString t = text.trimmed();
     if (!isOrganicFormula(t)) return t;
-    const GrossCounts counts = *parseGross(t);
+    const ElementCounts counts = *parseGross(t);
     const auto piece = [](const QString& symbol, qint64 n) {
         return n >= 2 ? symbol + subscript(n) : symbol;
     };
     QString out = piece("C", counts.value("C")) + piece("H", counts.value("H"));
-    std::vector<GrossCounts::Entry> rest;
+    std::vector<ElementCounts::Entry> rest;
     for (const auto& e : counts)
         if (e.first != u"C" && e.first != u"H") rest.push_back(e);
     std::sort(rest.begin(), rest.end(),
@@ -181,6 +165,29 @@ QStringList grossLabels(const QStringList& texts) {
     for (qsizetype k = 0; k < texts.size(); ++k)
         labels.append(seen.value(withoutBlanks(display[k])) > 1 ? texts[k] : display[k]);
     return labels;
+}
+
+std::optional<QString> grossProblem(const Structure& structure, const QString& typed) {
+    const QString s = typed.trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    const auto counts = parseGross(s);
+    if (!counts) return QStringLiteral("Brutto formula noto'g'ri yozilgan");
+    const ElementCounts drawn = structure.composition();
+
+    QStringList symbols = counts->symbols();
+    for (const QString& symbol : drawn.symbols())
+        if (!counts->contains(symbol)) symbols.append(symbol);
+    QStringList parts;
+    for (const QString& symbol : symbols) {
+        const qint64 written = counts->value(symbol);
+        const qint64 graphic = drawn.value(symbol);
+        if (written == graphic) continue;
+        parts.append(symbol + QStringLiteral(": yozilgan ") + QString::number(written) +
+                     QStringLiteral(", grafikda ") + QString::number(graphic));
+    }
+    if (parts.isEmpty()) return std::nullopt;
+    return QStringLiteral("Atomlar grafik formulaga mos emas (") +
+           parts.join(QStringLiteral("; ")) + QStringLiteral(")");
 }
 
 }  // namespace zm

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/gross_formula.h"
+#include "app/structure/structure.h"
 
 using namespace zm;
 
 namespace {
 
 // "Ca:1 O:2 H:2", keeping the parser's order, or "none".
-std::string show(const std::optional<GrossCounts>& counts) {
+std::string show(const std::optional<ElementCounts>& counts) {
     if (!counts) return "none";
     std::string out;
     for (const auto& [symbol, n] : *counts) {
@@ -86,14 +87,19 @@ TEST(IsOrganicFormula, Cases) {
         const char* text;
         bool organic;
     } cases[] = {
-        {"C₂H₅OH", true},   {"CH₃COONa", true},   // Na is outside the set, but "CH" occurs
-        {"C₂H₅ONa", true},                        // "C₂H" occurs
-        {"C2H5ONa", false},                       // a plain digit stands between C and H
-        {"H₂CO₃", false},   {" H₂ CO₃ ", false},  // blanks are ignored before the carbonic acid
-                                                  // check
-        {"H2CO3", true},    {"CO₂", false},      {"CH₄", true},
+        {"C₂H₅OH", true},
+        {"CH₃COONa", true},  // Na is outside the set, but "CH" occurs
+        {"C₂H₅ONa", true},   // "C₂H" occurs
+        {"C2H5ONa", false},  // a plain digit stands between C and H
+        {"H₂CO₃", false},
+        {" H₂ CO₃ ", false},  // blanks are ignored before the carbonic acid
+                              // check
+        {"H2CO3", true},
+        {"CO₂", false},
+        {"CH₄", true},
         {"NaHCO3", false},  // no "CH" written
-        {"2CH4", false},    {"", false},
+        {"2CH4", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isOrganicFormula(QString::fromUtf8(c.text)), c.organic) << c.text;
@@ -123,4 +129,33 @@ TEST(GrossLabels, IsomersKeepTheirWrittenText) {
     EXPECT_EQ(grossLabels({u"Na Cl"_qs, u"NaCl"_qs, u" KOH "_qs}),
               (QStringList{u"Na Cl"_qs, u"NaCl"_qs, u"KOH"_qs}));
     EXPECT_TRUE(grossLabels({}).isEmpty());
+}
+
+TEST(GrossProblem, ComparesTheTypedFormulaWithTheDrawing) {
+    // Ethanol drawn as C-C-O with bare labels: C2H6O with its implicit hydrogens.
+    const Structure ethanol(QList<Atom>{{1, "C", 0, 0}, {2, "C", 0.87, 0.5}, {3, "O", 1.73, 0}},
+                            QList<Bond>{{1, 2}, {2, 3}});
+    const QString mismatch = QStringLiteral("Atomlar grafik formulaga mos emas (");
+    const struct {
+        const char* typed;
+        std::optional<QString> message;
+    } cases[] = {
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"C2H6O", std::nullopt},
+        {" CH₃CH₂OH ", std::nullopt},
+        {"C₂H₅O", mismatch + "H: yozilgan 5, grafikda 6)"},
+        {"C₂H₆", mismatch + "O: yozilgan 0, grafikda 1)"},
+        {"C₂H₆ON", mismatch + "N: yozilgan 1, grafikda 0)"},
+        // Typed elements first in their order, then those only drawn.
+        {"NH₃", mismatch + "N: yozilgan 1, grafikda 0; H: yozilgan 3, grafikda 6; "
+                           "C: yozilgan 0, grafikda 2; O: yozilgan 0, grafikda 1)"},
+        {"c2h6o", "Brutto formula noto'g'ri yozilgan"},
+        {"2C2H6O", "Brutto formula noto'g'ri yozilgan"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grossProblem(ethanol, QString::fromUtf8(c.typed)), c.message) << c.typed;
+
+    // Against an empty drawing every typed atom is a mismatch.
+    EXPECT_EQ(grossProblem(Structure(), "H2"), mismatch + "H: yozilgan 2, grafikda 0)");
 }
