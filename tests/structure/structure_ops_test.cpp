@@ -336,6 +336,10 @@ TEST(StructureOps, FusingWithThePointerOnTheBondGoesAwayFromTheMolecule) {
     const Structure out = fuseRing(s, 0, 5, {0.3, 0}, false);
     ASSERT_EQ(out.atoms().size(), 6);
     for (qsizetype i = 3; i < out.atoms().size(); ++i) EXPECT_GT(out.atoms()[i].y, 0.1);
+    // A pointer off the line decides, even on the molecule's side.
+    const Structure towards = fuseRing(s, 0, 5, {0.5, -0.2}, false);
+    ASSERT_EQ(towards.atoms().size(), 6);
+    for (qsizetype i = 3; i < towards.atoms().size(); ++i) EXPECT_LT(towards.atoms()[i].y, -0.1);
 
     // The same with the molecule below: the ring goes up.
     const Structure below =
