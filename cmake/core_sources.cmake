@@ -1,1 +1,2 @@
 zm_core(app/data_folder.cpp)
+zm_core(app/column_plan.cpp)
