@@ -1,14 +1,55 @@
 #include "app/navigator.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
+#include <QVariantAnimation>
 
 namespace zm {
 
 namespace {
+
+bool motionReduced() { return qEnvironmentVariable("ZM_REDUCED_MOTION") == QLatin1String("1"); }
+
+// The page slides in from 3.5 % of its width to the right while it fades in
+// (ease-out cubic); going back it runs the other way (ease-in cubic).
+void slideAndFade(QWidget* page, bool forward, std::function<void()> finished) {
+    if (motionReduced()) {
+        page->move(0, 0);
+        finished();
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(page);
+    page->setGraphicsEffect(effect);
+    auto* anim = new QVariantAnimation(page);
+    anim->setDuration(300);
+    anim->setStartValue(forward ? 0.0 : 1.0);
+    anim->setEndValue(forward ? 1.0 : 0.0);
+    anim->setEasingCurve(forward ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    QPointer<QWidget> guard(page);
+    auto apply = [guard, effect](double v) {
+        if (!guard) return;
+        guard->move(int((1.0 - v) * 0.035 * guard->width()), 0);
+        effect->setOpacity(v);
+    };
+    apply(forward ? 0.0 : 1.0);
+    QObject::connect(anim, &QVariantAnimation::valueChanged, page,
+                     [apply](const QVariant& v) { apply(v.toDouble()); });
+    QObject::connect(anim, &QVariantAnimation::finished, page, [guard, finished] {
+        if (guard) {
+            guard->move(0, 0);
+            guard->setGraphicsEffect(nullptr);
+        }
+        finished();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 Navigator::Transition& transitionSlot() {
-    static Navigator::Transition transition;
+    static Navigator::Transition transition = slideAndFade;
     return transition;
 }
+
 }  // namespace
 
 void Navigator::setTransition(Transition transition) { transitionSlot() = std::move(transition); }
@@ -42,6 +83,8 @@ QWidget* Navigator::routeAt(int index) const {
 QCoro::Task<QVariant> Navigator::push(QWidget* screen) {
     Completer<QVariant> done;
     screen->setParent(this);
+    // A page stands on the page background, so the page below does not show through.
+    screen->setAutoFillBackground(true);
     screen->setGeometry(rect());
     routes_.append(Route{screen, done});
     screen->show();

@@ -37,9 +37,9 @@ public:
     QWidget* current() const;
     QWidget* routeAt(int index) const;
 
-    // Lets the page transition be supplied by the theme: called with the
-    // entering page and whether it is a push (true) or pop (false); it calls
-    // `finished` when done. Without one, pages switch at once.
+    // The page transition: called with the page that enters (push) or leaves
+    // (pop); it calls `finished` when done. The default slides and fades; an
+    // empty one switches pages at once.
     using Transition = std::function<void(QWidget* page, bool forward, std::function<void()> finished)>;
     static void setTransition(Transition transition);
 
