@@ -1,2 +1,8 @@
 zm_app(app/app_entry.cpp)
 zm_app(app/zelmoran_app.cpp)
+zm_app(app/navigator.cpp)
+zm_app(app/overlay_host.cpp)
+zm_app(app/theme_mode.cpp)
+zm_app(app/save_bytes.cpp)
+zm_app(app/sync_service.cpp)
+zm_app(app/update/windows_updater.cpp)

@@ -1,5 +1,8 @@
 zm_core(app/data_folder.cpp)
 zm_core(app/gross_formula.cpp)
+zm_core(app/column_plan.cpp)
+zm_core(app/search_norm.cpp)
+zm_core(app/generate_selection.cpp)
 zm_core(app/structure/structure.cpp)
 zm_core(app/structure/structure_builder.cpp)
 zm_core(app/structure/structure_queries.cpp)
