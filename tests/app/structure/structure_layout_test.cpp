@@ -327,7 +327,9 @@ TEST(StructureLayout, FullStyleExpandsGroups) {
         EXPECT_EQ(l.bonds[2].to, 3);
         // Neither end of the nitrile carries hydrogens.
         for (const DBond& b : l.bonds) {
-            if (!b.bondIndex) EXPECT_TRUE(b.from == 0 || b.from == 1) << b.from;
+            if (!b.bondIndex) {
+                EXPECT_TRUE(b.from == 0 || b.from == 1) << b.from;
+            }
         }
     }
     // NO₂ stays a label.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPainter>
 #include <cmath>
 #include <numbers>
@@ -427,4 +429,21 @@ TEST(StructurePainter, PaintsIntoAnImage) {
     EXPECT_GT(inked(image), 200);
     // The drawing starts at the top-left corner: (minX, minY) sits half a unit in.
     EXPECT_EQ(qAlpha(image.pixel(119, 119)), 0);
+}
+
+TEST(StructurePainter, PaintsIntoAPdfWithTheLabelFamily) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(72);
+        QPainter p(&pdf);
+        const Structure phenol({Atom{1, "C", 0, 0}, Atom{2, "OH", 1, 0}}, {Bond{1, 2, 1}});
+        StructurePainter(std::make_shared<const Structure>(phenol), 30, Qt::black, 12.0)
+            .paint(p, QSizeF(100, 100));
+    }
+    const QByteArray bytes = buffer.data();
+    ASSERT_TRUE(bytes.startsWith("%PDF"));
+    // The labels are set in the label family, embedded in the document.
+    EXPECT_TRUE(bytes.contains(structureLabelFamily().remove(' ').toLatin1()));
 }
