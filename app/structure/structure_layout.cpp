@@ -1,6 +1,7 @@
 #include "app/structure/structure_layout.h"
 
 #include "app/structure/structure_labels.h"
+#include "app/structure/structure_ops.h"
 
 #include <QHash>
 #include <QPointF>
@@ -14,39 +15,6 @@ namespace zm {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// Relabelling an atom and growing a new bond from it, as the editor does: the
-// full style writes named groups out with these two steps.
-Structure withElement(const Structure& s, qint64 id, const QString& el) {
-    QList<Atom> atoms = s.atoms();
-    for (Atom& a : atoms) {
-        if (a.id != id) continue;
-        if (a.el == el) return s;
-        a.el = el;
-        return s.copyWith({.atoms = atoms});
-    }
-    return s;
-}
-
-Structure withBondFrom(const Structure& s, qint64 id, int order, const QString& el) {
-    const auto atom = s.atom(id);
-    if (!atom) return s;
-    const double angle = s.freeAngle(id);
-    QList<Atom> atoms = s.atoms();
-    QList<Bond> bonds = s.bonds();
-    const qint64 newId = s.nextId();
-    atoms << Atom{newId, el, atom->x + std::cos(angle), atom->y + std::sin(angle), false};
-    bonds << Bond{id, newId, order, 0};
-    if (atom->el == QLatin1String("O")) {
-        int sum = 0;
-        for (const Bond& b : bonds)
-            if (b.touches(id)) sum += b.order;
-        if (sum > 2)
-            for (Bond& b : bonds)
-                if (b.touches(id) && b.order == 2) b = b.withOrder(1);
-    }
-    return s.copyWith({.atoms = atoms, .bonds = bonds});
-}
 
 // The written hydrogen count: "H", "H₂", "H₃" ...
 QString hydrogens(int n) {
@@ -99,30 +67,30 @@ Structure expandGroups(const Structure& structure) {
     for (const Candidate& c : candidates) {
         const QString el = c.el;
         if (el == QLatin1String("OH")) {
-            s = withElement(s, c.id, QStringLiteral("O"));
+            s = setElement(s, c.id, QStringLiteral("O"));
         } else if (el == QStringView(u"NH₂")) {
-            s = withElement(s, c.id, QStringLiteral("N"));
+            s = setElement(s, c.id, QStringLiteral("N"));
         } else if (el == QLatin1String("SH")) {
-            s = withElement(s, c.id, QStringLiteral("S"));
+            s = setElement(s, c.id, QStringLiteral("S"));
         } else if (el == QStringView(u"CH₃")) {
-            s = withElement(s, c.id, QStringLiteral("C"));
+            s = setElement(s, c.id, QStringLiteral("C"));
         } else if (el == QLatin1String("CHO")) {
-            s = withElement(s, c.id, QStringLiteral("C"));
-            s = withBondFrom(s, c.id, 2, QStringLiteral("O"));
+            s = setElement(s, c.id, QStringLiteral("C"));
+            s = addBondFromAtom(s, c.id, 2, QStringLiteral("O"));
         } else if (el == QLatin1String("COOH")) {
-            s = withElement(s, c.id, QStringLiteral("C"));
-            s = withBondFrom(s, c.id, 2, QStringLiteral("O"));
-            s = withBondFrom(s, c.id, 1, QStringLiteral("O"));
+            s = setElement(s, c.id, QStringLiteral("C"));
+            s = addBondFromAtom(s, c.id, 2, QStringLiteral("O"));
+            s = addBondFromAtom(s, c.id, 1, QStringLiteral("O"));
         } else if (el == QStringView(u"OCH₃")) {
-            s = withElement(s, c.id, QStringLiteral("O"));
-            s = withBondFrom(s, c.id, 1, QStringLiteral("C"));
+            s = setElement(s, c.id, QStringLiteral("O"));
+            s = addBondFromAtom(s, c.id, 1, QStringLiteral("C"));
         } else if (el == QStringView(u"C₂H₅")) {
-            s = withElement(s, c.id, QStringLiteral("C"));
-            s = withBondFrom(s, c.id, 1, QStringLiteral("C"));
+            s = setElement(s, c.id, QStringLiteral("C"));
+            s = addBondFromAtom(s, c.id, 1, QStringLiteral("C"));
         } else if (el == QLatin1String("CN")) {
             // The nitrile stays straight: the nitrogen continues the line from
             // the group's neighbour through the group atom.
-            s = withElement(s, c.id, QStringLiteral("C"));
+            s = setElement(s, c.id, QStringLiteral("C"));
             const auto atom = s.atom(c.id);
             if (!atom) continue;
             double ux = 1;
