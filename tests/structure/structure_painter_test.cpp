@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPdfWriter>
 #include <QPainter>
+#include <QPdfWriter>
 #include <cmath>
 #include <numbers>
 
