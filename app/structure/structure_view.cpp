@@ -7,40 +7,35 @@
 
 namespace zm {
 
-namespace {
-
-QString keyOf(const StructurePtr& s) {
-    return s ? s->key() : Structure().key();
-}
-
-}  // namespace
-
 StructureView::StructureView(StructurePtr structure, double unit, QColor color, QWidget* parent)
     : QWidget(parent), structure_(std::move(structure)), unit_(unit), color_(color) {
-    setAttribute(Qt::WA_TranslucentBackground);
     applySize();
+}
+
+StructurePainter StructureView::painter() const {
+    return StructurePainter(structure_, unit_, color_);
+}
+
+// Applies a change and repaints only when the painter says the drawing differs.
+template <typename Change>
+void StructureView::change(Change&& apply) {
+    const StructurePainter before = painter();
+    apply();
+    if (!painter().shouldRepaint(before)) return;
+    applySize();
+    update();
 }
 
 void StructureView::setStructure(StructurePtr structure) {
-    if (structure == structure_) return;
-    const bool same = keyOf(structure) == keyOf(structure_);
-    structure_ = std::move(structure);
-    if (same) return;
-    applySize();
-    update();
+    change([&] { structure_ = std::move(structure); });
 }
 
 void StructureView::setUnit(double unit) {
-    if (unit == unit_) return;
-    unit_ = unit;
-    applySize();
-    update();
+    change([&] { unit_ = unit; });
 }
 
 void StructureView::setColor(QColor color) {
-    if (color == color_) return;
-    color_ = color;
-    update();
+    change([&] { color_ = color; });
 }
 
 QSize StructureView::sizeHint() const {
@@ -58,8 +53,8 @@ void StructureView::applySize() {
 }
 
 void StructureView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    StructurePainter(structure_, unit_, color_).paint(painter, QSizeF(size()));
+    QPainter p(this);
+    painter().paint(p, QSizeF(size()));
 }
 
 }  // namespace zm

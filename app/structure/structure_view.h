@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/structure/structure.h"
+#include "app/structure/structure_painter.h"
 
 namespace zm {
 
@@ -19,8 +20,9 @@ public:
     double unit() const { return unit_; }
     QColor color() const { return color_; }
 
-    // Each setter repaints, and resizes, only when the drawing actually
-    // changes: another structure with the same key is the same drawing.
+    // Each setter repaints, and resizes, only when the drawing changes: the
+    // key, the unit or the colour; another value with the same key is the
+    // same drawing.
     void setStructure(StructurePtr structure);
     void setUnit(double unit);
     void setColor(QColor color);
@@ -32,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    StructurePainter painter() const;
+    template <typename Change>
+    void change(Change&& apply);
     void applySize();
 
     StructurePtr structure_;
