@@ -1,3 +1,5 @@
 zm_core(app/data_folder.cpp)
 zm_core(app/column_plan.cpp)
 zm_core(app/auto_formatter.cpp)
+zm_core(app/text_style.cpp)
+zm_core(app/reaction_arrow.cpp)
