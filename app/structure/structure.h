@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/structure/element_counts.h"
+
 namespace zm {
 
 // How a structure is laid out; stored by index.
@@ -86,6 +88,16 @@ using CollapsedMap = std::vector<std::pair<qint64, Collapsed>>;
 class Structure;
 using StructurePtr = std::shared_ptr<const Structure>;
 
+// A ring: atom ids in cyclic order, each bonded to the next and the last to the first.
+using Ring = QList<qint64>;
+
+struct StructureBounds {
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+};
+
 class Structure {
 public:
     Structure() = default;
@@ -132,6 +144,48 @@ public:
     // Reads the stored form; nullptr for anything malformed, never throws.
     static StructurePtr fromJson(const nlohmann::ordered_json& json);
 
+    // --- Graph queries. Nothing is indexed or cached: every call scans the
+    // lists in order and the first match wins.
+
+    // For every bond touching the atom, in bond order, the id at its other end
+    // (a neighbour joined twice appears twice).
+    QList<qint64> neighbors(qint64 id) const;
+    QList<Bond> bondsOf(qint64 id) const;
+    // The first bond joining the two atoms in either direction.
+    std::optional<Bond> bondBetween(qint64 a, qint64 b) const;
+    int degree(qint64 id) const;
+    int orderSum(qint64 id) const;
+    // The smallest ring through each bond, 3 to 8 atoms, each ring once, in
+    // the order first found; a ring runs from its bond's start to its end.
+    QList<Ring> rings() const;
+    // A six-ring of alternating bonds whose atoms each have one double bond
+    // that stays among the ring atoms of the structure.
+    bool isAromaticRing(const Ring& ring) const;
+    // A triple bond or two double bonds meet at the atom.
+    bool isLinear(qint64 id) const;
+    // The direction for a new bond at the atom: 120 degrees off a single
+    // neighbour (up wins between equally free sides), straight on at a linear
+    // atom, else the bisector of the widest free sector; 0 without neighbours.
+    double freeAngle(qint64 id) const;
+    // Extent of the atoms; all zero without atoms.
+    StructureBounds bounds() const;
+    // A copy with every atom moved by (dx, dy).
+    Structure translated(double dx, double dy) const;
+    bool isEmpty() const { return atoms_.isEmpty(); }
+
+    // --- Labels and composition.
+
+    // Hydrogens an element atom carries beyond its bonds: its valence less its
+    // bond orders, not below 0; none for H, groups, formula labels and
+    // elements outside the valence table.
+    int implicitH(const Atom& atom) const;
+    // Atom counts of the whole drawing, implicit hydrogens included; groups
+    // count by the group table, formula labels by their tokens, any other
+    // label under its own text.
+    ElementCounts composition() const;
+    // The gross formula in Hill order ("C₂H₆O", "H₂O", "ClNa"); empty without atoms.
+    QString formula() const;
+
     bool operator==(const Structure&) const = default;
 
 private:
@@ -142,6 +196,10 @@ private:
     CollapsedMap collapsed_;
     bool hideRingAtoms_ = false;
 };
+
+// A ready ring of n atoms centred at x 0: the square and the octagon with a
+// flat top side, every other size with a vertex at the top; or benzene.
+Structure ringTemplate(int n, bool benzene = false);
 
 // Rounds to three decimals with halves away from zero, as stored.
 double roundCoordinate(double value);
