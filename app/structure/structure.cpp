@@ -136,6 +136,7 @@ Json bondJson(const Bond& bond) {
 }
 
 void appendFixed2(QString& out, double value) {
+    if (value == 0) value = 0.0;  // one zero: -0.0 is the same place as 0.0
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
@@ -149,7 +150,8 @@ double roundCoordinate(double value) {
     const double scaled = value * 1000.0;
     // Values this large carry no thousandths to round.
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0) return value;
-    return std::round(scaled) / 1000.0;
+    // The rounded integer has no sign of its own: -0.0004 is stored as 0.0.
+    return std::round(scaled) / 1000.0 + 0.0;
 }
 
 Atom Atom::copyWith(const Changes& changes) const {

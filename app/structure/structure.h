@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/structure/element_counts.h"
+
 namespace zm {
 
 // How a structure is laid out; stored by index.
@@ -170,6 +172,19 @@ public:
     // A copy with every atom moved by (dx, dy).
     Structure translated(double dx, double dy) const;
     bool isEmpty() const { return atoms_.isEmpty(); }
+
+    // --- Labels and composition.
+
+    // Hydrogens an element atom carries beyond its bonds: its valence less its
+    // bond orders, not below 0; none for H, groups, formula labels and
+    // elements outside the valence table.
+    int implicitH(const Atom& atom) const;
+    // Atom counts of the whole drawing, implicit hydrogens included; groups
+    // count by the group table, formula labels by their tokens, any other
+    // label under its own text.
+    ElementCounts composition() const;
+    // The gross formula in Hill order ("C₂H₆O", "H₂O", "ClNa"); empty without atoms.
+    QString formula() const;
 
     bool operator==(const Structure&) const = default;
 

@@ -50,8 +50,8 @@ TEST(StructureJson, RoundsCoordinatesHalfAwayFromZero) {
                  {2.4996, 2.5},    {-1.2344, -1.234}, {1e300, 1e300}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundCoordinate(c.in), c.out) << c.in;
 
-    const Structure s({Atom{1, "C", 0.12345, -0.0005}}, {});
-    EXPECT_EQ(dump(s), R"({"a":[[1,"C",0.123,-0.001]],"b":[]})");
+    const Structure s({Atom{1, "C", 0.12345, -0.0005}, Atom{2, "C", -0.0004, -0.0}}, {});
+    EXPECT_EQ(dump(s), R"({"a":[[1,"C",0.123,-0.001],[2,"C",0.0,0.0]],"b":[]})");
 }
 
 TEST(StructureKey, WritesAtomsBondsStyleAndCircle) {
@@ -62,6 +62,7 @@ TEST(StructureKey, WritesAtomsBondsStyleAndCircle) {
     // Positions count only to two decimals; the rest of the drawing counts fully.
     EXPECT_EQ(Structure({Atom{1, "C", 0.001, 0}}, {}).key(),
               Structure({Atom{1, "C", 0.004, 0}}, {}).key());
+    EXPECT_EQ(Structure({Atom{1, "C", -0.0, 0}}, {}).key().toStdString(), "1C0.000.00||0|false");
     EXPECT_NE(Structure({Atom{1, "C", 0, 0}}, {}).key(),
               Structure({Atom{1, "C", 0, 0, true}}, {}).key());
     // Display-only flags and folded groups stay out of the key.
