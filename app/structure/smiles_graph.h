@@ -73,7 +73,4 @@ std::optional<std::vector<int>> shortest(const std::vector<std::vector<int>>& ad
 std::vector<Offset2> normalize(const std::vector<Offset2>& points,
                                const std::vector<std::pair<int, int>>& edges);
 
-// The valence of an element of the valence table; none for any other label.
-std::optional<int> elementValence(const QString& el);
-
 }  // namespace zm::smiles

@@ -14,6 +14,7 @@
 
 #include "app/structure/smiles_exception.h"
 #include "app/structure/smiles_graph.h"
+#include "app/structure/structure_labels.h"
 
 namespace zm::smiles {
 
@@ -187,7 +188,7 @@ void kekulize(std::vector<PAtom>& atoms, std::vector<PBond>& bonds) {
         if (!a.aromatic || aromaticDegree[i] == 0) continue;
         if ((a.el == "O" || a.el == "S") && aromaticDegree[i] == 2) continue;
         if (a.el == "N" && a.hCount.value_or(0) > 0) continue;
-        const int valence = elementValence(a.el).value_or(4);
+        const int valence = valenceOf(a.el).value_or(4);
         if (valence - valenceUsed(a, i, bonds) >= 1) needs[i] = 1;
     }
 

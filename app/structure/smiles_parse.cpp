@@ -12,6 +12,7 @@
 
 #include "app/structure/smiles_exception.h"
 #include "app/structure/smiles_graph.h"
+#include "app/structure/structure_labels.h"
 
 namespace zm::smiles {
 
@@ -32,7 +33,7 @@ QString fromCodePoints(const std::u32string& s, size_t from, size_t count) {
 
 // Elements allowed inside brackets: those whose valence the drawing knows.
 bool isBracketElement(const QString& el) {
-    return elementValence(el).has_value();
+    return valenceOf(el).has_value();
 }
 
 class Reader {
@@ -215,16 +216,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<int> elementValence(const QString& el) {
-    static const std::map<QString, int> kTable = {
-        {"C", 4},  {"N", 3},  {"O", 2},  {"S", 2},  {"P", 3},  {"F", 1},
-        {"Cl", 1}, {"Br", 1}, {"I", 1},  {"H", 1},  {"Li", 1}, {"Na", 1},
-        {"K", 1},  {"Mg", 2}, {"Ca", 2}, {"Ba", 2}, {"Zn", 2}, {"Al", 3}};
-    const auto it = kTable.find(el);
-    if (it == kTable.end()) return std::nullopt;
-    return it->second;
-}
 
 ParsedSmiles parse(const QString& text) {
     const QString trimmed = text.trimmed();

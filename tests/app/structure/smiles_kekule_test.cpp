@@ -7,6 +7,7 @@
 #include "app/structure/smiles_exception.h"
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
+#include "app/structure/structure_labels.h"
 #include "tests/app/value_printers.h"
 
 using namespace zm;
@@ -51,7 +52,7 @@ std::optional<Pairs> referenceKekule(const ParsedSmiles& p) {
         const bool ok = a.aromatic && aromaticDegree[i] > 0 &&
                         !((a.el == "O" || a.el == "S") && aromaticDegree[i] == 2) &&
                         !(a.el == "N" && a.hCount.value_or(0) > 0) &&
-                        elementValence(a.el).value_or(4) - used >= 1;
+                        valenceOf(a.el).value_or(4) - used >= 1;
         if (ok) {
             needs[i] = true;
             list.push_back(i);
