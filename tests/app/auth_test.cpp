@@ -10,6 +10,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "tests/support/local_servers.h"
+#include "tests/support/task_outcome.h"
 #include "tests/support/test_support.h"
 
 namespace zm {
@@ -278,12 +279,11 @@ TEST_F(AuthTest, ClaimsThatEndTheAttemptWithAMessage) {
         server->route("POST", "/zm/claim", [&](const testserver::Request&) {
             return testserver::Reply::json(200, c.reply);
         });
-        try {
-            QCoro::waitFor(Auth::waitTelegram(Auth::randomNonce(), [] { return false; }));
-            ADD_FAILURE() << c.name << ": no exception";
-        } catch (const AuthException& e) {
-            EXPECT_EQ(e.message(), c.message) << c.name;
-        }
+        const auto outcome =
+            test::outcomeOf(Auth::waitTelegram(Auth::randomNonce(), [] { return false; }));
+        const auto error = outcome.errorAs<AuthException>();
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->message(), c.message) << c.name;
         EXPECT_EQ(Auth::current(), nullptr) << c.name;
         EXPECT_FALSE(QFileInfo::exists(Auth::filePath())) << c.name;
     }
