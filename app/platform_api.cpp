@@ -198,10 +198,10 @@ void PlatformApi::resetForTesting() {
 
 QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString path,
                                                       std::optional<Json> body,
-                                                      std::optional<QString> profileToken) {
+                                                      std::optional<QString> profileToken,
+                                                      bool repeatable) {
     // A request that changes something and has reached a server is never
     // sent again to the other base: it may have been carried out already.
-    const bool repeatable = method == "GET";
     QString lastFailure;
     for (const QString& base : baseOrder()) {
         net::HttpRequest request;
@@ -246,7 +246,7 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
 }
 
 QCoro::Task<std::vector<RemoteTeacher>> PlatformApi::teachers() {
-    const auto reply = co_await request("GET", QStringLiteral("/api/teachers"), {}, {});
+    const auto reply = co_await request("GET", QStringLiteral("/api/teachers"), {}, {}, true);
     std::vector<RemoteTeacher> out;
     for (const Json& item : list(needReply(reply)))
         out.push_back({integer(item, "id"), text(item, "name"), integer(item, "sets")});
@@ -256,7 +256,7 @@ QCoro::Task<std::vector<RemoteTeacher>> PlatformApi::teachers() {
 QCoro::Task<std::vector<RemoteSet>> PlatformApi::setsOf(qint64 teacherId) {
     const auto reply = co_await request(
         "GET", QStringLiteral("/api/teachers/") + number(teacherId) + QStringLiteral("/sets"), {},
-        {});
+        {}, true);
     std::vector<RemoteSet> out;
     for (const Json& item : list(needReply(reply)))
         out.push_back({integer(item, "id"), text(item, "name"), integer(item, "count")});
@@ -265,7 +265,7 @@ QCoro::Task<std::vector<RemoteSet>> PlatformApi::setsOf(qint64 teacherId) {
 
 QCoro::Task<std::vector<Json>> PlatformApi::items(qint64 setId) {
     const auto reply =
-        co_await request("GET", QStringLiteral("/api/sets/") + number(setId), {}, {});
+        co_await request("GET", QStringLiteral("/api/sets/") + number(setId), {}, {}, true);
     std::vector<Json> out;
     for (const Json& item : list(field(needReply(reply), "items"))) out.push_back(item);
     co_return out;
@@ -273,7 +273,7 @@ QCoro::Task<std::vector<Json>> PlatformApi::items(qint64 setId) {
 
 QCoro::Task<SearchResult> PlatformApi::search(QString query) {
     const QString path = QStringLiteral("/api/search?q=") + QString::fromLatin1(encodeQuery(query));
-    const auto reply = co_await request("GET", path, {}, {});
+    const auto reply = co_await request("GET", path, {}, {}, true);
     const Json& json = needReply(reply);
     SearchResult out;
     for (const Json& item : list(field(json, "teachers")))
@@ -295,8 +295,8 @@ QCoro::Task<bool> PlatformApi::upload(TeacherProfile profile, QString name,
     body["name"] = name.toStdString();
     body["items"] = Json::array();
     for (Json& reaction : reactions) body["items"].push_back(std::move(reaction));
-    const auto reply =
-        co_await request("POST", QStringLiteral("/api/sets"), std::move(body), profile.token);
+    const auto reply = co_await request("POST", QStringLiteral("/api/sets"), std::move(body),
+                                        profile.token, false);
     const Json& json = needReply(reply);
     if (!json.is_object()) throw PlatformReplyError("platform reply: not an object");
     const auto created = json.find("created");
@@ -305,7 +305,7 @@ QCoro::Task<bool> PlatformApi::upload(TeacherProfile profile, QString name,
 
 QCoro::Task<void> PlatformApi::deleteSet(qint64 setId) {
     const QString token = loadProfile().token;
-    co_await request("DELETE", QStringLiteral("/api/sets/") + number(setId), {}, token);
+    co_await request("DELETE", QStringLiteral("/api/sets/") + number(setId), {}, token, false);
 }
 
 QCoro::Task<void> PlatformApi::removeItems(qint64 setId, std::vector<qint64> positions,
@@ -317,12 +317,13 @@ QCoro::Task<void> PlatformApi::removeItems(qint64 setId, std::vector<qint64> pos
     const QString token = loadProfile().token;
     co_await request("POST",
                      QStringLiteral("/api/sets/") + number(setId) + QStringLiteral("/remove"),
-                     std::move(body), token);
+                     std::move(body), token, false);
 }
 
 QCoro::Task<QSet<qint64>> PlatformApi::mine() {
     const QString token = loadProfile().token;
-    const auto reply = co_await request("POST", QStringLiteral("/api/mine"), Json::object(), token);
+    const auto reply = co_await request("POST", QStringLiteral("/api/mine"), Json::object(), token,
+                                        /*repeatable=*/true);  // only asks
     QSet<qint64> out;
     for (const Json& id : list(field(needReply(reply), "teachers"))) {
         if (!id.is_number_integer()) throw PlatformReplyError("platform reply: not an integer");

@@ -118,9 +118,11 @@ public:
     static void resetForTesting();
 
 private:
+    // `repeatable`: the request changes nothing on the platform, so it may go
+    // to the next base even after it reached one.
     static QCoro::Task<std::optional<nlohmann::ordered_json>> request(
         QByteArray method, QString path, std::optional<nlohmann::ordered_json> body,
-        std::optional<QString> profileToken);
+        std::optional<QString> profileToken, bool repeatable);
 };
 
 }  // namespace zm

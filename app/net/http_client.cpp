@@ -35,11 +35,13 @@ HttpFailure classify(QNetworkReply::NetworkError error) {
     }
 }
 
-// Errors that mean no complete HTTP response came back. The others (content
-// and server errors) are only the status code of a response we did receive.
+// Errors that mean no complete HTTP response came back even though a status
+// line was read (the connection broke off in the body, a time-out, a broken
+// reply). The others only restate the status code: Qt files some of those
+// (400 among them) under its protocol errors.
 bool isTransportError(QNetworkReply::NetworkError error) {
     const int code = int(error);
-    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+    return (code >= 1 && code < 100) || error == QNetworkReply::ProtocolFailure;
 }
 
 }  // namespace

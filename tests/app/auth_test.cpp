@@ -9,6 +9,7 @@
 
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
+#include "tests/app/value_printers.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/task_outcome.h"
 #include "tests/support/test_support.h"
@@ -37,8 +38,8 @@ struct ChangeCounter {
     int count = 0;
     QMetaObject::Connection connection;
     ChangeCounter() {
-        connection = QObject::connect(Auth::notifier(), &AuthNotifier::currentChanged,
-                                      [this] { ++count; });
+        connection =
+            QObject::connect(Auth::notifier(), &AuthNotifier::currentChanged, [this] { ++count; });
     }
     ~ChangeCounter() { QObject::disconnect(connection); }
 };
@@ -101,8 +102,7 @@ TEST_F(AuthTest, UserRecordReadingRules) {
     Json keys = Json::array();
     const Json stored = user.toJson();
     for (const auto& [key, value] : stored.items()) keys.push_back(key);
-    EXPECT_EQ(keys.dump(),
-              R"(["id","provider","name","email","username","phone","tgId","off"])");
+    EXPECT_EQ(keys.dump(), R"(["id","provider","name","email","username","phone","tgId","off"])");
 }
 
 TEST(AuthUserTest, DisplayName) {
@@ -266,13 +266,17 @@ TEST_F(AuthTest, ClaimsThatEndTheAttemptWithAMessage) {
         Json reply;
         QString message;
     } cases[] = {
-        {"blocked", {{"ok", true}, {"user", blockedUser}, {"token", "zm1.t"}},
+        {"blocked",
+         {{"ok", true}, {"user", blockedUser}, {"token", "zm1.t"}},
          "Hisobingiz bloklangan. Batafsil: @yordam_test"},
-        {"user not an object", {{"ok", true}, {"user", "Ali"}, {"token", "zm1.t"}},
+        {"user not an object",
+         {{"ok", true}, {"user", "Ali"}, {"token", "zm1.t"}},
          Auth::malformedReplyMessage()},
-        {"unreadable user", {{"ok", true}, {"user", {{"email", 5}}}, {"token", "zm1.t"}},
+        {"unreadable user",
+         {{"ok", true}, {"user", {{"email", 5}}}, {"token", "zm1.t"}},
          Auth::malformedReplyMessage()},
-        {"token not text", {{"ok", true}, {"user", {{"id", 1}}}, {"token", 5}},
+        {"token not text",
+         {{"ok", true}, {"user", {{"id", 1}}}, {"token", 5}},
          Auth::malformedReplyMessage()},
     };
     for (const Case& c : cases) {

@@ -470,7 +470,9 @@ void TestServer::accept(QTcpSocket* socket) {
         request.body = connection->buffer.mid(end + 4, length);
         const QUrl url = QUrl::fromEncoded(QByteArray("http://127.0.0.1") + request.target);
         request.path = url.path(QUrl::FullyDecoded);
-        request.query = QUrlQuery(url.query(QUrl::FullyEncoded));
+        // Query values are form-encoded: "+" stands for a blank ("%2B" for a plus).
+        request.query = QUrlQuery(
+            url.query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%20")));
         connection->served = true;
         serve(connection.get(), std::move(request));
     });

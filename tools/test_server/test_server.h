@@ -40,7 +40,7 @@ struct Request {
     QUrlQuery query;
     QMap<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
-    QStringList captures;  // the segments matched by "*"
+    QStringList captures;   // the segments matched by "*"
     qint64 receivedMs = 0;  // monotonic time of arrival
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }

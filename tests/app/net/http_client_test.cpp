@@ -63,14 +63,18 @@ TEST(HttpDecodeTest, StrictUtf8ThenJson) {
 }
 
 TEST_F(HttpClientTest, ErrorStatusIsAResponseNotAFailure) {
-    server->route("GET", "/probe", [](const testserver::Request&) {
-        return Reply::json(500, {{"error", "boom"}});
-    });
-    const HttpResponse response = get("/probe");
-    EXPECT_TRUE(response.ok());
-    EXPECT_TRUE(response.sent);
-    EXPECT_EQ(response.status, 500);
-    EXPECT_EQ(response.body, QByteArray("{\"error\":\"boom\"}"));
+    // Qt files some statuses under its protocol errors (400 among them); each
+    // is still a complete response.
+    for (const int status : {400, 401, 403, 404, 405, 409, 410, 418, 429, 500, 502, 503}) {
+        server->route("GET", "/probe", [status](const testserver::Request&) {
+            return Reply::json(status, {{"error", "boom"}});
+        });
+        const HttpResponse response = get("/probe");
+        EXPECT_TRUE(response.ok()) << status;
+        EXPECT_TRUE(response.sent) << status;
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.body, QByteArray("{\"error\":\"boom\"}")) << status;
+    }
 }
 
 TEST_F(HttpClientTest, RefusedConnectionWasNeverSent) {
