@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/auth_gate.h"
 #include "app/navigator.h"
 #include "app/overlay_host.h"
 #include "app/sync_service.h"
@@ -72,18 +73,21 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     // operator host and the navigator. The hosts join as they are built.
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("frame"));
-    navigator_ = new Navigator(home ? home : plainHomePage(), frame_);
+    gate_ = new AuthGate(frame_);
+    navigator_ = new Navigator(home ? home : plainHomePage(), gate_->content());
     zmNavigatorKey().attach(navigator_);
-    overlays_ = new OverlayHost(frame_);
+    overlays_ = new OverlayHost(gate_->content());
 
     // Top layer: the exit question.
     exitLayer_ = new ExitLayer(this);
     exitLayer_->hide();
 
     if (messenger) {
-        windowChannel_ = std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
+        windowChannel_ =
+            std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
         windowChannel_->setMethodCallHandler(
-            [this](const platform::MethodCall& call, std::unique_ptr<platform::MethodResult> result) {
+            [this](const platform::MethodCall& call,
+                   std::unique_ptr<platform::MethodResult> result) {
                 result->success();  // the handler returns no value in every case
                 if (call.method == QLatin1String("closeRequested")) onCloseRequested();
             });
@@ -133,6 +137,7 @@ void ZelmoranApp::resizeEvent(QResizeEvent* event) {
 
 void ZelmoranApp::layoutLayers() {
     frame_->setGeometry(rect());
+    gate_->setGeometry(frame_->rect());
     navigator_->setGeometry(frame_->rect());
     overlays_->setGeometry(frame_->rect());
     exitLayer_->setGeometry(rect());
@@ -148,10 +153,10 @@ ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("exit_card"));
     card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral(
-        "#exit_card { background: palette(base); border-radius: 20px; }"
-        "#exit_title { font-size: 20px; font-weight: 800; }"
-        "#exit_text { font-size: 16px; }"));
+    card_->setStyleSheet(
+        QStringLiteral("#exit_card { background: palette(base); border-radius: 20px; }"
+                       "#exit_title { font-size: 20px; font-weight: 800; }"
+                       "#exit_text { font-size: 16px; }"));
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(12);

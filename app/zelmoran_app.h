@@ -20,6 +20,7 @@ class MethodChannel;
 
 namespace zm {
 
+class AuthGate;
 class Navigator;
 class OverlayHost;
 class ExitLayer;
@@ -52,6 +53,7 @@ public:
                          QWidget* parent = nullptr);
     ~ZelmoranApp() override;
 
+    AuthGate* gate() const { return gate_; }
     Navigator* navigator() const { return navigator_; }
     OverlayHost* overlays() const { return overlays_; }
     ExitLayer* exitLayer() const { return exitLayer_; }
@@ -70,6 +72,7 @@ private:
     void layoutLayers();
 
     QWidget* frame_ = nullptr;  // the bottom layer: hosts around the navigator
+    AuthGate* gate_ = nullptr;
     Navigator* navigator_ = nullptr;
     OverlayHost* overlays_ = nullptr;
     ExitLayer* exitLayer_ = nullptr;

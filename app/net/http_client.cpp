@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/data_folder.h"
 #include "app/net/server_settings.h"
 
 namespace zm::net {
@@ -42,6 +43,11 @@ HttpFailure classify(QNetworkReply::NetworkError error) {
 bool isTransportError(QNetworkReply::NetworkError error) {
     const int code = int(error);
     return (code >= 1 && code < 100) || error == QNetworkReply::ProtocolFailure;
+}
+
+bool isLoopbackHost(const QString& host) {
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") ||
+           host == QLatin1String("::1");
 }
 
 }  // namespace
@@ -115,6 +121,13 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
     HttpResponse out;
     if (!isAllowedUrl(request.url)) {
         out.failure = HttpFailure::Insecure;
+        out.failureText = failureText(out.failure);
+        co_return out;
+    }
+    // A test run never reaches beyond this machine: the maker's real hosts
+    // are as good as unknown there.
+    if (isTestRun() && !isLoopbackHost(request.url.host())) {
+        out.failure = HttpFailure::HostNotFound;
         out.failureText = failureText(out.failure);
         co_return out;
     }

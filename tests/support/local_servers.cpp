@@ -7,6 +7,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/platform_api.h"
+#include "tests/support/test_support.h"
 
 namespace zm::test {
 
@@ -35,8 +36,8 @@ void LocalServers::TearDown() {
     net::clearSettingOverrides();
     net::clearTrustedCertificates();
     server.reset();
-    QFile::remove(Auth::filePath());
     QFile::remove(PlatformApi::profilePath());
+    writeTestLogin();
 }
 
 quint16 LocalServers::closedPort() {

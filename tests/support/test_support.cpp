@@ -4,11 +4,26 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
+
+#include "app/auth.h"
+#include "app/data_folder.h"
 
 namespace zm::test {
 
-void initTestApplication() {}
+void initTestApplication() {
+    writeTestLogin();
+}
+
+void writeTestLogin() {
+    QFile file(sessionFile(QStringLiteral("auth.json")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(R"({"token":"zm1.test-login","user":{"id":"1","provider":"telegram",)"
+                   R"("name":"Test O'qituvchi","email":null,"username":null,"phone":null,)"
+                   R"("tgId":null,"off":false}})");
+    Auth::resetForTesting();
+}
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     QElapsedTimer timer;

@@ -86,6 +86,14 @@ TEST_F(HttpClientTest, RefusedConnectionWasNeverSent) {
     EXPECT_FALSE(response.failureText.isEmpty());
 }
 
+TEST(HttpTestRunTest, NothingBeyondThisMachineIsContacted) {
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("https://api.zelmoran.uz/zm/status"));
+    const HttpResponse response = QCoro::waitFor(send(std::move(request)));
+    EXPECT_EQ(response.failure, HttpFailure::HostNotFound);
+    EXPECT_FALSE(response.sent);
+}
+
 TEST_F(HttpClientTest, InsecureAddressIsNotContacted) {
     HttpRequest request;
     request.url = QUrl(QStringLiteral("http://localhost:%1/zm/claim").arg(server->port()));
