@@ -83,11 +83,9 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     exitLayer_->hide();
 
     if (messenger) {
-        windowChannel_ =
-            std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
+        windowChannel_ = std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
         windowChannel_->setMethodCallHandler(
-            [this](const platform::MethodCall& call,
-                   std::unique_ptr<platform::MethodResult> result) {
+            [this](const platform::MethodCall& call, std::unique_ptr<platform::MethodResult> result) {
                 result->success();  // the handler returns no value in every case
                 if (call.method == QLatin1String("closeRequested")) onCloseRequested();
             });
@@ -153,10 +151,10 @@ ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("exit_card"));
     card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(
-        QStringLiteral("#exit_card { background: palette(base); border-radius: 20px; }"
-                       "#exit_title { font-size: 20px; font-weight: 800; }"
-                       "#exit_text { font-size: 16px; }"));
+    card_->setStyleSheet(QStringLiteral(
+        "#exit_card { background: palette(base); border-radius: 20px; }"
+        "#exit_title { font-size: 20px; font-weight: 800; }"
+        "#exit_text { font-size: 16px; }"));
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(12);
