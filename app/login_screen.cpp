@@ -33,11 +33,17 @@ constexpr int kResizeMs = 260;
 class Reveal : public QObject {
 public:
     explicit Reveal(QWidget* part) : QObject(part), part_(part) {
+        part->setProperty(kKey, QVariant::fromValue(static_cast<void*>(this)));
         part->hide();
         anim_.setEasingCurve(QEasingCurve::OutCubic);
         connect(&anim_, &QVariantAnimation::valueChanged, this,
                 [this](const QVariant& v) { apply(v.toDouble()); });
         connect(&anim_, &QVariantAnimation::finished, this, [this] { settle(); });
+    }
+
+    static constexpr const char* kKey = "zmReveal";
+    static Reveal* of(QWidget* part) {
+        return static_cast<Reveal*>(part->property(kKey).value<void*>());
     }
 
     void set(bool shown) {
@@ -81,7 +87,7 @@ private:
 };
 
 void reveal(QWidget* part, bool shown) {
-    if (auto* r = part->findChild<Reveal*>(QString(), Qt::FindDirectChildrenOnly)) r->set(shown);
+    if (Reveal* r = Reveal::of(part)) r->set(shown);
 }
 
 QLabel* tintedBox(const char* key, QWidget* parent) {
