@@ -2,6 +2,8 @@
 #include "app/zelmoran_app.h"
 #include "platform/engine.h"
 
-extern "C" Q_DECL_EXPORT void zm_app_entry(zm::platform::Engine* engine) {
-    zm::startApplication(engine);
-}
+namespace {
+QCoro::Task<> runApplication(zm::platform::Engine* engine) { co_await zm::startApplication(engine); }
+}  // namespace
+
+extern "C" Q_DECL_EXPORT void zm_app_entry(zm::platform::Engine* engine) { runApplication(engine); }

@@ -1,15 +1,257 @@
 #include "app/zelmoran_app.h"
 
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
 
+#include "app/navigator.h"
+#include "app/overlay_host.h"
+#include "app/sync_service.h"
+#include "app/theme_mode.h"
+#include "app/update/windows_updater.h"
 #include "platform/engine.h"
+#include "platform/messenger.h"
 
 namespace zm {
 
-void startApplication(platform::Engine* engine) {
-    auto* label = new QLabel(QStringLiteral("Zelmoran tuzish"));
-    label->setAlignment(Qt::AlignCenter);
-    engine->view()->setContent(label);
+namespace {
+
+// The first route until the home screen proper is in place.
+QWidget* plainHomePage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("home"));
+    auto* layout = new QVBoxLayout(page);
+    auto* title = new QLabel(QStringLiteral("Zelmoran tuzish"), page);
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setPointSize(24);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+    return page;
+}
+
+}  // namespace
+
+AppExitRequests& AppExitRequests::instance() {
+    static AppExitRequests requests;
+    return requests;
+}
+
+int AppExitRequests::add(Listener listener) {
+    const int id = next_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void AppExitRequests::remove(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+QCoro::Task<bool> AppExitRequests::request() {
+    auto listeners = listeners_;
+    bool allow = true;
+    for (auto& [id, listener] : listeners) {
+        if (!co_await listener()) allow = false;
+    }
+    co_return allow;
+}
+
+// ---------------------------------------------------------------------------
+
+ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("zelmoran_app"));
+    setWindowTitle(QStringLiteral("Zelmoran tuzish"));
+
+    // Bottom layer, from outside in: the update hosts, the login gate, the
+    // operator host and the navigator. The hosts join as they are built.
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("frame"));
+    navigator_ = new Navigator(home ? home : plainHomePage(), frame_);
+    zmNavigatorKey().attach(navigator_);
+    overlays_ = new OverlayHost(frame_);
+
+    // Top layer: the exit question.
+    exitLayer_ = new ExitLayer(this);
+    exitLayer_->hide();
+
+    if (messenger) {
+        windowChannel_ = std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
+        windowChannel_->setMethodCallHandler(
+            [this](const platform::MethodCall& call, std::unique_ptr<platform::MethodResult> result) {
+                result->success();  // the handler returns no value in every case
+                if (call.method == QLatin1String("closeRequested")) onCloseRequested();
+            });
+    }
+    QPointer<ZelmoranApp> self(this);
+    lifeListener_ = AppExitRequests::instance().add([self]() -> QCoro::Task<bool> {
+        if (!self) co_return true;
+        co_return co_await self->confirmExit();
+    });
+
+    connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this, [this] { update(); });
+}
+
+ZelmoranApp::~ZelmoranApp() {
+    AppExitRequests::instance().remove(lifeListener_);
+    if (exitAsk_) exitAsk_->complete(false);
+}
+
+QCoro::Task<bool> ZelmoranApp::confirmExit() {
+    if (closing_) co_return true;
+    if (exitAsk_) co_return false;
+    Completer<bool> answer;
+    exitAsk_ = answer;
+    QPointer<ZelmoranApp> self(this);
+    exitLayer_->ask(answer);
+    layoutLayers();
+    const bool yes = co_await answer;
+    if (self) {
+        self->exitAsk_.reset();
+        self->exitLayer_->dismiss();
+    }
+    co_return yes;
+}
+
+QCoro::Task<> ZelmoranApp::onCloseRequested() {
+    QPointer<ZelmoranApp> self(this);
+    const bool exit = co_await confirmExit();
+    if (!self || !exit) co_return;
+    self->closing_ = true;
+    if (self->windowChannel_) self->windowChannel_->invokeMethod(QStringLiteral("confirmClose"));
+}
+
+void ZelmoranApp::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+void ZelmoranApp::layoutLayers() {
+    frame_->setGeometry(rect());
+    navigator_->setGeometry(frame_->rect());
+    overlays_->setGeometry(frame_->rect());
+    exitLayer_->setGeometry(rect());
+    if (exitLayer_->isVisible()) exitLayer_->raise();
+}
+
+// ---------------------------------------------------------------------------
+
+ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("exit_layer"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    card_ = new QWidget(this);
+    card_->setObjectName(QStringLiteral("exit_card"));
+    card_->setAttribute(Qt::WA_StyledBackground);
+    card_->setStyleSheet(QStringLiteral(
+        "#exit_card { background: palette(base); border-radius: 20px; }"
+        "#exit_title { font-size: 20px; font-weight: 800; }"
+        "#exit_text { font-size: 16px; }"));
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(12);
+    auto* title = new QLabel(QStringLiteral("Ilovadan chiqish"), card_);
+    title->setObjectName(QStringLiteral("exit_title"));
+    auto* text = new QLabel(QStringLiteral("Ilovadan chiqmoqchimisiz?"), card_);
+    text->setObjectName(QStringLiteral("exit_text"));
+    text->setWordWrap(true);
+    column->addWidget(title);
+    column->addWidget(text);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* no = new QPushButton(QStringLiteral("Yo'q"), card_);
+    no->setObjectName(QStringLiteral("exit_no"));
+    no->setFlat(true);
+    no->setDefault(true);
+    auto* yes = new QPushButton(QStringLiteral("Ha, chiqish"), card_);
+    yes->setObjectName(QStringLiteral("exit_yes"));
+    yes->setAutoDefault(false);
+    row->addWidget(no);
+    row->addWidget(yes);
+    column->addLayout(row);
+    connect(no, &QPushButton::clicked, this, [this] { answer(false); });
+    connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
+}
+
+void ExitLayer::ask(Completer<bool> answer) {
+    pending_ = answer;
+    show();
+    raise();
+    placeCard();
+    if (auto* no = card_->findChild<QPushButton*>(QStringLiteral("exit_no"))) no->setFocus();
+}
+
+void ExitLayer::dismiss() {
+    pending_.reset();
+    hide();
+}
+
+void ExitLayer::answer(bool yes) {
+    if (!pending_) return;  // only the first answer counts
+    Completer<bool> c = *pending_;
+    pending_.reset();
+    c.complete(yes);
+}
+
+void ExitLayer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void ExitLayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void ExitLayer::mousePressEvent(QMouseEvent* event) {
+    // The barrier is not dismissible: taps around the card change nothing.
+    event->accept();
+}
+
+void ExitLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExitLayer::placeCard() {
+    const int width = qMin(380, qMax(200, this->width() - 48));
+    card_->setFixedWidth(width);
+    card_->adjustSize();
+    card_->move((this->width() - width) / 2, (this->height() - card_->height()) / 2);
+}
+
+// ---------------------------------------------------------------------------
+
+QCoro::Task<> startApplication(platform::Engine* engine) {
+    const QStringList arguments = engine->arguments();
+    if (WindowsUpdater::isApplierInvocation(arguments)) {
+        co_await WindowsUpdater::runApplier(arguments);
+        co_return;
+    }
+    QPointer<platform::Engine> guard(engine);
+    if (co_await WindowsUpdater::applyPendingOnStartup()) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    if (!guard) co_return;
+    ZmThemeMode::instance().load();
+    SyncService::isHome = [] { return homeIsShowing(); };
+    auto* root = new ZelmoranApp(engine->appMessenger());
+    engine->view()->setContent(root);
 }
 
 }  // namespace zm

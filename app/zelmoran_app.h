@@ -1,17 +1,105 @@
 #pragma once
 // The root of the application: the entry point's start-up sequence and the
-// application frame.
+// application frame: the navigator with its overlays, and above everything
+// the exit question.
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "app/utils/completer.h"
 
 namespace zm::platform {
 class Engine;
-}
+class MessengerEnd;
+class MethodChannel;
+}  // namespace zm::platform
 
 namespace zm {
 
+class Navigator;
+class OverlayHost;
+class ExitLayer;
+
 // Runs the start-up sequence for the engine's arguments and puts the
 // application frame into the engine's view.
-void startApplication(platform::Engine* engine);
+QCoro::Task<> startApplication(platform::Engine* engine);
+
+// Listeners of the application's exit requests; the application exits only
+// when none of them answers cancel (false).
+class AppExitRequests {
+public:
+    using Listener = std::function<QCoro::Task<bool>()>;
+    static AppExitRequests& instance();
+    int add(Listener listener);
+    void remove(int id);
+    QCoro::Task<bool> request();
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int next_ = 1;
+};
+
+class ZelmoranApp : public QWidget {
+    Q_OBJECT
+public:
+    // `messenger` is the application's end of the engine's messenger (null in
+    // tests that drive the frame alone). `home` becomes the first route.
+    explicit ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home = nullptr,
+                         QWidget* parent = nullptr);
+    ~ZelmoranApp() override;
+
+    Navigator* navigator() const { return navigator_; }
+    OverlayHost* overlays() const { return overlays_; }
+    ExitLayer* exitLayer() const { return exitLayer_; }
+
+    // Exit (true) or cancel (false). Asks the user unless a close was
+    // already confirmed; answers cancel while a question is showing.
+    QCoro::Task<bool> confirmExit();
+    bool closing() const { return closing_; }
+    bool exitQuestionShowing() const { return exitAsk_.has_value(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<> onCloseRequested();
+    void layoutLayers();
+
+    QWidget* frame_ = nullptr;  // the bottom layer: hosts around the navigator
+    Navigator* navigator_ = nullptr;
+    OverlayHost* overlays_ = nullptr;
+    ExitLayer* exitLayer_ = nullptr;
+    std::unique_ptr<platform::MethodChannel> windowChannel_;
+    std::optional<Completer<bool>> exitAsk_;
+    bool closing_ = false;
+    int lifeListener_ = 0;
+};
+
+// The exit question over the whole window: a barrier that ignores taps and a
+// card with "Yo'q" (exit_no, focused) and "Ha, chiqish" (exit_yes).
+class ExitLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExitLayer(QWidget* parent = nullptr);
+    void ask(Completer<bool> answer);
+    void dismiss();
+    QWidget* card() const { return card_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void answer(bool yes);
+    void placeCard();
+    QWidget* card_ = nullptr;
+    std::optional<Completer<bool>> pending_;
+};
 
 }  // namespace zm

@@ -75,14 +75,16 @@ void MethodResult::error(const QString& code, const QString& message, const QVar
 
 void MethodResult::notImplemented() { answer(MethodResponse::notImplemented()); }
 
-MethodChannel::MethodChannel(MessengerEnd* end, QString name) : end_(end), name_(std::move(name)) {}
+MethodChannel::MethodChannel(MessengerEnd* end, QString name)
+    : end_(end), owner_(end ? end->owner() : nullptr), name_(std::move(name)) {}
 
 MethodChannel::~MethodChannel() {
-    if (ownsHandler_ && end_) end_->setHandler(name_, {});
+    if (ownsHandler_ && live()) end_->setHandler(name_, {});
 }
 
 void MethodChannel::invokeMethod(const QString& method, const QVariant& arguments,
                                  MethodReplyHandler onReply) {
+    if (!live()) return;
     QByteArray message = StandardCodec::encodeMethodCall({method, arguments});
     if (!onReply) {
         end_->send(name_, message);
@@ -98,6 +100,7 @@ void MethodChannel::invokeMethod(const QString& method, const QVariant& argument
 }
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
+    if (!live()) return;
     if (!handler) {
         end_->setHandler(name_, {});
         ownsHandler_ = false;

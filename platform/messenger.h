@@ -44,6 +44,7 @@ public:
     // One handler per channel; an empty handler removes it.
     void setHandler(const QString& channel, BinaryHandler handler);
     bool hasHandler(const QString& channel) const { return handlers_.contains(channel); }
+    Messenger* owner() const { return owner_; }
 
 private:
     friend class Messenger;
@@ -89,7 +90,9 @@ public:
     void setMethodCallHandler(MethodCallHandler handler);
 
 private:
+    MessengerEnd* live() const { return owner_ ? end_ : nullptr; }
     MessengerEnd* end_;
+    QPointer<Messenger> owner_;  // the messenger may go first
     QString name_;
     bool ownsHandler_ = false;
 };
