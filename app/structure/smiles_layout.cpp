@@ -127,15 +127,27 @@ private:
             }
         } else if (k > 0) {
             std::sort(directions.begin(), directions.end());
+            // The opening towards the middle of a ring of v is not free room:
+            // at a ring atom with one substituent placed, its three openings
+            // are about equally wide, and a new neighbour put into the ring's
+            // opening would sit inside the ring for good.
+            const std::vector<double> inward = ringCentreDirections(v);
             double bestGap = -1;
             double bestStart = 0;
+            bool bestFree = false;
             for (size_t i = 0; i < directions.size(); ++i) {
                 const double next =
                     i + 1 < directions.size() ? directions[i + 1] : directions[0] + 2 * kPi;
                 const double gap = next - directions[i];
-                if (gap > bestGap) {
+                bool free = true;
+                for (double d : inward) {
+                    const double into = std::fmod(d - directions[i] + 4 * kPi, 2 * kPi);
+                    if (into > 0 && into < gap) free = false;
+                }
+                if ((free && !bestFree) || (free == bestFree && gap > bestGap)) {
                     bestGap = gap;
                     bestStart = directions[i];
+                    bestFree = free;
                 }
             }
             const double mid = bestStart + bestGap / 2;
@@ -148,6 +160,24 @@ private:
             side = -side;
             walk(w, v, parent, side);
         }
+    }
+
+    // Directions from v to the centres of the placed rings that hold it.
+    std::vector<double> ringCentreDirections(int v) const {
+        std::vector<double> out;
+        for (size_t r = 0; r < rings_.size(); ++r) {
+            if (!ringPlaced_[r] || !contains(rings_[r], v)) continue;
+            double cx = 0;
+            double cy = 0;
+            for (int w : rings_[r]) {
+                cx += pos_[w].x;
+                cy += pos_[w].y;
+            }
+            cx /= static_cast<double>(rings_[r].size());
+            cy /= static_cast<double>(rings_[r].size());
+            out.push_back(std::atan2(cy - pos_[v].y, cx - pos_[v].x));
+        }
+        return out;
     }
 
     void placeRingAt(size_t r, int v, double theta) {
