@@ -3,10 +3,19 @@
 // aromatic acid, and a 200-atom chain of fourteen substituted naphthalenes.
 // The 2D relaxation, quadratic in the atom count, dominates the large case;
 // the separate steps show where the time goes.
+//
+// BM_RdkitParseAnd2D times RDKit (python3-rdkit, through
+// bench/smiles_rdkit_timing.py and /usr/bin/python3) on the same texts:
+// MolFromSmiles with its sanitizing plus Compute2DCoords per call, timed in
+// Python and reported here as manual time, so that both appear in one table.
+// It is skipped with a message when RDKit is not installed.
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QString>
+#include <map>
 
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
@@ -63,6 +72,59 @@ void BM_Layout(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout)->Arg(20)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+struct RdkitTiming {
+    double seconds = 0;  // per call
+    double repetitions = 0;
+    double atoms = 0;
+    QString error;
+};
+
+RdkitTiming rdkitTiming(const QString& text) {
+    static std::map<QString, RdkitTiming> cache;
+    const auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    RdkitTiming out;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(ZM_SOURCE_DIR "/bench/smiles_rdkit_timing.py"), text});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
+        out.error = QString::fromUtf8(python.readAllStandardError()).trimmed();
+        if (out.error.isEmpty()) out.error = python.errorString();
+    } else {
+        const QStringList f =
+            QString::fromUtf8(python.readAllStandardOutput()).simplified().split(' ');
+        if (f.size() == 3) {
+            out.seconds = f[0].toDouble();
+            out.repetitions = f[1].toDouble();
+            out.atoms = f[2].toDouble();
+        } else {
+            out.error = QStringLiteral("unexpected output from the RDKit timing script");
+        }
+    }
+    cache[text] = out;
+    return out;
+}
+
+void BM_RdkitParseAnd2D(benchmark::State& state) {
+    const QString text = textOf(static_cast<int>(state.range(0)));
+    const RdkitTiming t = rdkitTiming(text);
+    if (!t.error.isEmpty()) {
+        state.SkipWithError(("RDKit not available: " + t.error.left(200)).toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(t.seconds);
+    state.counters["atoms"] = t.atoms;
+    state.counters["rdkit_reps"] = t.repetitions;
+}
+BENCHMARK(BM_RdkitParseAnd2D)
+    ->Arg(20)
+    ->Arg(60)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+
 // A refusal after a full search: forty linked benzene rings ending in a
 // five-ring that can never be paired.
 void BM_KekuleRefusal(benchmark::State& state) {
@@ -80,4 +142,11 @@ BENCHMARK(BM_KekuleRefusal)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // for QProcess
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
