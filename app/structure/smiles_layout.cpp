@@ -26,6 +26,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// Rings up to this size are drawn as regular polygons. Larger cycles are
+// rings as well: laid out as open chains they would fold over themselves.
+constexpr size_t kLargestRing = 30;
+
 // A number in [0, 1) with 53 bits from the application's seeded source.
 double nextUnit(ZmRandom& random) {
     return static_cast<double>(random.next64() >> 11) * 0x1.0p-53;
@@ -369,7 +373,7 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
     std::set<std::vector<int>> ringSets;
     for (const PBond& b : bonds) {
         auto path = shortest(adj, b.a, b.b, b.a, b.b);
-        if (!path || path->size() > 8) continue;
+        if (!path || path->size() > kLargestRing) continue;
         std::vector<int> key = *path;
         std::sort(key.begin(), key.end());
         if (ringSets.insert(key).second) rings.push_back(std::move(*path));

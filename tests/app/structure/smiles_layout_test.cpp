@@ -192,3 +192,17 @@ TEST(SmilesLayout, SubstituentsStayOutsideTheirRing) {
         }
     }
 }
+
+TEST(SmilesLayout, LargeRingsAreRegularPolygons) {
+    // Rings above eight atoms are rings too: as open chains they would fold
+    // over themselves.
+    for (const auto& [text, size] :
+         {std::pair{"C1CCCCCCCCCCC1", 12}, std::pair{"C1COCCOCCOCCOCCOCCO1", 18},
+          std::pair{"C1CCCCCCCC1", 9}}) {
+        const Structure s = structureFromSmiles(text);
+        ASSERT_EQ(s.atoms().size(), size);
+        const double radius = 1 / (2 * std::sin(kPi / size));
+        for (const Atom& a : s.atoms())
+            EXPECT_NEAR(std::hypot(a.x, a.y), radius, 0.1 * radius) << text << " atom " << a.id;
+    }
+}
