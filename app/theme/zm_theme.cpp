@@ -314,24 +314,6 @@ void ZmTheme::installPalette(const ZmPalette& p) {
     emit paletteChanged(p.isDark);
 }
 
-void ZmTheme::remove() {
-    if (anim_) {
-        anim_->stop();
-        anim_->deleteLater();
-    }
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && installed_) {
-        app->setStyleSheet(QString());
-        app->setPalette(QPalette());
-        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
-    installed_ = false;
-    progress_ = 1;
-    palette_ = &ZmPalette::light();
-    scheme_ = AppColorScheme::light();
-    emit paletteChanged(false);
-    emit schemeChanged();
-}
-
 void ZmTheme::apply(bool dark, bool animate) {
     init();
     const ZmPalette& target = dark ? ZmPalette::dark() : ZmPalette::light();

@@ -55,8 +55,6 @@ public:
     // Installs a look on the application. With animate, the scheme blends
     // over 200 ms (through ZmMotion::d) and the palette switches halfway.
     void apply(bool dark, bool animate = true);
-    // Takes the theme off the application again (style sheet, palette, style).
-    void remove();
     // Whether the application's palette in force is the dark one (what is shown).
     bool shownDark() const { return palette_->isDark; }
     bool installed() const { return installed_; }

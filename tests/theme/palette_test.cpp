@@ -72,7 +72,8 @@ class ThemeTest : public ::testing::Test {
 protected:
     void TearDown() override {
         ZmMotion::setReducedOverride(std::nullopt);
-        ZmTheme::instance().remove();
+        // Back to the look every test starts in.
+        ZmTheme::instance().apply(false, false);
     }
 };
 
