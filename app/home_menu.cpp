@@ -356,6 +356,11 @@ void HomeMenu::setSettingsScreen(ScreenFactory factory) {
     setSettingsAction([this, factory = std::move(factory)] { open(this, factory); });
 }
 
+void HomeMenu::addBarControl(QWidget* control) {
+    auto* row = static_cast<QHBoxLayout*>(bar_->layout());
+    row->insertWidget(row->indexOf(version_), control);
+}
+
 ZmCard* HomeMenu::card(const QString& id) const {
     return findChild<ZmCard*>(QStringLiteral("home_card_") + id);
 }

@@ -57,6 +57,11 @@ public:
     void setCardScreen(const QString& id, ScreenFactory factory);
     void setSettingsScreen(ScreenFactory factory);
 
+    // Puts a control into the top bar after the title and the controls added
+    // before it, ahead of the version (the synchronisation, market and
+    // update-check buttons join this way). The bar takes ownership.
+    void addBarControl(QWidget* control);
+
     HomeLayout layoutNow() const { return layout_; }
     ZmCard* card(const QString& id) const;
     QList<ZmCard*> cards() const;

@@ -1,10 +1,12 @@
 #include "app/theme/zm_theme.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QWidget>
 
 #include "app/theme/app_fonts.h"
+#include "app/theme_mode.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 
@@ -51,8 +53,37 @@ ZmTheme& ZmTheme::instance() {
 
 ZmTheme::ZmTheme() : palette_(&ZmPalette::light()), scheme_(AppColorScheme::light()) {}
 
+namespace {
+// Whether the desktop asks for a dark look. Read from the desktop's own
+// setting where there is one, else from the palette the platform gave the
+// application before our theme replaced it.
+bool desktopPrefersDark(const QPalette& platformPalette) {
+#ifdef Q_OS_WIN
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\"
+                       "Personalize"),
+        QSettings::NativeFormat);
+    if (personalize.contains(QStringLiteral("AppsUseLightTheme")))
+        return personalize.value(QStringLiteral("AppsUseLightTheme")).toInt() == 0;
+#endif
+    const QString gtk = qEnvironmentVariable("GTK_THEME");
+    if (!gtk.isEmpty()) return gtk.contains(QStringLiteral("dark"), Qt::CaseInsensitive);
+    return platformPalette.color(QPalette::Window).lightnessF() < 0.5;
+}
+}  // namespace
+
 void ZmTheme::init() {
     registerAppFonts();
+    // Once our palette is installed the application's palette no longer tells
+    // what the desktop wants; keep the platform's own for the system mode.
+    static const bool desktopKept = [] {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+        const QPalette platformPalette = QGuiApplication::palette();
+        ZmThemeMode::setSystemDarkProvider(
+            [platformPalette] { return desktopPrefersDark(platformPalette); });
+        return true;
+    }();
+    Q_UNUSED(desktopKept);
 }
 
 ZmThemeData ZmTheme::light() {

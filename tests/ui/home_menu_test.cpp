@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -245,6 +246,14 @@ TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
     EXPECT_FALSE(homeIsShowing());
     app.navigator()->pop();
     ASSERT_TRUE(test::waitUntil([&] { return app.navigator()->depth() == 1; }));
+
+    // Controls of other subsystems join the bar between the title and the version.
+    auto* sync = new QToolButton;
+    home->addBarControl(sync);
+    ASSERT_TRUE(test::waitUntil([&] { return sync->isVisible(); }));
+    sync->parentWidget()->layout()->activate();
+    EXPECT_LT(sync->x(), home->findChild<QLabel*>("home_version")->x());
+    EXPECT_GT(sync->x(), home->findChild<QLabel*>("home_title")->x());
 
     home->setSettingsScreen([] { return new QWidget; });
     app.findChild<QToolButton*>("settings_btn")->click();
