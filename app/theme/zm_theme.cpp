@@ -54,10 +54,14 @@ ZmTheme& ZmTheme::instance() {
 ZmTheme::ZmTheme() : palette_(&ZmPalette::light()), scheme_(AppColorScheme::light()) {}
 
 namespace {
-// Whether the desktop asks for a dark look. Read from the desktop's own
-// setting where there is one, else from the palette the platform gave the
-// application before our theme replaced it.
-bool desktopPrefersDark(const QPalette& platformPalette) {
+// The palette the platform gave the application before our theme replaced it.
+QPalette& platformPalette() {
+    static QPalette palette;
+    return palette;
+}
+}  // namespace
+
+bool ZmTheme::desktopIsDark() {
 #ifdef Q_OS_WIN
     const QSettings personalize(
         QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\"
@@ -68,9 +72,8 @@ bool desktopPrefersDark(const QPalette& platformPalette) {
 #endif
     const QString gtk = qEnvironmentVariable("GTK_THEME");
     if (!gtk.isEmpty()) return gtk.contains(QStringLiteral("dark"), Qt::CaseInsensitive);
-    return platformPalette.color(QPalette::Window).lightnessF() < 0.5;
+    return platformPalette().color(QPalette::Window).lightnessF() < 0.5;
 }
-}  // namespace
 
 void ZmTheme::init() {
     registerAppFonts();
@@ -78,9 +81,8 @@ void ZmTheme::init() {
     // what the desktop wants; keep the platform's own for the system mode.
     static const bool desktopKept = [] {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-        const QPalette platformPalette = QGuiApplication::palette();
-        ZmThemeMode::setSystemDarkProvider(
-            [platformPalette] { return desktopPrefersDark(platformPalette); });
+        platformPalette() = QGuiApplication::palette();
+        ZmThemeMode::setSystemDarkProvider(&ZmTheme::desktopIsDark);
         return true;
     }();
     Q_UNUSED(desktopKept);

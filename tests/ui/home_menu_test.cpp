@@ -170,7 +170,7 @@ TEST(HomeMenu, CardHoverAndPressStates) {
 class HomeThemeTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        ZmThemeMode::setSystemDarkProvider({});
+        ZmThemeMode::setSystemDarkProvider(&ZmTheme::desktopIsDark);
         ZmThemeMode::instance().set(ZmThemeMode::Mode::Light);
         ZmTheme::instance().apply(false, false);
         ZmMotion::setReducedOverride(std::nullopt);
@@ -213,6 +213,16 @@ TEST_F(HomeThemeTest, SystemDarkShowsTheLightSwitchAndAPressStoresLight) {
     EXPECT_TRUE(ZmTheme::instance().shownDark());
     EXPECT_EQ(app.navigator()->depth(), 2);
     EXPECT_EQ(button->toolTip(), "Yorug' rejimga o'tish");
+}
+
+TEST_F(HomeThemeTest, SystemModeAsksTheDesktopNotTheInstalledPalette) {
+    // The test platform's desktop is light; the dark look being installed
+    // must not make the system mode read as dark.
+    ASSERT_FALSE(ZmTheme::desktopIsDark());
+    ZmThemeMode::instance().set(ZmThemeMode::Mode::Dark);
+    ZmTheme::instance().apply(true, false);
+    ZmThemeMode::instance().set(ZmThemeMode::Mode::System);
+    EXPECT_FALSE(ZmThemeMode::instance().isDark(nullptr));
 }
 
 TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
