@@ -6,9 +6,9 @@
 #include <QWidget>
 
 #include "app/theme/app_fonts.h"
-#include "app/theme_mode.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
+#include "app/theme_mode.h"
 
 namespace zm {
 

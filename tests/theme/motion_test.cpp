@@ -55,7 +55,8 @@ TEST(DialogTransition, PopsWithOvershootAndShrinksOnClose) {
     EXPECT_DOUBLE_EQ(dialogFrame(153.0 / 340, false, false).opacity, 1);
     EXPECT_LT(dialogFrame(0.3, false, false).opacity, 1);
     double peak = 0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, dialogFrame(i / 100.0, false, false).scale);
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, dialogFrame(i / 100.0, false, false).scale);
     EXPECT_GT(peak, 1.0);
     EXPECT_DOUBLE_EQ(dialogFrame(1, false, false).scale, 1);
     EXPECT_NEAR(dialogFrame(0, false, false).scale, 0.82, 1e-9);

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWidget>
-#include <QRawFont>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QStyle>
+#include <QWidget>
 
 #include "app/theme/app_color_scheme.h"
 #include "app/theme/app_fonts.h"
@@ -117,8 +117,8 @@ TEST_F(ThemeTest, ChangeBlendsTheSchemeAndSwitchesThePaletteHalfway) {
     for (const Sample& s : samples) {
         EXPECT_EQ(s.dark, s.t >= 0.5) << s.t;
         if (s.t > 0.05 && s.t < 0.95) {
-            sawBlend = sawBlend || (s.scheme != AppColorScheme::light() &&
-                                    s.scheme != AppColorScheme::dark());
+            sawBlend = sawBlend ||
+                       (s.scheme != AppColorScheme::light() && s.scheme != AppColorScheme::dark());
         }
     }
     EXPECT_TRUE(sawBlend);

@@ -62,8 +62,8 @@ TEST(BackdropPainter, PaintsInThePaletteGiven) {
         return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
                std::abs(qBlue(a) - qBlue(b)) <= 2;
     };
-    for (const auto& [image, pal] : {std::pair{&light, &ZmPalette::light()},
-                                     std::pair{&dark, &ZmPalette::dark()}}) {
+    for (const auto& [image, pal] :
+         {std::pair{&light, &ZmPalette::light()}, std::pair{&dark, &ZmPalette::dark()}}) {
         const QRgb got = image->pixel(0, 599);
         EXPECT_TRUE(near(got, expected(*pal))) << std::hex << got << " vs " << expected(*pal);
         EXPECT_FALSE(near(got, pal->bg)) << "the corner is not at the gradient's first stop";

@@ -29,18 +29,12 @@ TEST(HomeLayout, MarginsSizesAndThresholdsFollowTheWidth) {
         double content, side, top, card;
         bool large, badge, version;
     } cases[] = {
-        {2000, 1100, 48, 22, 104, true, true, true},
-        {1700, 1100, 48, 22, 104, true, true, true},
-        {1699, 1100, 48, 22, 92, false, true, true},
-        {1400, 1100, 48, 22, 92, false, true, true},
-        {1399, 1100, 28, 22, 92, false, true, true},
-        {1000, 944, 28, 22, 92, false, true, true},
-        {900, 844, 28, 22, 92, false, true, true},
-        {899, 843, 28, 14, 92, false, true, true},
-        {600, 544, 28, 14, 92, false, true, true},
-        {599, 543, 28, 14, 92, false, true, false},
-        {380, 324, 28, 14, 92, false, true, false},
-        {379, 323, 28, 14, 92, false, false, false},
+        {2000, 1100, 48, 22, 104, true, true, true}, {1700, 1100, 48, 22, 104, true, true, true},
+        {1699, 1100, 48, 22, 92, false, true, true}, {1400, 1100, 48, 22, 92, false, true, true},
+        {1399, 1100, 28, 22, 92, false, true, true}, {1000, 944, 28, 22, 92, false, true, true},
+        {900, 844, 28, 22, 92, false, true, true},   {899, 843, 28, 14, 92, false, true, true},
+        {600, 544, 28, 14, 92, false, true, true},   {599, 543, 28, 14, 92, false, true, false},
+        {380, 324, 28, 14, 92, false, true, false},  {379, 323, 28, 14, 92, false, false, false},
         {40, 0, 28, 14, 92, false, false, false},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -94,8 +94,8 @@ TEST(PillLook, StatesMoveScaleAndRecolour) {
         bool active, hovered, pressed;
         double dy, scale;
     } cases[] = {
-        {false, false, false, 0, 1},     {false, true, false, -0.06, 1.04},
-        {false, true, true, 0.02, 0.96}, {true, false, false, 0, 1},
+        {false, false, false, 0, 1},      {false, true, false, -0.06, 1.04},
+        {false, true, true, 0.02, 0.96},  {true, false, false, 0, 1},
         {true, true, false, -0.06, 1.04},
     };
     for (const Case& c : cases) {
@@ -186,7 +186,8 @@ TEST(ZmEntrance, HidingWaitsOutTheDelayBeforeReportingHidden) {
     QWidget w;
     w.resize(100, 40);
     bool hiddenDone = false;
-    ZmEntrance* e = ZmEntrance::attach(&w, {.delayMs = 200, .onHidden = [&] { hiddenDone = true; }});
+    ZmEntrance* e =
+        ZmEntrance::attach(&w, {.delayMs = 200, .onHidden = [&] { hiddenDone = true; }});
     w.show();
     ASSERT_TRUE(test::waitUntil([&] { return e->value() >= 1; }));
     QElapsedTimer clock;
@@ -223,7 +224,8 @@ TEST(AppDialog, BarrierTapsDismissOnlyWhenAllowed) {
     window.show();
     auto box = [](AppDialog* d) {
         auto* b = new ZmDialogBox(QStringLiteral("Saqlash"), QStringLiteral("Matn"));
-        b->addAction(QStringLiteral("OK"), true, [d] { d->close(7); }, QStringLiteral("ok"));
+        b->addAction(
+            QStringLiteral("OK"), true, [d] { d->close(7); }, QStringLiteral("ok"));
         return b;
     };
     for (const bool dismissible : {true, false}) {
