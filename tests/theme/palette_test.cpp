@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "app/home_menu.h"
 #include "app/theme/app_color_scheme.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
@@ -163,6 +164,9 @@ TEST(AppFonts, ShippedFacesCoverFormulaTextAndIcons) {
     for (const char* name : {"science", "arrow_forward", "light_mode", "dark_mode", "settings",
                              "search", "sync", "sync_problem"})
         EXPECT_NE(iconCodepoint(QString::fromLatin1(name)), 0u) << name;
+    // Every home section's icon is in the icon font.
+    for (const HomeSection& section : homeSections())
+        EXPECT_NE(iconCodepoint(section.icon), 0u) << section.icon.toStdString();
     EXPECT_EQ(iconCodepoint(QStringLiteral("no_such_icon")), 0u);
 }
 
