@@ -37,7 +37,7 @@ struct InlineSpan;
 struct TextSpan {
     QString text{};
     std::optional<TextStyle> style{};
-    std::vector<InlineSpan> children{};
+    std::vector<InlineSpan> children;
 };
 
 struct InlineSpan {
