@@ -75,14 +75,16 @@ ZmPlaceholderSpan structureSpan(const StructurePtr& structure, const TextStyle& 
         }
     }
 
-    const StructurePainter painter(structure, unit, style.color.value_or(defaultInk()),
-                                   printStructs ? labelFont : std::nullopt);
     ZmPlaceholderSpan span;
     span.size = size;
     span.style = style;
-    span.paint = [painter](QPainter& p, const QRectF& box, const QColor&) {
+    // Without a colour of its own the drawing takes the ink of the text
+    // around it (black at 87% unless the surroundings say otherwise).
+    span.paint = [structure, unit, color = style.color,
+                  font = printStructs ? labelFont : std::nullopt](
+                     QPainter& p, const QRectF& box, const QColor& ink) {
         p.translate(box.topLeft());
-        painter.paint(p, box.size());
+        StructurePainter(structure, unit, color.value_or(ink), font).paint(p, box.size());
     };
     return span;
 }

@@ -120,12 +120,30 @@ QSizeF RichText::size() const {
     return {std::min(document_->idealWidth(), document_->textWidth()), document_->size().height()};
 }
 
-double RichText::naturalWidth() const {
+QSizeF RichText::sizeAt(double maxWidth) const {
     const double width = document_->textWidth();
-    document_->setTextWidth(-1);
-    const double natural = document_->idealWidth();
+    if (width == (maxWidth < 0 ? -1 : maxWidth)) return size();
+    document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth);
+    const QSizeF laidOut = size();
     document_->setTextWidth(width);
-    return natural;
+    return laidOut;
+}
+
+double RichText::naturalWidth() const { return sizeAt(-1).width(); }
+
+double RichText::minimumWidth() const {
+    const double width = document_->textWidth();
+    const QTextOption option = document_->defaultTextOption();
+    // Laid out one pixel wide and broken only between words, every line holds
+    // one piece that cannot be broken further.
+    QTextOption words = option;
+    words.setWrapMode(QTextOption::WordWrap);
+    document_->setDefaultTextOption(words);
+    document_->setTextWidth(1);
+    const double widest = document_->idealWidth();
+    document_->setDefaultTextOption(option);
+    document_->setTextWidth(width);
+    return widest;
 }
 
 void RichText::paint(QPainter& painter, QPointF topLeft) const {
@@ -191,9 +209,7 @@ RichText::CharLook RichText::lookAt(int position) const {
 }
 
 double measureSpanHeight(const TextSpan& span, double maxWidth) {
-    RichText text(span);
-    text.setWidth(maxWidth);
-    return text.size().height();
+    return RichText(span).sizeAt(maxWidth).height();
 }
 
 }  // namespace zm

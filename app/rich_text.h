@@ -31,8 +31,13 @@ public:
     // on as few lines as its line breaks allow.
     void setWidth(double maxWidth);
     QSizeF size() const;
+    // The size laid out at most `maxWidth` wide (negative: unwrapped), leaving
+    // the current layout as it is.
+    QSizeF sizeAt(double maxWidth) const;
     // The width of the text laid out without wrapping.
     double naturalWidth() const;
+    // The width of the widest piece that cannot be broken: a word, a box.
+    double minimumWidth() const;
 
     // Paints with the top-left corner at `topLeft`.
     void paint(QPainter& painter, QPointF topLeft = {}) const;
