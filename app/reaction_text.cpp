@@ -81,8 +81,8 @@ ZmPlaceholderSpan structureSpan(const StructurePtr& structure, const TextStyle& 
     // Without a colour of its own the drawing takes the ink of the text
     // around it (black at 87% unless the surroundings say otherwise).
     span.paint = [structure, unit, color = style.color,
-                  font = printStructs ? labelFont : std::nullopt](
-                     QPainter& p, const QRectF& box, const QColor& ink) {
+                  font = printStructs ? labelFont : std::nullopt](QPainter& p, const QRectF& box,
+                                                                  const QColor& ink) {
         p.translate(box.topLeft());
         StructurePainter(structure, unit, color.value_or(ink), font).paint(p, box.size());
     };
@@ -134,8 +134,7 @@ TextSpan buildReactionSpan(const Reaction& reaction, const TextStyle& style,
             hitLevel[size_t(i)] = level;
     }
 
-    const int arrowPos =
-        int(text.indexOf(reaction.rv ? QStringLiteral("⇌") : QStringLiteral("→")));
+    const int arrowPos = int(text.indexOf(reaction.rv ? QStringLiteral("⇌") : QStringLiteral("→")));
 
     TextSpan root{QString(), style, {}};
     if (!options.prefix.isEmpty()) root.children.push_back(textChild(options.prefix));
@@ -151,9 +150,8 @@ TextSpan buildReactionSpan(const Reaction& reaction, const TextStyle& style,
             TextStyle run = style;
             run.weight = bold[size_t(start)] ? 700 : 400;
             if (hitLevel[size_t(start)] > 0) {
-                run.background = QColor::fromRgba(hitLevel[size_t(start)] == 2
-                                                      ? kCurrentHitBackground
-                                                      : kHitBackground);
+                run.background = QColor::fromRgba(
+                    hitLevel[size_t(start)] == 2 ? kCurrentHitBackground : kHitBackground);
                 run.color = QColor(Qt::black);
             }
             root.children.push_back(textChild(text.mid(start, end - start), run));
@@ -175,8 +173,7 @@ TextSpan buildReactionSpan(const Reaction& reaction, const TextStyle& style,
         } else if (nextRange < ranges.size() && ranges[nextRange].start == i) {
             const StructureRange& range = ranges[nextRange++];
             flush(runStart, i);
-            root.children.push_back({structureSpan(range.structure, style,
-                                                   options.maxArrowWidth,
+            root.children.push_back({structureSpan(range.structure, style, options.maxArrowWidth,
                                                    options.printStructs)});
             runStart = i = range.end;
         } else {
@@ -215,8 +212,7 @@ TextSpan buildAnswerSpan(const Reaction& reaction, const QList<int>& unknown, bo
     const qsizetype asked = std::min<qsizetype>(unknown.size(), kMaxUnknowns);
     for (qsizetype i = 0; i < asked; ++i) {
         if (i > 0) root.children.push_back(textChild(kAnswerGap));
-        root.children.push_back(
-            textChild(QString::fromUtf16(kLetters[i]) + QStringLiteral(" = ")));
+        root.children.push_back(textChild(QString::fromUtf16(kLetters[i]) + QStringLiteral(" = ")));
         const int position = unknown[i];
         if (!showAnswers || position < 0 || position >= all.size()) {
             root.children.push_back(textChild(kAnswerBlank));

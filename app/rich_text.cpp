@@ -113,7 +113,9 @@ RichText::~RichText() {
     document_.reset();
 }
 
-void RichText::setWidth(double maxWidth) { document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth); }
+void RichText::setWidth(double maxWidth) {
+    document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth);
+}
 
 QSizeF RichText::size() const {
     if (document_->textWidth() < 0) return {document_->idealWidth(), document_->size().height()};
@@ -129,7 +131,9 @@ QSizeF RichText::sizeAt(double maxWidth) const {
     return laidOut;
 }
 
-double RichText::naturalWidth() const { return sizeAt(-1).width(); }
+double RichText::naturalWidth() const {
+    return sizeAt(-1).width();
+}
 
 double RichText::minimumWidth() const {
     const double width = document_->textWidth();

@@ -56,7 +56,9 @@ int EquationText::heightForWidth(int width) const {
     return ceilSize(text_->sizeAt(width)).height();
 }
 
-QSize EquationText::sizeHint() const { return ceilSize(text_->sizeAt(-1)); }
+QSize EquationText::sizeHint() const {
+    return ceilSize(text_->sizeAt(-1));
+}
 
 QSize EquationText::minimumSizeHint() const {
     // As narrow as its widest unbreakable piece: an arrow, a drawing or a formula.

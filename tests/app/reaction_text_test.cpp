@@ -126,10 +126,8 @@ TEST(ReactionSpan, HitsAreYellowAndTheCurrentOneOrangeOnBlack) {
     for (const Piece& p : parts)
         if (!p.box) runs.emplace_back(p.text, p.background, p.color);
     const std::vector<std::tuple<QString, std::optional<QColor>, std::optional<QColor>>> expected{
-        {"2", std::nullopt, QColor(Qt::white)},
-        {"H₂", yellow, QColor(Qt::black)},
-        {" + O₂ ", std::nullopt, QColor(Qt::white)},
-        {" 2", std::nullopt, QColor(Qt::white)},
+        {"2", std::nullopt, QColor(Qt::white)},      {"H₂", yellow, QColor(Qt::black)},
+        {" + O₂ ", std::nullopt, QColor(Qt::white)}, {" 2", std::nullopt, QColor(Qt::white)},
         {"H₂O", orange, QColor(Qt::black)},
     };
     EXPECT_EQ(runs, expected);
@@ -140,9 +138,11 @@ TEST(ReactionSpan, HitsAreYellowAndTheCurrentOneOrangeOnBlack) {
     std::vector<std::pair<QString, std::optional<QColor>>> marks;
     for (const Piece& p : pieces(buildReactionSpan(r, style, {}, options)))
         if (!p.box) marks.emplace_back(p.text, p.background);
-    const std::vector<std::pair<QString, std::optional<QColor>>> overlapped{
-        {"2H", orange}, {"₂ + ", yellow}, {"O₂ ", std::nullopt},
-        {" 2H₂", std::nullopt}, {"O", yellow}};
+    const std::vector<std::pair<QString, std::optional<QColor>>> overlapped{{"2H", orange},
+                                                                            {"₂ + ", yellow},
+                                                                            {"O₂ ", std::nullopt},
+                                                                            {" 2H₂", std::nullopt},
+                                                                            {"O", yellow}};
     EXPECT_EQ(marks, overlapped);
 }
 
@@ -175,12 +175,18 @@ TEST(ReactionSpan, StructureIsDrawnAfterItsCoefficient) {
         QList<int> unknown;
         QString shape;
     } cases[] = {
-        {"coefficient stays text", reaction({sub("2Na"), sub("Cl₂")}, {sub("2NaCl", false, nacl)}),
-         {}, "2Na + Cl₂ [] 2[]"},
-        {"whole text is the coefficient", reaction({sub("2", false, nacl)}, {sub("X")}), {},
+        {"coefficient stays text",
+         reaction({sub("2Na"), sub("Cl₂")}, {sub("2NaCl", false, nacl)}),
+         {},
+         "2Na + Cl₂ [] 2[]"},
+        {"whole text is the coefficient",
+         reaction({sub("2", false, nacl)}, {sub("X")}),
+         {},
          "2 [] X"},
-        {"unknown shows its letter", reaction({sub("2Na"), sub("Cl₂")}, {sub("2NaCl", false, nacl)}),
-         {2}, "2Na + Cl₂ [] A"},
+        {"unknown shows its letter",
+         reaction({sub("2Na"), sub("Cl₂")}, {sub("2NaCl", false, nacl)}),
+         {2},
+         "2Na + Cl₂ [] A"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shape(buildReactionSpan(c.reaction, style, c.unknown)), c.shape) << c.name;
@@ -204,16 +210,14 @@ TEST(ReactionSpan, VideoIconOnlyForARealVideoLink) {
     EXPECT_EQ(shape(buildReactionSpan(r, atSize(20), {})), "2H₂ + O₂ [] 2H₂O");
     for (const char* link : {"", "   ", "file:///etc/passwd", "calc.exe"}) {
         r.yt = link;
-        EXPECT_EQ(shape(buildReactionSpan(r, atSize(20), {}, options)), "2H₂ + O₂ [] 2H₂O")
-            << link;
+        EXPECT_EQ(shape(buildReactionSpan(r, atSize(20), {}, options)), "2H₂ + O₂ [] 2H₂O") << link;
     }
 }
 
 TEST(ReactionSpan, PrefixAndChainLines) {
     ReactionSpanOptions options;
     options.prefix = "3) ";
-    EXPECT_EQ(shape(buildReactionSpan(water(), atSize(14), {}, options)),
-              "3) 2H₂ + O₂ [] 2H₂O");
+    EXPECT_EQ(shape(buildReactionSpan(water(), atSize(14), {}, options)), "3) 2H₂ + O₂ [] 2H₂O");
 
     // C → CO and C → CO₂: two path lines, the second under the first.
     auto node = [](const QString& t, QList<GEdgePtr> out = {}) {
@@ -223,7 +227,8 @@ TEST(ReactionSpan, PrefixAndChainLines) {
         return makeNode(std::move(n));
     };
     auto tree = std::make_shared<const GeneticTree>(GeneticTree{
-        .root = node("C", {makeEdge(GEdge{.to = node("CO")}), makeEdge(GEdge{.to = node("CO₂")})})});
+        .root =
+            node("C", {makeEdge(GEdge{.to = node("CO")}), makeEdge(GEdge{.to = node("CO₂")})})});
     Reaction chain = *Reaction::fromChain(tree);
     options.hits = {{0, 1}};
     const TextSpan span = buildReactionSpan(chain, atSize(14), {}, options);
@@ -251,7 +256,8 @@ TEST(AnswerSpan, ChainLettersInOrder) {
     GNode first;
     first.subs = {sub("Na")};
     first.out = {makeEdge(GEdge{.to = makeNode(std::move(middle))})};
-    auto tree = std::make_shared<const GeneticTree>(GeneticTree{.root = makeNode(std::move(first))});
+    auto tree =
+        std::make_shared<const GeneticTree>(GeneticTree{.root = makeNode(std::move(first))});
     const Reaction chain = *Reaction::fromChain(tree);
     ASSERT_EQ(tree->unknownLetters(), QStringList{"A"});
     EXPECT_EQ(shape(buildAnswerSpan(chain, {}, false, atSize(12), std::nullopt)),
