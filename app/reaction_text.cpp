@@ -7,6 +7,7 @@
 #include "app/genetic_tree.h"
 #include "app/reaction_arrow.h"
 #include "app/reaction_placeholders.h"
+#include "app/structure/structure_layout.h"
 #include "app/structure/structure_painter.h"
 #include "app/youtube_link.h"
 
@@ -51,15 +52,27 @@ TextSpan chainSpan(const GeneticTree& chain, const TextStyle& style, const QStri
 ZmPlaceholderSpan structureSpan(const StructurePtr& structure, const TextStyle& style,
                                 std::optional<double> maxWidth, bool printStructs) {
     const double f = style.size();
+    const StructureLayout layout = layoutStructure(*structure);
     double unit = 0;
     std::optional<double> labelFont;
+    LabelOverflow screenOverflow;
     QSizeF size;
     auto measure = [&] {
+        size = structureSizeOf(layout, unit);
         if (printStructs) {
-            labelFont = fitLabelFont(*structure, unit, std::min(f, unit / 1.5));
-            size = structureSizeWithLabels(*structure, unit, *labelFont);
+            labelFont = paint_detail::fitFont(layout, unit, std::min(f, unit / 1.5), 0.55);
+            const LabelOverflow over = labelOverflow(layout, unit, *labelFont);
+            size += QSizeF(over.left + over.right, over.top + over.bottom);
         } else {
-            size = structureSize(*structure, unit);
+            // On screen the painter picks the label font for the unit. A label
+            // that sticks out past the atoms (an "O₂N" on the left of a ring)
+            // gets room in the box, so that it neither runs into the arrow
+            // before it nor is cut off at the start of a line.
+            const double font =
+                paint_detail::fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+            screenOverflow = labelOverflow(layout, unit, font);
+            size += QSizeF(screenOverflow.left + screenOverflow.right,
+                           screenOverflow.top + screenOverflow.bottom);
         }
     };
 
@@ -79,11 +92,14 @@ ZmPlaceholderSpan structureSpan(const StructurePtr& structure, const TextStyle& 
     span.size = size;
     span.style = style;
     // Without a colour of its own the drawing takes the ink of the text
-    // around it (black at 87% unless the surroundings say otherwise).
-    span.paint = [structure, unit, color = style.color,
+    // around it (black at 87% unless the surroundings say otherwise). With a
+    // fixed label font the painter keeps the labels inside by itself.
+    const QPointF shift =
+        printStructs ? QPointF() : QPointF(screenOverflow.left, screenOverflow.top);
+    span.paint = [structure, unit, shift, color = style.color,
                   font = printStructs ? labelFont : std::nullopt](QPainter& p, const QRectF& box,
                                                                   const QColor& ink) {
-        p.translate(box.topLeft());
+        p.translate(box.topLeft() + shift);
         StructurePainter(structure, unit, color.value_or(ink), font).paint(p, box.size());
     };
     return span;

@@ -1,6 +1,7 @@
 #include "app/rich_text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,12 +15,16 @@ namespace {
 
 constexpr int kBoxObjectType = QTextFormat::UserObject + 1;
 constexpr int kBoxIndexProperty = QTextFormat::UserProperty + 1;
+// A marked run's background. Kept apart from the format's own background,
+// which the layout would paint over the whole height of a line that an arrow
+// or a drawing has made tall; the mark covers only the run's own letters.
+constexpr int kMarkProperty = QTextFormat::UserProperty + 2;
 
 QTextCharFormat formatFor(const TextStyle& style, const QColor& ambient) {
     QTextCharFormat format;
     format.setFont(style.font(), QTextCharFormat::FontPropertiesAll);
     format.setForeground(style.color.value_or(ambient));
-    if (style.background) format.setBackground(*style.background);
+    if (style.background) format.setProperty(kMarkProperty, *style.background);
     return format;
 }
 
@@ -150,9 +155,39 @@ double RichText::minimumWidth() const {
     return widest;
 }
 
+void RichText::paintMarks(QPainter& painter) const {
+    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* textLayout = block.layout();
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(kMarkProperty)) continue;
+            const QColor mark = format.property(kMarkProperty).value<QColor>();
+            const QFontMetricsF metrics(format.font());
+            const int from = fragment.position() - block.position();
+            const int to = from + fragment.length();
+            for (int i = 0; i < textLayout->lineCount(); ++i) {
+                const QTextLine line = textLayout->lineAt(i);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end) continue;
+                const double baseline = line.y() + line.ascent();
+                const double left = line.cursorToX(start);
+                const double right = line.cursorToX(end);
+                painter.fillRect(QRectF(origin.x() + left, origin.y() + baseline - metrics.ascent(),
+                                        right - left, metrics.ascent() + metrics.descent()),
+                                 mark);
+            }
+        }
+    }
+}
+
 void RichText::paint(QPainter& painter, QPointF topLeft) const {
     painter.save();
     painter.translate(topLeft);
+    paintMarks(painter);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, defaultInk());
     document_->documentLayout()->draw(&painter, context);
@@ -207,7 +242,8 @@ RichText::CharLook RichText::lookAt(int position) const {
     CharLook look;
     look.weight = format.fontWeight();
     look.foreground = format.foreground().color();
-    if (format.background().style() != Qt::NoBrush) look.background = format.background().color();
+    if (format.hasProperty(kMarkProperty))
+        look.background = format.property(kMarkProperty).value<QColor>();
     look.pixelSize = format.font().pixelSize();
     return look;
 }

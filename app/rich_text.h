@@ -64,6 +64,8 @@ public:
     CharLook lookAt(int position) const;
 
 private:
+    void paintMarks(QPainter& painter) const;
+
     class Handler;
     std::unique_ptr<QTextDocument> document_;
     std::unique_ptr<Handler> handler_;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "app/genetic_tree.h"
 #include "app/reaction_arrow.h"
+#include "app/structure/smiles_reader.h"
 #include "app/structure/structure_painter.h"
 #include "tests/app/value_printers.h"
 
@@ -281,6 +285,41 @@ TEST(StructureSpan, ScreenAndPrintUnitsWithinTheWidth) {
     EXPECT_EQ(print.size, structureSizeWithLabels(*nacl, unit, font));
     const ZmPlaceholderSpan fitted = structureSpan(nacl, style, print.size.width() * 0.8, true);
     EXPECT_LE(fitted.size.width(), print.size.width() * 0.8 + 0.5);
+}
+
+TEST(StructureSpan, LabelsStayInsideTheBox) {
+    for (const char* smiles : {"c1ccccc1[N+](=O)[O-]", "OCC", "CC(=O)O", "[Na]Cl"}) {
+        const auto structure = std::make_shared<const Structure>(structureFromSmiles(smiles));
+        for (bool print : {false, true}) {
+            SCOPED_TRACE(std::string(smiles) + (print ? " print" : " screen"));
+            TextStyle style = atSize(16);
+            style.color = QColor(Qt::black);
+            const ZmPlaceholderSpan span = structureSpan(structure, style, std::nullopt, print);
+            const QRectF box(QPointF(30, 30), span.size);
+            QImage image(int(span.size.width()) + 60, int(span.size.height()) + 60,
+                         QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                span.paint(p, box, Qt::black);
+            }
+            int left = image.width(), right = 0, top = image.height(), bottom = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 60) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_LT(left, right);
+            EXPECT_GE(left, box.left() - 1);
+            EXPECT_LE(right, box.right() + 1);
+            EXPECT_GE(top, box.top() - 1);
+            EXPECT_LE(bottom, box.bottom() + 1);
+        }
+    }
 }
 
 }  // namespace
