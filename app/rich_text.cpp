@@ -92,7 +92,7 @@ struct Builder {
 
 }  // namespace
 
-RichText::RichText(const TextSpan& span, std::optional<QColor> ambient)
+RichText::RichText(const TextSpan& span, std::optional<QColor> ambient, double maxWidth)
     : document_(std::make_unique<QTextDocument>()) {
     document_->setDocumentMargin(0);
     document_->setUndoRedoEnabled(false);
@@ -109,8 +109,11 @@ RichText::RichText(const TextSpan& span, std::optional<QColor> ambient)
 
     QTextCursor cursor(document_.get());
     Builder builder{cursor, boxes_, ambient.value_or(defaultInk())};
+    // One edit: the layout runs once for the whole text, not after each run.
+    document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth);
+    cursor.beginEditBlock();
     builder.add(span, root);
-    document_->setTextWidth(-1);
+    cursor.endEditBlock();
 }
 
 RichText::~RichText() {
@@ -249,7 +252,7 @@ RichText::CharLook RichText::lookAt(int position) const {
 }
 
 double measureSpanHeight(const TextSpan& span, double maxWidth) {
-    return RichText(span).sizeAt(maxWidth).height();
+    return RichText(span, std::nullopt, maxWidth).size().height();
 }
 
 }  // namespace zm

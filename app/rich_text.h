@@ -21,8 +21,10 @@ namespace zm {
 class RichText {
 public:
     // `ambient` is the ink of text whose styles give none (black at 87% when
-    // absent).
-    explicit RichText(const TextSpan& span, std::optional<QColor> ambient = std::nullopt);
+    // absent). The text is laid out at most `maxWidth` wide (negative: on as
+    // few lines as its line breaks allow).
+    explicit RichText(const TextSpan& span, std::optional<QColor> ambient = std::nullopt,
+                      double maxWidth = -1);
     ~RichText();
     RichText(const RichText&) = delete;
     RichText& operator=(const RichText&) = delete;
