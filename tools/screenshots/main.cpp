@@ -1,5 +1,6 @@
 // zm_screenshot: renders the home screen to a PNG.
-//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T]
+//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
+// With --exit the whole application frame is shown with the exit question.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,6 +18,7 @@
 #include "app/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "app/zelmoran_app.h"
 
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     cli.addOption({"dark", "dark look"});
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
+    cli.addOption({"exit", "the application frame with the exit question"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -43,8 +46,22 @@ int main(int argc, char** argv) {
                                          : zm::ZmThemeMode::Mode::Light);
     zm::ZmTheme::instance().apply(dark, false);
 
+    const QSize size(cli.value("width").toInt(), cli.value("height").toInt());
+    if (cli.isSet("exit")) {
+        zm::ZelmoranApp root(nullptr);
+        root.resize(size);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root)) return 1;
+        auto question = root.confirmExit();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QTest::qWait(100);
+        const QPixmap shot = root.screen()->grabWindow(root.winId());
+        if (!shot.save(cli.positionalArguments().first())) return 1;
+        return 0;
+    }
+
     zm::HomeMenu home;
-    home.resize(cli.value("width").toInt(), cli.value("height").toInt());
+    home.resize(size);
     QCursor::setPos(0, 0);
     home.move(0, 0);
     home.show();
