@@ -66,8 +66,9 @@ QSize EquationText::minimumSizeHint() const {
 }
 
 void EquationText::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange && !options_.color &&
-        palette().color(QPalette::WindowText) != ink_)
+    const bool paletteChange =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteChange && !options_.color && palette().color(QPalette::WindowText) != ink_)
         rebuild();
     QWidget::changeEvent(event);
 }
