@@ -197,7 +197,7 @@ QCoro::Task<> BaseScreen::remove(SavedSet set) {
     if (!yes || !self) co_return;
     try {
         BaseStore::deleteSet(set.name);
-    } catch (const BaseWriteError& e) {
+    } catch (const BaseStoreError& e) {
         showSnackBar(self, quoted(set.name) + QStringLiteral(" to'plamini o'chirib bo'lmadi. ") +
                                e.message());
         co_return;

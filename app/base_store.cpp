@@ -57,10 +57,11 @@ QList<ReactionPtr> readItems(const Json& items) {
 // set or reaction makes the whole file unreadable.
 ReadResult readBase(const QString& path) {
     ReadResult result;
-    if (!QFileInfo::exists(path)) return result;
+    const QFileInfo info(path);
+    if (!info.exists()) return result;
     result.state = ReadState::Unreadable;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return result;
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return result;
     const QByteArray bytes = file.readAll();
     try {
         const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
@@ -106,13 +107,14 @@ void noteUnreadable(const QString& path) {
 // Keeps a copy of an unreadable base beside it before it is replaced. An
 // earlier copy is never overwritten.
 void keepBrokenCopy(const QString& path) {
-    const QString base = path + QStringLiteral(".buzilgan-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copy = base;
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName() + QStringLiteral(".buzilgan-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString copy = info.dir().filePath(stem + QStringLiteral(".json"));
     for (int i = 2; QFileInfo::exists(copy); ++i)
-        copy = base + QLatin1Char('-') + QString::number(i);
+        copy = info.dir().filePath(stem + QStringLiteral("-%1.json").arg(i));
     if (!QFile::copy(path, copy)) {
-        throw BaseWriteError(QStringLiteral(
+        throw BaseStoreError(QStringLiteral(
             "Zelmoranlar bazasini o'qib bo'lmadi va uning nusxasini saqlab bo'lmadi, "
             "shuning uchun o'zgarish saqlanmadi."));
     }
@@ -141,18 +143,18 @@ Json toJson(const QList<SavedSet>& sets) {
 // sees a half-written base.
 void writeFile(const QString& path, const QList<SavedSet>& sets) {
     const QString tmp = path + QStringLiteral(".tmp");
-    const QByteArray bytes = QByteArray::fromStdString(toJson(sets).dump());
+    const QByteArray bytes = QByteArray::fromStdString(toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
     QFile file(tmp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush()) {
-        throw BaseWriteError(QStringLiteral("Bazani saqlab bo'lmadi: ") + file.errorString());
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + file.errorString());
     }
     file.close();
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), ec);
     if (ec) {
-        throw BaseWriteError(QStringLiteral("Bazani saqlab bo'lmadi: ") +
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") +
                              QString::fromLocal8Bit(ec.message().c_str()));
     }
 }

@@ -6,7 +6,7 @@
 //
 // A "baza.json" that exists but cannot be read loads as an empty base. It is
 // never replaced silently: before the next write a copy of it is kept beside
-// it ("baza.json.buzilgan-<time>"), and takeNotice() tells the screens once.
+// it ("baza.buzilgan-<time>.json"), and takeNotice() tells the screens once.
 
 #include <QList>
 #include <QString>
@@ -22,10 +22,10 @@ struct SavedSet {
     QList<ReactionPtr> items;
 };
 
-// A write of the base that did not happen; the message is for the user.
-class BaseWriteError : public std::runtime_error {
+// A change to the base that could not be written. The message is shown to the user.
+class BaseStoreError : public std::runtime_error {
 public:
-    explicit BaseWriteError(const QString& message)
+    explicit BaseStoreError(const QString& message)
         : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
@@ -43,13 +43,13 @@ public:
     // read. A file of the old flat form is rewritten as one set.
     static QList<SavedSet> load();
     // Replaces the set of the same name (any letter case) in its place, or
-    // appends it; the name is stored as given. Throws BaseWriteError.
+    // appends it; the name is stored as given. Throws BaseStoreError.
     static void saveSet(const QString& name, const QList<ReactionPtr>& items);
     // Removes every set of that name in any letter case and rewrites the
-    // file. Throws BaseWriteError.
+    // file. Throws BaseStoreError.
     static void deleteSet(const QString& name);
     static bool exists(const QString& name);
-    // Replaces the whole base. Throws BaseWriteError.
+    // Replaces the whole base. Throws BaseStoreError.
     static void _write(const QList<SavedSet>& sets);
     // The path of "baza.json"; creates the data folder when missing.
     static QString _file();

@@ -35,12 +35,15 @@ QStringList names(const QList<SavedSet>& sets) {
 QStringList brokenCopies() {
     const QFileInfo base(BaseStore::_file());
     return QDir(base.absolutePath())
-        .entryList({QStringLiteral("baza.json.buzilgan-*")}, QDir::Files);
+        .entryList({QStringLiteral("baza.buzilgan-*")}, QDir::Files);
 }
 
 class BaseStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear() {
+        QDir(BaseStore::_file() + ".tmp").removeRecursively();
         test::clearBase();
         for (const QString& name : brokenCopies())
             QFile::remove(QFileInfo(BaseStore::_file()).absoluteDir().filePath(name));
@@ -56,10 +59,10 @@ TEST_F(BaseStoreTest, NoFileIsEmptyAndFirstSaveCreatesOneSet) {
     EXPECT_EQ(sets[0].name, "Kislotalar");
     EXPECT_EQ(sets[0].items.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(BaseStore::_file() + ".tmp"));
-    const Json top = Json::parse(readAll(BaseStore::_file()).toStdString());
-    ASSERT_TRUE(top.is_array());
-    EXPECT_EQ(top[0].begin().key(), "name");
-    EXPECT_EQ(std::next(top[0].begin()).key(), "items");
+    EXPECT_EQ(
+        readAll(BaseStore::_file()),
+        R"([{"name":"Kislotalar","items":[{"left":[{"t":"H₂","l":false}],"right":[{"t":"H","l":false}],"n":1}]}])");
+    EXPECT_FALSE(BaseStore::takeNotice().has_value());
 }
 
 TEST_F(BaseStoreTest, EmptyListIsNotRewritten) {
@@ -123,11 +126,16 @@ TEST_F(BaseStoreTest, OneBadPieceMakesTheWholeBaseEmpty) {
         "[3]",
         "{\"name\":\"A\"}",
         "[{\"name\":\"A\",\"items\":[]}",
+        "[{\"name\":\"A\"}]",
+        "[{\"name\":\"A\",\"items\":[{\"left\":[],\"right\":[],\"n\":\"1\"}]}]",
+        "[{\"left\":[],\"right\":[]},7]",
+        "not json",
     };
     for (const auto& text : files) {
         SCOPED_TRACE(text);
         writeAll(BaseStore::_file(), QByteArray::fromStdString(text));
         EXPECT_TRUE(BaseStore::load().isEmpty());
+        EXPECT_FALSE(BaseStore::exists("A"));
         EXPECT_EQ(readAll(BaseStore::_file()).toStdString(), text);
     }
 }
@@ -160,6 +168,28 @@ TEST_F(BaseStoreTest, UnreadableBaseIsCopiedBeforeItIsReplaced) {
     BaseStore::deleteSet("Yangi");
     EXPECT_EQ(brokenCopies().size(), 2);
     EXPECT_EQ(readAll(copyPath), broken);
+}
+
+TEST_F(BaseStoreTest, FailedWriteLeavesTheBaseAndRaises) {
+    BaseStore::saveSet("Kislotalar", {test::reactionOf({"SO₃"}, {"H₂SO₄"})});
+    const QByteArray before = readAll(BaseStore::_file());
+    // A folder where the temporary file belongs makes the write fail.
+    ASSERT_TRUE(QDir().mkpath(BaseStore::_file() + ".tmp"));
+    EXPECT_THROW(BaseStore::saveSet("Tuzlar", {}), BaseStoreError);
+    EXPECT_THROW(BaseStore::deleteSet("Kislotalar"), BaseStoreError);
+    EXPECT_EQ(readAll(BaseStore::_file()), before);
+
+    // An old-form base that cannot be converted reads as empty and stays.
+    const Json old = Json::array({ReactionJson::toJson(*test::reactionOf({"Na"}, {"NaOH"}))});
+    writeAll(BaseStore::_file(), QByteArray::fromStdString(old.dump()));
+    EXPECT_TRUE(BaseStore::load().isEmpty());
+    EXPECT_EQ(readAll(BaseStore::_file()), QByteArray::fromStdString(old.dump()));
+    QDir(BaseStore::_file() + ".tmp").removeRecursively();
+
+    // A change then keeps the old reactions: they are not lost with the file.
+    BaseStore::saveSet("Yangi", {});
+    EXPECT_EQ(names(BaseStore::load()), (QStringList{"Eski zelmoranlar", "Yangi"}));
+    EXPECT_TRUE(brokenCopies().isEmpty());
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 
 void expectSameStructure(const StructurePtr& a, const StructurePtr& b) {
     ASSERT_EQ(bool(a), bool(b));
-    if (a) EXPECT_EQ(a->toJson(), b->toJson());
+    if (a) {
+        EXPECT_EQ(a->toJson(), b->toJson());
+    }
 }
 
 void expectSameItems(const GItems& a, const GItems& b) {
