@@ -236,7 +236,6 @@ QCoro::Task<> publishSet(QWidget* context, SavedSet set) {
     d.title = QStringLiteral("Platformaga joylash");
     d.text = quoted(set.name) + QStringLiteral(" (") + QString::number(set.items.size()) +
              QStringLiteral(" ta zelmoran) hamma ustozlar ko'ra oladigan platformaga joylanadi.");
-    d.softText = true;
     d.content = content;
     d.yesText = QStringLiteral("Joylash");
     d.noKey = QStringLiteral("publish_cancel");

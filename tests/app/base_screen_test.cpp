@@ -195,10 +195,11 @@ protected:
     }
     // Publishes the first set with the name typed as given.
     void publishWith(test::ScreenFrame& f, BaseScreen* screen, const QString& name) {
+        ASSERT_TRUE(test::waitUntil([&] { return f.find("app_dialog") == nullptr; }));
         QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_publish"), Qt::LeftButton);
         ASSERT_TRUE(f.waitFor("publish_name"));
         auto* field = f.find<QLineEdit>("publish_name");
-        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
         field->setText(name);
         QTest::keyClick(field, Qt::Key_Return);
     }
