@@ -8,8 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/base_screen.h"
+#include "app/generate_screen.h"
+#include "app/home_menu.h"
 #include "app/navigator.h"
 #include "app/overlay_host.h"
+#include "app/settings_screen.h"
 #include "app/sync_service.h"
 #include "app/theme_mode.h"
 #include "app/update/windows_updater.h"
@@ -36,6 +40,26 @@ QWidget* plainHomePage() {
 }
 
 }  // namespace
+
+std::function<QWidget*()> baseRoute(const QString& id) {
+    if (id == QLatin1String("base")) return [] { return new BaseScreen(false); };
+    if (id == QLatin1String("picture")) return [] { return new BaseScreen(true); };
+    if (id == QLatin1String("generate")) return [] { return new GenerateScreen; };
+    if (id == QLatin1String("settings")) return [] { return new SettingsScreen; };
+    return {};
+}
+
+void wireBaseRoutes(HomeMenu* home) {
+    QPointer<HomeMenu> guard(home);
+    for (const QString id : {QStringLiteral("base"), QStringLiteral("generate"), QStringLiteral("picture")}) {
+        home->setCardAction(id, [guard, make = baseRoute(id)] {
+            if (guard) HomeMenu::go(guard, make());
+        });
+    }
+    home->setSettingsAction([guard, make = baseRoute(QStringLiteral("settings"))] {
+        if (guard) HomeMenu::go(guard, make());
+    });
+}
 
 AppExitRequests& AppExitRequests::instance() {
     static AppExitRequests requests;
