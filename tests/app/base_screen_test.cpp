@@ -232,6 +232,20 @@ TEST_F(PublishTest, NameIsSavedThenTheSetIsUploaded) {
         << f.snack().toStdString();
 }
 
+TEST_F(PublishTest, FailedProfileSaveIsReportedAndNothingIsSent) {
+    BaseStore::_write({{"Kislotalar", {reactionOf({"HCl"}, {"H₂", "Cl₂"})}}});
+    // A folder in the place of "settings.json" makes every save fail.
+    ASSERT_TRUE(QDir().mkpath(PlatformApi::profilePath()));
+    test::ScreenFrame f;
+    BaseScreen* screen = push(f);
+    publishWith(f, screen, "Ali Valiyev");
+    EXPECT_TRUE(test::waitUntil([&] { return f.snack().startsWith("Ismni saqlab bo'lmadi"); }))
+        << f.snack().toStdString();
+    test::spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.requests().size(), 0);
+    QDir(PlatformApi::profilePath()).removeRecursively();
+}
+
 TEST_F(PublishTest, EmptySetIsRefusedWithoutADialog) {
     BaseStore::_write({{"Bo'sh", {}}});
     test::ScreenFrame f;
