@@ -20,8 +20,10 @@ QCoro::Task<bool> askDialog(QWidget* context, AskDialog d) {
         if (d.width > 0) box->setFixedWidth(d.width);
         for (auto* label : box->findChildren<QLabel*>()) {
             const QString role = label->property("zmRole").toString();
-            if (role == QLatin1String("dialogTitle")) label->setObjectName(QStringLiteral("dialog_title"));
-            if (role == QLatin1String("dialogContent")) label->setObjectName(QStringLiteral("dialog_text"));
+            if (role == QLatin1String("dialogTitle"))
+                label->setObjectName(QStringLiteral("dialog_title"));
+            if (role == QLatin1String("dialogContent"))
+                label->setObjectName(QStringLiteral("dialog_text"));
         }
         if (d.content) {
             d.content->setParent(box);
@@ -29,12 +31,22 @@ QCoro::Task<bool> askDialog(QWidget* context, AskDialog d) {
             box->body()->addWidget(d.content);
         }
         QPointer<AppDialog> guard(dialog);
-        box->addAction(d.noText, false, [guard] { if (guard) guard->close(false); }, d.noKey);
-        QPushButton* yes =
-            box->addAction(d.yesText, true, [guard] { if (guard) guard->close(true); }, d.yesKey);
+        box->addAction(
+            d.noText, false,
+            [guard] {
+                if (guard) guard->close(false);
+            },
+            d.noKey);
+        QPushButton* yes = box->addAction(
+            d.yesText, true,
+            [guard] {
+                if (guard) guard->close(true);
+            },
+            d.yesKey);
         if (d.submitField)
-            QObject::connect(d.submitField, &QLineEdit::returnPressed, box,
-                             [guard] { if (guard) guard->close(true); });
+            QObject::connect(d.submitField, &QLineEdit::returnPressed, box, [guard] {
+                if (guard) guard->close(true);
+            });
         QPointer<QWidget> focus = d.focus ? d.focus : static_cast<QWidget*>(yes);
         QTimer::singleShot(0, box, [focus] {
             if (focus) focus->setFocus(Qt::OtherFocusReason);

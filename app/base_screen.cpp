@@ -35,7 +35,9 @@ constexpr int kTileHeight = 148;
 constexpr int kTileMaxWidth = 360;
 constexpr int kGap = 16;
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 bool allFromChains(const SavedSet& set) {
     if (set.items.isEmpty()) return false;
@@ -47,21 +49,23 @@ bool allFromChains(const SavedSet& set) {
 }  // namespace
 
 BaseScreen::BaseScreen(bool pictures, QWidget* parent) : QWidget(parent), pictures_(pictures) {
-    setObjectName(pictures ? QStringLiteral("base_screen_pictures") : QStringLiteral("base_screen"));
+    setObjectName(pictures ? QStringLiteral("base_screen_pictures")
+                           : QStringLiteral("base_screen"));
     setProperty("zmRole", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeScreenAppBar(this, pictures ? QStringLiteral("Zelmoranni rasmga aylantirish")
-                                                      : QStringLiteral("Zelmoranlar bazasi")));
+    column->addWidget(makeScreenAppBar(this, pictures
+                                                 ? QStringLiteral("Zelmoranni rasmga aylantirish")
+                                                 : QStringLiteral("Zelmoranlar bazasi")));
     body_ = new QStackedWidget(this);
     column->addWidget(body_, 1);
 
-    auto* empty = new ZmEmpty(
-        QStringLiteral("folder_open"),
-        QStringLiteral("Baza bo'sh.\n\"Zelmoran tuzish\" oynasida zelmoranlarni yozib, \"Bazaga saqlash\" ni bosing."),
-        body_);
+    auto* empty = new ZmEmpty(QStringLiteral("folder_open"),
+                              QStringLiteral("Baza bo'sh.\n\"Zelmoran tuzish\" oynasida "
+                                             "zelmoranlarni yozib, \"Bazaga saqlash\" ni bosing."),
+                              body_);
     empty->setObjectName(QStringLiteral("base_empty"));
     body_->addWidget(empty);
 
@@ -164,7 +168,8 @@ QWidget* BaseScreen::buildTile(int index, QWidget* parent) {
 void BaseScreen::refreshTile(int index, QWidget* tile) {
     if (index >= sets_.size()) return;
     const SavedSet& set = sets_[index];
-    if (auto* name = tile->findChild<MarkedText*>(QStringLiteral("set_name"))) name->setText(set.name);
+    if (auto* name = tile->findChild<MarkedText*>(QStringLiteral("set_name")))
+        name->setText(set.name);
     if (auto* count = tile->findChild<MarkedText*>(QStringLiteral("set_count")))
         count->setText(QString::number(set.items.size()) + QStringLiteral(" ta zelmoran"));
 }
@@ -230,7 +235,8 @@ QCoro::Task<> publishSet(QWidget* context, SavedSet set) {
     // The text is taken as it was when the answer came, whatever happens to
     // the field afterwards.
     auto typed = std::make_shared<QString>(profile.teacher);
-    QObject::connect(field, &QLineEdit::textChanged, field, [typed](const QString& t) { *typed = t; });
+    QObject::connect(field, &QLineEdit::textChanged, field,
+                     [typed](const QString& t) { *typed = t; });
 
     AskDialog d;
     d.title = QStringLiteral("Platformaga joylash");

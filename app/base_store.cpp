@@ -108,8 +108,9 @@ void noteUnreadable(const QString& path) {
 // earlier copy is never overwritten.
 void keepBrokenCopy(const QString& path) {
     const QFileInfo info(path);
-    const QString stem = info.completeBaseName() + QStringLiteral(".buzilgan-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString stem =
+        info.completeBaseName() + QStringLiteral(".buzilgan-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     QString copy = info.dir().filePath(stem + QStringLiteral(".json"));
     for (int i = 2; QFileInfo::exists(copy); ++i)
         copy = info.dir().filePath(stem + QStringLiteral("-%1.json").arg(i));
@@ -143,7 +144,8 @@ Json toJson(const QList<SavedSet>& sets) {
 // sees a half-written base.
 void writeFile(const QString& path, const QList<SavedSet>& sets) {
     const QString tmp = path + QStringLiteral(".tmp");
-    const QByteArray bytes = QByteArray::fromStdString(toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QByteArray bytes = QByteArray::fromStdString(
+        toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
     QFile file(tmp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush()) {

@@ -25,10 +25,16 @@ namespace zm {
 
 namespace {
 
-QColor accent(double opacity = 1.0) { return withOpacity(ColumnsToolButton::kAccent, opacity); }
+QColor accent(double opacity = 1.0) {
+    return withOpacity(ColumnsToolButton::kAccent, opacity);
+}
 
 QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF());
 }
 
 // Fades a part in while it slides `dy` pixels down into place.
@@ -86,10 +92,12 @@ protected:
         paintColumnsGlyph(p, QPointF((width() - 0.78 * 34) / 2, 12), n_, 34, ink);
         p.setPen(active_ ? accent() : QColor::fromRgba(pal.ink));
         p.setFont(baseFont(13, active_ ? 700 : 500));
-        p.drawText(QRectF(0, 52, width(), 24), Qt::AlignCenter, QString::number(n_) + QStringLiteral(" ustun"));
+        p.drawText(QRectF(0, 52, width(), 24), Qt::AlignCenter,
+                   QString::number(n_) + QStringLiteral(" ustun"));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_)
+            onTap_();
     }
 
 private:
@@ -101,7 +109,8 @@ private:
 // The menu over a faint barrier; a tap on the barrier closes it.
 class MenuLayer : public QWidget {
 public:
-    MenuLayer(ColumnsMenu* menu, QRect anchor, QWidget* parent) : QWidget(parent), menu_(menu), anchor_(anchor) {
+    MenuLayer(ColumnsMenu* menu, QRect anchor, QWidget* parent)
+        : QWidget(parent), menu_(menu), anchor_(anchor) {
         setObjectName(QStringLiteral("columns_layer"));
         menu_->setParent(this);
     }
@@ -153,7 +162,9 @@ void ColumnsGlyph::set(int columns, QColor color) {
     update();
 }
 
-QSize ColumnsGlyph::sizeHint() const { return {int(std::ceil(0.78 * size_)), int(std::ceil(size_))}; }
+QSize ColumnsGlyph::sizeHint() const {
+    return {int(std::ceil(0.78 * size_)), int(std::ceil(size_))};
+}
 
 void ColumnsGlyph::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -162,7 +173,8 @@ void ColumnsGlyph::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------
 
-ColumnsToolButton::ColumnsToolButton(ColumnPlan plan, int pages, OnChanged onChanged, QWidget* parent)
+ColumnsToolButton::ColumnsToolButton(ColumnPlan plan, int pages, OnChanged onChanged,
+                                     QWidget* parent)
     : QWidget(parent), plan_(std::move(plan)), pages_(pages), onChanged_(std::move(onChanged)) {
     setObjectName(QStringLiteral("columns_btn"));
     setToolTip(QStringLiteral("Ustunlar soni"));
@@ -175,9 +187,10 @@ ColumnsToolButton::ColumnsToolButton(ColumnPlan plan, int pages, OnChanged onCha
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setFixedSize(14, 14);
     badge_->move(44 - 3 - 14, 3);
-    badge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 7px; "
-                                         "font-size: 9px; font-weight: 700; }")
-                              .arg(accent().name()));
+    badge_->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 7px; "
+                       "font-size: 9px; font-weight: 700; }")
+            .arg(accent().name()));
     setPlan(plan_, pages_);
 }
 
@@ -240,15 +253,20 @@ void ColumnsToolButton::openMenu() {
         const double t = v.toDouble();
         const double fade = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
         const double slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-        ZmLayerEffect::of(menu)->setEntrance(fade, QPointF(0, -0.03 * menu->height() * (1 - slide)));
+        ZmLayerEffect::of(menu)->setEntrance(fade,
+                                             QPointF(0, -0.03 * menu->height() * (1 - slide)));
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // ---------------------------------------------------------------------------
 
-ColumnsMenu::ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChanged onChanged, QWidget* parent)
-    : QWidget(parent), plan_(std::move(plan)), pages_(std::max(0, pages)), onChanged_(std::move(onChanged)) {
+ColumnsMenu::ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChanged onChanged,
+                         QWidget* parent)
+    : QWidget(parent),
+      plan_(std::move(plan)),
+      pages_(std::max(0, pages)),
+      onChanged_(std::move(onChanged)) {
     setObjectName(QStringLiteral("columns_menu"));
     setFixedWidth(320);
     setProperty("zmRole", QStringLiteral("dialog"));
@@ -289,7 +307,8 @@ ColumnsMenu::ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChange
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     for (int n = 1; n <= 3; ++n) {
-        options_[n - 1] = new OptionTile(n, [this, n] { _apply(n); }, body);
+        options_[n - 1] = new OptionTile(
+            n, [this, n] { _apply(n); }, body);
         row->addWidget(options_[n - 1]);
         enter(options_[n - 1], 150 + 40 * (n - 1), 8);
     }
@@ -389,29 +408,36 @@ void ColumnsMenu::refresh() {
     reset_->setVisible(!plan_.isDefault());
     const std::optional<int> common = plan_.commonFor(selected_, pages_);
     for (int n = 1; n <= 3; ++n) static_cast<OptionTile*>(options_[n - 1])->setActive(common == n);
-    toggle_->setText(selected_.empty() ? QStringLiteral("Qaysi betlarga? · hamma betlar")
-                                       : QStringLiteral("Qaysi betlarga? · ") + QString::number(selected_.size()) +
-                                             QStringLiteral(" ta bet"));
-    setThemedIcon(toggle_, open_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 20,
-                  inkSoftColour());
+    toggle_->setText(selected_.empty()
+                         ? QStringLiteral("Qaysi betlarga? · hamma betlar")
+                         : QStringLiteral("Qaysi betlarga? · ") +
+                               QString::number(selected_.size()) + QStringLiteral(" ta bet"));
+    setThemedIcon(toggle_, open_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                  20, inkSoftColour());
     section_->setVisible(open_);
     allPages_->setProperty("checked", selected_.empty());
-    setThemedIcon(allPages_, selected_.empty() ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
-                  20, [](const ZmPalette&) { return accent(); });
+    setThemedIcon(
+        allPages_,
+        selected_.empty() ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+        20, [](const ZmPalette&) { return accent(); });
     for (int i = 0; i < chips_.size(); ++i) {
         const int p = i + 1;
         const bool on = std::find(selected_.begin(), selected_.end(), p) != selected_.end();
         QPushButton* chip = chips_[i];
-        chip->setText(QString::number(p) + QStringLiteral("\n") + QString::number(plan_.colsFor(p)) +
-                      QStringLiteral(" ust."));
+        chip->setText(QString::number(p) + QStringLiteral("\n") +
+                      QString::number(plan_.colsFor(p)) + QStringLiteral(" ust."));
         chip->setProperty("selected", on);
-        const QColor fill = on ? accent(0.16) : selected_.empty() ? accent(0.05) : QColor::fromRgba(pal.surfaceAlt);
+        const QColor fill = on                  ? accent(0.16)
+                            : selected_.empty() ? accent(0.05)
+                                                : QColor::fromRgba(pal.surfaceAlt);
         const QColor border = on ? accent() : QColor::fromRgba(pal.line);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 10px; "
-                                           "color: %4; font-size: 12px; padding: 0; }")
-                                .arg(rgba(fill))
-                                .arg(on ? 1.5 : 1)
-                                .arg(rgba(border), QColor::fromRgba(pal.ink).name()));
+        chip->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; border: %2px solid %3; border-radius: 10px; "
+                "color: %4; font-size: 12px; padding: 0; }")
+                .arg(rgba(fill))
+                .arg(on ? 1.5 : 1)
+                .arg(rgba(border), QColor::fromRgba(pal.ink).name()));
     }
 }
 

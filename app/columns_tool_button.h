@@ -64,7 +64,8 @@ private:
 class ColumnsMenu : public QWidget {
     Q_OBJECT
 public:
-    ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChanged onChanged, QWidget* parent = nullptr);
+    ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChanged onChanged,
+                QWidget* parent = nullptr);
     const ColumnPlan& plan() const { return plan_; }
     const PageSet& selection() const { return selected_; }
     bool sectionOpen() const { return open_; }

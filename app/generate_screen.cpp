@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,9 +42,13 @@ constexpr int kCardPadX = 14, kCardPadY = 12;
 constexpr int kCheckWidth = 22, kCheckGap = 10;
 constexpr double kEquationSize = 17;
 
-QFont equationFont() { return baseFont(kEquationSize); }
+QFont equationFont() {
+    return baseFont(kEquationSize);
+}
 
-QString prefixFor(int item) { return QString::number(item + 1) + QStringLiteral(". "); }
+QString prefixFor(int item) {
+    return QString::number(item + 1) + QStringLiteral(". ");
+}
 
 // Shows a reaction's equation in a card: the position prefix, then the
 // equation with its search hits marked (the current one stronger). Every
@@ -103,6 +108,14 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     counter_->setObjectName(QStringLiteral("search_counter"));
     counter_->setTextFormat(Qt::PlainText);
     counter_->setContentsMargins(0, 0, 4, 0);
+    counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        // A steady width, so that the field's text area does not jump while typing.
+        const QFontMetrics fm(counter_->font());
+        counter_->setFixedWidth(std::max(fm.horizontalAdvance(QStringLiteral("Topilmadi")),
+                                         fm.horizontalAdvance(QStringLiteral("8888/8888"))) +
+                                6);
+    }
     trail->addWidget(counter_);
     auto addStep = [&](const QString& key, const QString& icon, const QString& tip) {
         auto* b = new QToolButton(trailing_);
@@ -249,12 +262,15 @@ void GenerateScreen::showSet(int index) {
     fade->setDuration(std::max(1, ZmMotion::d(150)));
     fade->setStartValue(ZmMotion::d(150) > 0 ? 0.0 : 1.0);
     fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, header_,
-            [this](const QVariant& v) { ZmLayerEffect::of(header_)->setEntrance(v.toDouble(), {}); });
+    connect(fade, &QVariantAnimation::valueChanged, header_, [this](const QVariant& v) {
+        ZmLayerEffect::of(header_)->setEntrance(v.toDouble(), {});
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QString GenerateScreen::query() const { return search_->text().trimmed(); }
+QString GenerateScreen::query() const {
+    return search_->text().trimmed();
+}
 
 std::vector<SelectionHit> GenerateScreen::_hits() const {
     return GenerateSelection::hits(query(), equations_);
@@ -294,7 +310,8 @@ void GenerateScreen::_toggleAll(int setIndex) {
 }
 
 void GenerateScreen::setMarked(int setIndex, int item, bool marked) {
-    if (setIndex < 0 || setIndex >= sets_.size() || item < 0 || item >= sets_[setIndex].items.size())
+    if (setIndex < 0 || setIndex >= sets_.size() || item < 0 ||
+        item >= sets_[setIndex].items.size())
         return;
     if (selection_.isMarked(setIndex, item) == marked) return;
     selection_.setMarked(setIndex, item, marked);
@@ -304,7 +321,8 @@ void GenerateScreen::setMarked(int setIndex, int item, bool marked) {
 QList<ReactionPtr> GenerateScreen::markedReactions() const {
     QList<ReactionPtr> out;
     for (const auto& [s, i] : selection_.generateOrder())
-        if (s >= 0 && s < sets_.size() && i >= 0 && i < sets_[s].items.size()) out.append(sets_[s].items[i]);
+        if (s >= 0 && s < sets_.size() && i >= 0 && i < sets_[s].items.size())
+            out.append(sets_[s].items[i]);
     return out;
 }
 
@@ -364,7 +382,8 @@ void GenerateScreen::refresh() {
     hits_ = _hits();
     hitsPerSet_.assign(size_t(sets_.size()), 0);
     for (const SelectionHit& h : hits_)
-        if (h.setIndex >= 0 && h.setIndex < int(hitsPerSet_.size())) ++hitsPerSet_[size_t(h.setIndex)];
+        if (h.setIndex >= 0 && h.setIndex < int(hitsPerSet_.size()))
+            ++hitsPerSet_[size_t(h.setIndex)];
     refreshSearchBar(hits_);
     refreshHeader();
     list_->refreshBuilt();
@@ -399,12 +418,14 @@ void GenerateScreen::refreshSearchBar(const std::vector<SelectionHit>& hits) {
     const ZmPalette& pal = ZmContext::zm(this);
     if (hits.empty()) {
         counter_->setText(QStringLiteral("Topilmadi"));
-        counter_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(pal.danger).name()));
+        counter_->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QColor::fromRgba(pal.danger).name()));
     } else {
         const int n = int(hits.size());
-        counter_->setText(QString::number(std::clamp(currentHit_, 0, n - 1) + 1) + QLatin1Char('/') +
-                          QString::number(n));
-        counter_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(pal.inkSoft).name()));
+        counter_->setText(QString::number(std::clamp(currentHit_, 0, n - 1) + 1) +
+                          QLatin1Char('/') + QString::number(n));
+        counter_->setStyleSheet(
+            QStringLiteral("color: %1;").arg(QColor::fromRgba(pal.inkSoft).name()));
     }
 }
 
@@ -412,7 +433,8 @@ void GenerateScreen::refreshHeader() {
     if (sets_.isEmpty()) return;
     const int s = currentSet();
     const bool all = selection_.allMarked(s, int(sets_[s].items.size()));
-    const QString text = all ? QStringLiteral("Belgilarni olib tashlash") : QStringLiteral("Hammasini belgilash");
+    const QString text =
+        all ? QStringLiteral("Belgilarni olib tashlash") : QStringLiteral("Hammasini belgilash");
     const bool wide = width() >= 600;
     toggleText_->setText(text);
     toggleText_->setVisible(wide);
@@ -468,12 +490,15 @@ void GenerateScreen::refreshSetCard(int index, QWidget* w) {
     card->setSelected(current);
     if (auto* icon = card->findChild<QLabel*>(QStringLiteral("set_icon")))
         setThemedIcon(icon, QStringLiteral("description"), 22, accentOrSoft(current));
-    if (auto* name = card->findChild<MarkedText*>(QStringLiteral("set_name"))) name->setText(set.name);
+    if (auto* name = card->findChild<MarkedText*>(QStringLiteral("set_name")))
+        name->setText(set.name);
     const int n = int(set.items.size()), m = selection_.markedCount(index);
     QString sub = QString::number(n);
-    sub += m == 0 ? QStringLiteral(" ta zelmoran")
-                  : QStringLiteral(" ta · ") + QString::number(m) + QStringLiteral(" ta belgilangan");
-    if (auto* label = card->findChild<MarkedText*>(QStringLiteral("set_subtitle"))) label->setText(sub);
+    sub += m == 0
+               ? QStringLiteral(" ta zelmoran")
+               : QStringLiteral(" ta · ") + QString::number(m) + QStringLiteral(" ta belgilangan");
+    if (auto* label = card->findChild<MarkedText*>(QStringLiteral("set_subtitle")))
+        label->setText(sub);
     if (auto* pill = card->findChild<ZmPill*>(QStringLiteral("set_hits"))) {
         const int hits = index < int(hitsPerSet_.size()) ? hitsPerSet_[size_t(index)] : 0;
         const bool show = !query().isEmpty() && hits > 0;
@@ -491,7 +516,8 @@ int GenerateScreen::reactionCardHeight(int index, int width) {
     const int s = currentSet();
     if (s >= equations_.size() || index >= equations_[s].size()) return 60;
     const int textWidth = std::max(40, width - 2 * kCardPadX - kCheckWidth - kCheckGap);
-    const int text = MarkedText::measure(prefixFor(index) + equations_[s][index], equationFont(), textWidth);
+    const int text =
+        MarkedText::measure(prefixFor(index) + equations_[s][index], equationFont(), textWidth);
     const int h = std::max(text, kCheckWidth) + 2 * kCardPadY;
     heights_.insert(index, h);
     return h;

@@ -1,5 +1,6 @@
 #include "app/settings_screen.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include "app/ask_dialog.h"
 #include "app/navigator.h"
 #include "app/screen_app_bar.h"
+#include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/theme_mode.h"
@@ -18,14 +20,15 @@
 #include "app/ui/zm_icon_badge.h"
 #include "app/ui/zm_max_width.h"
 #include "app/widgets/marked_text.h"
-#include "app/widgets/pill_button.h"
 #include "app/widgets/themed_icon.h"
 
 namespace zm {
 
 namespace {
 
-bool filled(const std::optional<QString>& s) { return s && !s->isEmpty(); }
+bool filled(const std::optional<QString>& s) {
+    return s && !s->isEmpty();
+}
 
 // A card of the screen: inner margin 14, radius 18, content 18 further in.
 ZmCard* settingsCard(QWidget* content, QWidget* parent) {
@@ -107,23 +110,59 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     lookColumn->setSpacing(0);
     lookColumn->addWidget(plainLabel(QStringLiteral("Ko'rinish"), baseFont(18, 800), look));
     lookColumn->addSpacing(10);
-    auto* selector = new QWidget(look);
+    auto* selector = new QFrame(look);
     selector->setObjectName(QStringLiteral("theme_selector"));
     auto* segRow = new QHBoxLayout(selector);
     segRow->setContentsMargins(0, 0, 0, 0);
-    segRow->setSpacing(8);
+    segRow->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
         const Segment& s = kSegments[i];
         const ZmThemeMode::Mode mode = s.mode;
-        segments_[i] = new PillButton(false, QString::fromUtf8(s.icon), QString::fromUtf8(s.label),
-                                      [mode] { ZmThemeMode::instance().set(mode); }, selector);
-        segments_[i]->setObjectName(QString::fromUtf8(s.key));
-        segRow->addWidget(segments_[i]);
+        auto* b = new QPushButton(QString::fromUtf8(s.label), selector);
+        b->setObjectName(QString::fromUtf8(s.key));
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(40);
+        connect(b, &QPushButton::clicked, this, [this, mode] {
+            ZmThemeMode::instance().set(mode);
+            refreshTheme();  // the chosen segment stays chosen even when the mode was already set
+        });
+        segments_[i] = b;
+        segRow->addWidget(b);
     }
-    segRow->addStretch(1);
-    lookColumn->addWidget(selector);
+    auto restyle = [this, selector] {
+        const ZmPalette& p = ZmContext::zm(selector);
+        auto css = [](QRgb c) { return QColor::fromRgba(c).name(QColor::HexArgb); };
+        selector->setStyleSheet(
+            QStringLiteral(
+                "QFrame#theme_selector { border: 1px solid %1; border-radius: 20px; background: "
+                "transparent; }"
+                "QFrame#theme_selector QPushButton { background: transparent; border: none; "
+                "border-left: 1px solid %1; color: %2; padding: 0 18px; font-weight: 600; "
+                "border-radius: 0; }"
+                "QFrame#theme_selector QPushButton#theme_system { border-left: none; "
+                "border-top-left-radius: 19px; border-bottom-left-radius: 19px; }"
+                "QFrame#theme_selector QPushButton#theme_dark { border-top-right-radius: 19px; "
+                "border-bottom-right-radius: 19px; }"
+                "QFrame#theme_selector QPushButton:hover { background: %3; }"
+                "QFrame#theme_selector QPushButton:checked { background: %4; color: %5; }")
+                .arg(css(p.line), css(p.ink), css(withOpacity(p.accent, 0.06).rgba()),
+                     css(p.accentSoft), css(p.accent)));
+        for (int i = 0; i < 3; ++i) {
+            const bool on = segments_[i]->isChecked();
+            segments_[i]->setIcon(zmIcon(QString::fromUtf8(kSegments[i].icon),
+                                         QColor::fromRgba(on ? p.accent : p.inkSoft), 18));
+        }
+    };
+    restyleSelector_ = restyle;
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, selector, restyle);
+    auto* selectorRow = new QHBoxLayout;
+    selectorRow->addWidget(selector);
+    selectorRow->addStretch(1);
+    lookColumn->addLayout(selectorRow);
     lookColumn->addSpacing(8);
-    auto* note = plainLabel(QStringLiteral("A4 varaq va PDF har doim oq qog'ozda qoladi."), baseFont(13), look);
+    auto* note = plainLabel(QStringLiteral("A4 varaq va PDF har doim oq qog'ozda qoladi."),
+                            baseFont(13), look);
     setSoft(note);
     lookColumn->addWidget(note);
     column_->addWidget(settingsCard(look, content));
@@ -207,7 +246,8 @@ void SettingsScreen::rebuildAccount() {
 
 void SettingsScreen::refreshTheme() {
     const ZmThemeMode::Mode mode = ZmThemeMode::instance().mode();
-    for (int i = 0; i < 3; ++i) segments_[i]->setActive(kSegments[i].mode == mode);
+    for (int i = 0; i < 3; ++i) segments_[i]->setChecked(kSegments[i].mode == mode);
+    if (restyleSelector_) restyleSelector_();
 }
 
 QCoro::Task<> SettingsScreen::_logout() {

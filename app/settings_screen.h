@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "app/auth.h"
 
@@ -13,8 +14,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace zm {
-
-class PillButton;
 
 // The lines that describe a login: an icon, the kind of login and its value.
 struct SettingsScreenInfo {
@@ -40,7 +39,8 @@ private:
     QVBoxLayout* column_ = nullptr;
     QWidget* account_ = nullptr;
     QPushButton* logout_ = nullptr;
-    PillButton* segments_[3] = {};
+    QPushButton* segments_[3] = {};
+    std::function<void()> restyleSelector_;
 };
 
 }  // namespace zm

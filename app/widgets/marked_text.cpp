@@ -92,7 +92,9 @@ int MarkedText::measure(const QString& text, const QFont& font, int width, int m
     return int(std::ceil(layOut(layout, width, maxLines).height));
 }
 
-int MarkedText::heightForWidth(int width) const { return measure(text_, font_, width, maxLines_); }
+int MarkedText::heightForWidth(int width) const {
+    return measure(text_, font_, width, maxLines_);
+}
 
 QSize MarkedText::sizeHint() const {
     const QFontMetricsF fm(font_);
@@ -100,7 +102,9 @@ QSize MarkedText::sizeHint() const {
     return {qMin(w, 400), heightForWidth(qMin(w, 400))};
 }
 
-QSize MarkedText::minimumSizeHint() const { return {40, QFontMetricsF(font_).height() > 0 ? 10 : 10}; }
+QSize MarkedText::minimumSizeHint() const {
+    return {40, QFontMetricsF(font_).height() > 0 ? 10 : 10};
+}
 
 void MarkedText::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -122,7 +126,8 @@ void MarkedText::paintEvent(QPaintEvent*) {
     }
     layout.setFormats(formats);
     Laid laid = layOut(layout, width(), maxLines_);
-    const QColor ink = colour_.isValid() ? colour_ : QColor::fromRgba(soft_ ? pal.inkSoft : pal.ink);
+    const QColor ink =
+        colour_.isValid() ? colour_ : QColor::fromRgba(soft_ ? pal.inkSoft : pal.ink);
     p.setPen(ink);
     if (!laid.cut) {
         layout.draw(&p, QPointF(0, 0));

@@ -82,7 +82,8 @@ void VirtualGrid::placeTiles() {
     const int overscan = std::max(200, viewport()->height() / 2);
     const int from = scroll - overscan, to = scroll + viewport()->height() + overscan;
     // First and last row that meet [from, to).
-    int first = int(std::upper_bound(rowTop_.begin(), rowTop_.begin() + rows, from) - rowTop_.begin()) - 1;
+    int first =
+        int(std::upper_bound(rowTop_.begin(), rowTop_.begin() + rows, from) - rowTop_.begin()) - 1;
     first = std::max(first, 0);
     int last = first;
     while (last < rows && rowTop_[size_t(last)] < to) ++last;
@@ -135,7 +136,9 @@ void VirtualGrid::resizeEvent(QResizeEvent* e) {
     relayout();
 }
 
-void VirtualGrid::scrollContentsBy(int, int) { placeTiles(); }
+void VirtualGrid::scrollContentsBy(int, int) {
+    placeTiles();
+}
 
 bool VirtualGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Wheel) scrollAnim_.stop();

@@ -21,7 +21,9 @@ TEST(BaseRoutes, HomeCardsAndSettingsOpenTheirScreens) {
     struct Case {
         const char* id;
         const char* screen;
-    } cases[] = {{"base", "base_screen"}, {"picture", "base_screen_pictures"}, {"generate", "generate_screen"}};
+    } cases[] = {{"base", "base_screen"},
+                 {"picture", "base_screen_pictures"},
+                 {"generate", "generate_screen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ZmCard* card = home->card(c.id);
@@ -32,7 +34,8 @@ TEST(BaseRoutes, HomeCardsAndSettingsOpenTheirScreens) {
         ASSERT_TRUE(test::waitUntil([&] { return f.nav()->current() == home; }));
     }
     ASSERT_TRUE(f.click("settings_btn"));
-    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<SettingsScreen*>(f.nav()->current()) != nullptr; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return qobject_cast<SettingsScreen*>(f.nav()->current()) != nullptr; }));
     EXPECT_FALSE(baseRoute("compose"));
 }
 

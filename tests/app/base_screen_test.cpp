@@ -58,7 +58,8 @@ protected:
 
 TEST_F(BaseScreenTest, SetOpensTheScreenItsReactionsCallFor) {
     BaseStore::_write({
-        {"Aralash", {chainReaction("Na", "NaOH"), chainReaction("K", "KOH"), reactionOf({"H₂"}, {"H"})}},
+        {"Aralash",
+         {chainReaction("Na", "NaOH"), chainReaction("K", "KOH"), reactionOf({"H₂"}, {"H"})}},
         {"Zanjirlar", {chainReaction("C", "CO₂"), chainReaction("S", "SO₂")}},
         {"Bo'sh", {}},
     });
@@ -82,7 +83,8 @@ TEST_F(BaseScreenTest, SetOpensTheScreenItsReactionsCallFor) {
 }
 
 TEST_F(BaseScreenTest, PictureModeHasNoButtonsAndOpensThePictureScreen) {
-    BaseStore::_write({{"Tuzlar", {reactionOf({"NaCl"}, {"Na", "Cl₂"})}}, {"Zanjir", {chainReaction("C", "CO")}}});
+    BaseStore::_write({{"Tuzlar", {reactionOf({"NaCl"}, {"Na", "Cl₂"})}},
+                       {"Zanjir", {chainReaction("C", "CO")}}});
     test::ScreenFrame f;
     BaseScreen* screen = push(f, true);
     EXPECT_EQ(f.find<QLabel>("app_bar_title")->text(), "Zelmoranni rasmga aylantirish");
@@ -90,7 +92,8 @@ TEST_F(BaseScreenTest, PictureModeHasNoButtonsAndOpensThePictureScreen) {
     EXPECT_TRUE(screen->findChildren<QToolButton*>("set_publish").isEmpty());
     EXPECT_TRUE(screen->findChildren<QToolButton*>("set_delete").isEmpty());
     tap(screen, 1);
-    ASSERT_TRUE(test::waitUntil([&] { return f.nav()->current()->objectName() == "fake_picture"; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return f.nav()->current()->objectName() == "fake_picture"; }));
     EXPECT_EQ(f.nav()->current()->property("setName"), "Zanjir");
 }
 
@@ -101,12 +104,14 @@ TEST_F(BaseScreenTest, EmptyBaseShowsTheEmptyState) {
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(empty->message(),
-              "Baza bo'sh.\n\"Zelmoran tuzish\" oynasida zelmoranlarni yozib, \"Bazaga saqlash\" ni bosing.");
+              "Baza bo'sh.\n\"Zelmoran tuzish\" oynasida zelmoranlarni yozib, \"Bazaga saqlash\" "
+              "ni bosing.");
     EXPECT_EQ(f.find<QLabel>("app_bar_title")->text(), "Zelmoranlar bazasi");
 }
 
 TEST_F(BaseScreenTest, DeleteAsksFirstAndCancelKeepsTheSet) {
-    BaseStore::_write({{"Oksidlar", {reactionOf({"CaO"}, {"Ca"}), reactionOf({"MgO"}, {"Mg"})}}, {"Tuzlar", {}}});
+    BaseStore::_write(
+        {{"Oksidlar", {reactionOf({"CaO"}, {"Ca"}), reactionOf({"MgO"}, {"Mg"})}}, {"Tuzlar", {}}});
     test::ScreenFrame f;
     BaseScreen* screen = push(f);
     auto* del = screen->grid()->tile(0)->findChild<QToolButton*>("set_delete");
@@ -114,12 +119,14 @@ TEST_F(BaseScreenTest, DeleteAsksFirstAndCancelKeepsTheSet) {
     EXPECT_EQ(del->toolTip(), "O'chirish");
     QTest::mouseClick(del, Qt::LeftButton);
     ASSERT_TRUE(f.waitFor("delete_cancel"));
-    EXPECT_EQ(f.find<QLabel>("dialog_text")->text(), "\"Oksidlar\" to'plami (2 ta zelmoran) bazadan o'chiriladi.");
+    EXPECT_EQ(f.find<QLabel>("dialog_text")->text(),
+              "\"Oksidlar\" to'plami (2 ta zelmoran) bazadan o'chiriladi.");
     ASSERT_TRUE(f.click("delete_cancel"));
     test::spin(std::chrono::milliseconds(50));
     EXPECT_EQ(BaseStore::load().size(), 2);
 
-    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"), Qt::LeftButton);
+    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"),
+                      Qt::LeftButton);
     ASSERT_TRUE(f.waitFor("delete_confirm"));
     ASSERT_TRUE(f.click("delete_confirm"));
     ASSERT_TRUE(test::waitUntil([&] { return screen->sets().size() == 1; }));
@@ -132,11 +139,13 @@ TEST_F(BaseScreenTest, FailedDeleteIsReported) {
     BaseScreen* screen = push(f);
     // A folder where the temporary file should go makes the write fail.
     QDir().mkpath(BaseStore::_file() + ".tmp");
-    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"), Qt::LeftButton);
+    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"),
+                      Qt::LeftButton);
     ASSERT_TRUE(f.waitFor("delete_confirm"));
     f.click("delete_confirm");
-    EXPECT_TRUE(test::waitUntil([&] { return f.snack().startsWith("\"Oksidlar\" to'plamini o'chirib bo'lmadi."); }))
-        << f.snack().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack().startsWith("\"Oksidlar\" to'plamini o'chirib bo'lmadi.");
+    })) << f.snack().toStdString();
     QDir(BaseStore::_file() + ".tmp").removeRecursively();
     EXPECT_EQ(BaseStore::load().size(), 1);
     EXPECT_EQ(screen->sets().size(), 1);
@@ -196,7 +205,8 @@ protected:
     // Publishes the first set with the name typed as given.
     void publishWith(test::ScreenFrame& f, BaseScreen* screen, const QString& name) {
         ASSERT_TRUE(test::waitUntil([&] { return f.find("app_dialog") == nullptr; }));
-        QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_publish"), Qt::LeftButton);
+        QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_publish"),
+                          Qt::LeftButton);
         ASSERT_TRUE(f.waitFor("publish_name"));
         auto* field = f.find<QLineEdit>("publish_name");
         EXPECT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
@@ -228,8 +238,9 @@ TEST_F(PublishTest, NameIsSavedThenTheSetIsUploaded) {
     EXPECT_EQ(server.sets[0].items.size(), 1u);
 
     publishWith(f, screen, "Ali");
-    EXPECT_TRUE(test::waitUntil([&] { return f.snack() == "\"Kislotalar\" platformada yangilandi"; }))
-        << f.snack().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack() == "\"Kislotalar\" platformada yangilandi";
+    })) << f.snack().toStdString();
 }
 
 TEST_F(PublishTest, FailedProfileSaveIsReportedAndNothingIsSent) {
@@ -250,7 +261,8 @@ TEST_F(PublishTest, EmptySetIsRefusedWithoutADialog) {
     BaseStore::_write({{"Bo'sh", {}}});
     test::ScreenFrame f;
     BaseScreen* screen = push(f);
-    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_publish"), Qt::LeftButton);
+    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_publish"),
+                      Qt::LeftButton);
     EXPECT_TRUE(test::waitUntil([&] { return f.snack() == "Papkada zelmoran yo'q"; }));
     EXPECT_EQ(f.find("publish_name"), nullptr);
 }

@@ -34,8 +34,7 @@ QStringList names(const QList<SavedSet>& sets) {
 
 QStringList brokenCopies() {
     const QFileInfo base(BaseStore::_file());
-    return QDir(base.absolutePath())
-        .entryList({QStringLiteral("baza.buzilgan-*")}, QDir::Files);
+    return QDir(base.absolutePath()).entryList({QStringLiteral("baza.buzilgan-*")}, QDir::Files);
 }
 
 class BaseStoreTest : public ::testing::Test {

@@ -18,7 +18,8 @@ struct Menu {
 
     explicit Menu(int pages, ColumnPlan plan = ColumnPlan::standard()) {
         auto* page = new QWidget;
-        button = new ColumnsToolButton(plan, pages, [this](const ColumnPlan& p) { reported.append(p); }, page);
+        button = new ColumnsToolButton(
+            plan, pages, [this](const ColumnPlan& p) { reported.append(p); }, page);
         button->move(40, 30);
         f.nav()->pushDetached(page);
         test::spin(std::chrono::milliseconds(20));
@@ -28,7 +29,9 @@ struct Menu {
         test::waitUntil([&] { return f.find("columns_menu") != nullptr; });
         return f.find<ColumnsMenu>("columns_menu");
     }
-    bool tileActive(int n) const { return f.find(QStringLiteral("columns_opt_%1").arg(n))->property("active").toBool(); }
+    bool tileActive(int n) const {
+        return f.find(QStringLiteral("columns_opt_%1").arg(n))->property("active").toBool();
+    }
     void tap(const QString& key) const { QTest::mouseClick(f.find(key), Qt::LeftButton); }
     QString toggleText() const { return f.find<QPushButton>("columns_pages_toggle")->text(); }
 };

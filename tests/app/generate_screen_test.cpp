@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -84,7 +84,8 @@ TEST_F(GenerateScreenTest, MarksAreHandedOnBySetThenPosition) {
     screen->setMarked(0, 3, true);
     EXPECT_EQ(f.find<QPushButton>("generate_btn")->text(), "Generatsiya (3)");
     ASSERT_TRUE(f.click("generate_btn"));
-    ASSERT_TRUE(test::waitUntil([&] { return f.nav()->current()->objectName() == "fake_generator"; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return f.nav()->current()->objectName() == "fake_generator"; }));
     const QList<SavedSet>& sets = screen->sets();
     ASSERT_EQ(handed.size(), 3);
     EXPECT_EQ(handed[0]->equation(), sets[0].items[3]->equation());
@@ -135,7 +136,9 @@ TEST_F(GenerateScreenTest, SearchFindsOverAllSetsAndStepsAround) {
     QList<ReactionPtr> far = filler(30);
     far.append(reactionOf({"SO₄²⁻", "Ba²⁺"}, {"BaSO₄"}));
     far.append(filler(30));
-    BaseStore::_write({{"Birinchi", filler(5)}, {"Sulfatlar", far}, {"Suv", {reactionOf({"H₂", "O₂"}, {"H₂O"})}}});
+    BaseStore::_write({{"Birinchi", filler(5)},
+                       {"Sulfatlar", far},
+                       {"Suv", {reactionOf({"H₂", "O₂"}, {"H₂O"})}}});
     test::ScreenFrame f(QSize(1280, 700));
     GenerateScreen* screen = push(f);
     QLineEdit* field = screen->searchField();
@@ -151,7 +154,8 @@ TEST_F(GenerateScreenTest, SearchFindsOverAllSetsAndStepsAround) {
     const QRect r = grid->itemRect(30);
     const int free = grid->viewport()->height() - r.height();
     EXPECT_NEAR(grid->scrollTarget(), r.top() - 0.3 * free, 1.0);
-    ASSERT_TRUE(test::waitUntil([&] { return grid->verticalScrollBar()->value() == grid->scrollTarget(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return grid->verticalScrollBar()->value() == grid->scrollTarget(); }));
     auto* card = qobject_cast<ZmCard*>(grid->tile(30));
     auto* eq = card->findChild<MarkedText*>("reaction_equation");
     EXPECT_TRUE(eq->text().startsWith("31. SO₄²⁻"));

@@ -9,7 +9,6 @@
 #include "app/auth.h"
 #include "app/net/server_settings.h"
 #include "app/theme_mode.h"
-#include "app/widgets/pill_button.h"
 #include "tests/app/screen_frame.h"
 #include "tools/test_server/test_server.h"
 
@@ -42,8 +41,10 @@ TEST(SettingsScreenInfo, DescribesEveryKindOfLogin) {
         {user("telegram", none, "ali", "+998901234567", "77"),
          {"send", "Kirish usuli: Telegram bot", "+998901234567"}},
         {user("telegram", none, "ali", "", "77"), {"send", "Kirish usuli: Telegram bot", "@ali"}},
-        {user("telegram", none, none, none, "77"), {"send", "Kirish usuli: Telegram bot", "Telegram ID: 77"}},
-        {user("telegram", none, none, none, none), {"send", "Kirish usuli: Telegram bot", "raqam yuborilmagan"}},
+        {user("telegram", none, none, none, "77"),
+         {"send", "Kirish usuli: Telegram bot", "Telegram ID: 77"}},
+        {user("telegram", none, none, none, none),
+         {"send", "Kirish usuli: Telegram bot", "raqam yuborilmagan"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info.value.toStdString());
@@ -113,18 +114,19 @@ TEST_F(SettingsScreenTest, ThemeSelectorShowsAndStoresTheMode) {
     auto active = [&] {
         QStringList on;
         for (const char* key : {"theme_system", "theme_light", "theme_dark"})
-            if (f.find<PillButton>(key)->active()) on << key;
+            if (f.find<QPushButton>(key)->isChecked()) on << key;
         return on;
     };
     EXPECT_EQ(active(), QStringList{"theme_system"});
     EXPECT_TRUE(ZmThemeMode::instance().isDark(&f.app));
-    QTest::mouseClick(f.find<PillButton>("theme_light"), Qt::LeftButton);
+    ASSERT_TRUE(f.click("theme_light"));
     EXPECT_EQ(ZmThemeMode::instance().mode(), ZmThemeMode::Mode::Light);
     EXPECT_FALSE(ZmThemeMode::instance().isDark(&f.app));
     EXPECT_EQ(active(), QStringList{"theme_light"});
     QFile file(ZmThemeMode::filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(nlohmann::json::parse(file.readAll().toStdString()), nlohmann::json({{"mode", "light"}}));
+    EXPECT_EQ(nlohmann::json::parse(file.readAll().toStdString()),
+              nlohmann::json({{"mode", "light"}}));
 }
 
 TEST_F(SettingsScreenTest, LogoutAsksThenLeavesOnlyTheHomeRoute) {
