@@ -13,11 +13,18 @@ namespace {
 
 TEST(BaseRoutes, HomeCardsAndSettingsOpenTheirScreens) {
     test::clearBase();
-    auto* home = new HomeMenu;
-    wireBaseRoutes(home);
-    test::ScreenFrame f(QSize(1280, 1600));
-    f.nav()->pushDetached(home);
+    // The application frame's own home screen, as the program starts it.
+    Navigator::setTransition([](QWidget*, bool, std::function<void()> done) { done(); });
+    ZelmoranApp app(nullptr);
+    app.resize(1280, 1600);
+    app.show();
     test::spin(std::chrono::milliseconds(20));
+    struct Frame {
+        ZelmoranApp& app;
+        Navigator* nav() const { return app.navigator(); }
+    } f{app};
+    auto* home = qobject_cast<HomeMenu*>(app.navigator()->routeAt(0));
+    ASSERT_NE(home, nullptr);
     struct Case {
         const char* id;
         const char* screen;
@@ -33,10 +40,13 @@ TEST(BaseRoutes, HomeCardsAndSettingsOpenTheirScreens) {
         f.nav()->pop();
         ASSERT_TRUE(test::waitUntil([&] { return f.nav()->current() == home; }));
     }
-    ASSERT_TRUE(f.click("settings_btn"));
+    auto* settings = app.findChild<QAbstractButton*>("settings_btn");
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings, Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil(
         [&] { return qobject_cast<SettingsScreen*>(f.nav()->current()) != nullptr; }));
     EXPECT_FALSE(baseRoute("compose"));
+    Navigator::setTransition({});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
-//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T]
+//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen home|base|pictures|generate|settings] [--query TEXT]
+// With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
 // Animations are shown at their end state.
@@ -20,13 +21,13 @@
 #include "app/home_menu.h"
 #include "app/navigator.h"
 #include "app/settings_screen.h"
-#include "app/zelmoran_app.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "app/zelmoran_app.h"
 #include "tests/app/sample_base.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     cli.addOption({"dark", "dark look"});
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
+    cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption({"screen", "home, base, pictures, generate or settings", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.process(app);
@@ -55,6 +57,20 @@ int main(int argc, char** argv) {
     zm::ZmThemeMode::instance().set(dark ? zm::ZmThemeMode::Mode::Dark
                                          : zm::ZmThemeMode::Mode::Light);
     zm::ZmTheme::instance().apply(dark, false);
+
+    const QSize size(cli.value("width").toInt(), cli.value("height").toInt());
+    if (cli.isSet("exit")) {
+        zm::ZelmoranApp root(nullptr);
+        root.resize(size);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root)) return 1;
+        auto question = root.confirmExit();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QTest::qWait(100);
+        const QPixmap shot = root.screen()->grabWindow(root.winId());
+        if (!shot.save(cli.positionalArguments().first())) return 1;
+        return 0;
+    }
 
     const QString screenName = cli.value("screen");
     if (screenName != QLatin1String("home")) {
@@ -70,10 +86,14 @@ int main(int argc, char** argv) {
         frame.resize(cli.value("width").toInt(), cli.value("height").toInt());
         frame.move(0, 0);
         QWidget* screen = nullptr;
-        if (screenName == QLatin1String("base")) screen = new zm::BaseScreen(false);
-        else if (screenName == QLatin1String("pictures")) screen = new zm::BaseScreen(true);
-        else if (screenName == QLatin1String("generate")) screen = new zm::GenerateScreen;
-        else if (screenName == QLatin1String("settings")) screen = new zm::SettingsScreen;
+        if (screenName == QLatin1String("base"))
+            screen = new zm::BaseScreen(false);
+        else if (screenName == QLatin1String("pictures"))
+            screen = new zm::BaseScreen(true);
+        else if (screenName == QLatin1String("generate"))
+            screen = new zm::GenerateScreen;
+        else if (screenName == QLatin1String("settings"))
+            screen = new zm::SettingsScreen;
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -97,7 +117,7 @@ int main(int argc, char** argv) {
     }
 
     zm::HomeMenu home;
-    home.resize(cli.value("width").toInt(), cli.value("height").toInt());
+    home.resize(size);
     QCursor::setPos(0, 0);
     home.move(0, 0);
     home.show();
