@@ -81,6 +81,13 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
 
     sets_ = BaseStore::load();
+    // An unreadable base shows as empty; the teacher is told why, once.
+    if (auto notice = BaseStore::takeNotice()) {
+        QPointer<GenerateScreen> self(this);
+        QTimer::singleShot(0, this, [self, text = *notice] {
+            if (self) showSnackBar(self, text);
+        });
+    }
     equations_.reserve(sets_.size());
     for (const SavedSet& set : sets_) {
         QStringList texts;

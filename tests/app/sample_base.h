@@ -11,9 +11,8 @@
 namespace zm::test {
 
 inline QList<SavedSet> sampleBase(int sets, int reactions) {
-    static const QStringList metals = {"Na", "K", "Li", "Ca", "Mg", "Zn", "Fe", "Al", "Ba", "Cu"};
-    static const QStringList acids = {"HCl", "H₂SO₄", "HNO₃", "H₃PO₄", "H₂CO₃"};
-    static const QStringList anions = {"Cl", "SO₄", "NO₃", "PO₄", "CO₃"};
+    static const QStringList metals = {"Na", "K", "Li"};
+    static const QStringList divalent = {"Ca", "Mg", "Zn", "Fe", "Ba", "Cu"};
     static const QStringList topics = {"Kislotalar", "Asoslar",   "Tuzlar",   "Oksidlar",
                                        "Metallar",   "Ionlar",    "Gidroliz", "Oksidlanish",
                                        "Organik",    "Galogenlar"};
@@ -26,23 +25,24 @@ inline QList<SavedSet> sampleBase(int sets, int reactions) {
                      {}};
         for (int i = 0; i < per; ++i, ++k) {
             const QString m = metals[k % metals.size()];
-            const int a = (k / metals.size()) % acids.size();
+            const QString d = divalent[k % divalent.size()];
+            const int a = (k / metals.size()) % 2;
+            const QString mono = a ? QStringLiteral("NO₃") : QStringLiteral("Cl");
             switch (k % 5) {
                 case 0:
-                    set.items.append(
-                        reactionOf({"2" + m, "2" + acids[a]}, {"2" + m + anions[a], "H₂"}));
+                    set.items.append(reactionOf({"2" + m, "2H" + mono}, {"2" + m + mono, "H₂"}));
                     break;
                 case 1:
-                    set.items.append(reactionOf({m + "O", acids[a]}, {m + anions[a], "H₂O"}));
+                    set.items.append(reactionOf({d + "O", "2HCl"}, {d + "Cl₂", "H₂O"}));
                     break;
                 case 2:
-                    set.items.append(reactionOf({m + "(OH)₂", "2HCl"}, {m + "Cl₂", "2H₂O"}));
+                    set.items.append(reactionOf({d + "(OH)₂", "H₂SO₄"}, {d + "SO₄", "2H₂O"}));
                     break;
                 case 3:
                     set.items.append(reactionOf({"Ba²⁺", "SO₄²⁻"}, {"BaSO₄"}));
                     break;
                 default:
-                    set.items.append(reactionOf({"4" + m, "O₂"}, {"2" + m + "₂O"}));
+                    set.items.append(reactionOf({"2" + d, "O₂"}, {"2" + d + "O"}));
                     break;
             }
         }
