@@ -485,7 +485,11 @@ QWidget* GenerateScreen::buildSetCard(int index, QWidget* parent) {
     card->setOnTap([self, index] {
         if (self) self->setCurrentSet(index);
     });
-    if (index < 10) ZmStagger::apply(index, card, 10);
+    // The first ten cards enter in turn, once: not again when scrolled back.
+    if (!entered_.contains(index)) {
+        entered_.insert(index);
+        ZmStagger::apply(index, card, 10);
+    }
     return card;
 }
 

@@ -7,7 +7,9 @@
 // stays smooth.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -95,6 +97,7 @@ private:
     QHash<int, int> heights_;  // reaction card heights at heightsWidth_
     int heightsWidth_ = -1;
     int shownN_ = -1;
+    QSet<int> entered_;  // set cards that have had their entrance
 
     QLineEdit* search_ = nullptr;
     QWidget* trailing_ = nullptr;
