@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/base_screen.h"
+#include "app/generate_screen.h"
 #include "app/home_menu.h"
 #include "app/navigator.h"
 #include "app/overlay_host.h"
+#include "app/settings_screen.h"
 #include "app/sync_service.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
@@ -28,7 +31,7 @@ namespace {
 // Which screen each home card opens. A card whose screen is not listed is
 // present and opens nothing.
 void wireHomeCards(HomeMenu* home) {
-    Q_UNUSED(home);
+    wireBaseRoutes(home);
 }
 
 // The theme follows the stored mode; changes blend over 200 ms.
@@ -37,6 +40,27 @@ void applyThemeMode(const QWidget* context, bool animate) {
 }
 
 }  // namespace
+
+std::function<QWidget*()> baseRoute(const QString& id) {
+    if (id == QLatin1String("base")) return [] { return new BaseScreen(false); };
+    if (id == QLatin1String("picture")) return [] { return new BaseScreen(true); };
+    if (id == QLatin1String("generate")) return [] { return new GenerateScreen; };
+    if (id == QLatin1String("settings")) return [] { return new SettingsScreen; };
+    return {};
+}
+
+void wireBaseRoutes(HomeMenu* home) {
+    QPointer<HomeMenu> guard(home);
+    for (const QString id :
+         {QStringLiteral("base"), QStringLiteral("generate"), QStringLiteral("picture")}) {
+        home->setCardAction(id, [guard, make = baseRoute(id)] {
+            if (guard) HomeMenu::go(guard, make());
+        });
+    }
+    home->setSettingsAction([guard, make = baseRoute(QStringLiteral("settings"))] {
+        if (guard) HomeMenu::go(guard, make());
+    });
+}
 
 AppExitRequests& AppExitRequests::instance() {
     static AppExitRequests requests;
@@ -87,9 +111,11 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     exitLayer_->hide();
 
     if (messenger) {
-        windowChannel_ = std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
+        windowChannel_ =
+            std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
         windowChannel_->setMethodCallHandler(
-            [this](const platform::MethodCall& call, std::unique_ptr<platform::MethodResult> result) {
+            [this](const platform::MethodCall& call,
+                   std::unique_ptr<platform::MethodResult> result) {
                 result->success();  // the handler returns no value in every case
                 if (call.method == QLatin1String("closeRequested")) onCloseRequested();
             });

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,14 @@ namespace zm {
 class Navigator;
 class OverlayHost;
 class ExitLayer;
+class HomeMenu;
+
+// The screen a home card of the reaction base opens, by section id ("base",
+// "generate", "picture") or "settings" for the settings button; none for
+// other ids.
+std::function<QWidget*()> baseRoute(const QString& id);
+// Lets the home menu's base cards and settings button open their screens.
+void wireBaseRoutes(HomeMenu* home);
 
 // Runs the start-up sequence for the engine's arguments and puts the
 // application frame into the engine's view.

@@ -1,17 +1,26 @@
-// zm_screenshot: renders the home screen to a PNG.
+// zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
+//                 [--screen home|base|pictures|generate|settings] [--query TEXT]
 // With --exit the whole application frame is shown with the exit question.
+// The base, pictures and generate screens show a sample base of 50 sets and
+// 2,000 reactions; settings shows a logged-in messenger user.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
+#include "app/auth.h"
+#include "app/base_screen.h"
+#include "app/generate_screen.h"
 #include "app/home_menu.h"
+#include "app/navigator.h"
+#include "app/settings_screen.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -19,6 +28,7 @@
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "app/zelmoran_app.h"
+#include "tests/app/sample_base.h"
 
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
@@ -35,6 +45,8 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
+    cli.addOption({"screen", "home, base, pictures, generate or settings", "name", "home"});
+    cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -58,6 +70,50 @@ int main(int argc, char** argv) {
         const QPixmap shot = root.screen()->grabWindow(root.winId());
         if (!shot.save(cli.positionalArguments().first())) return 1;
         return 0;
+    }
+
+    const QString screenName = cli.value("screen");
+    if (screenName != QLatin1String("home")) {
+        zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        session->user.username = QStringLiteral("dilnoza_kimyo");
+        session->user.phone = QStringLiteral("+998 90 123 45 67");
+        zm::Auth::save(session);
+        zm::Navigator::setTransition([](QWidget*, bool, std::function<void()> done) { done(); });
+        zm::ZelmoranApp frame(nullptr, new QWidget);
+        frame.resize(cli.value("width").toInt(), cli.value("height").toInt());
+        frame.move(0, 0);
+        QWidget* screen = nullptr;
+        if (screenName == QLatin1String("base"))
+            screen = new zm::BaseScreen(false);
+        else if (screenName == QLatin1String("pictures"))
+            screen = new zm::BaseScreen(true);
+        else if (screenName == QLatin1String("generate"))
+            screen = new zm::GenerateScreen;
+        else if (screenName == QLatin1String("settings"))
+            screen = new zm::SettingsScreen;
+        if (!screen) {
+            std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
+            return 2;
+        }
+        frame.navigator()->pushDetached(screen);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
+            for (int i = 0; i < 4; ++i) gen->setMarked(1, i * 2, true);
+            gen->setMarked(3, 0, true);
+            if (!cli.value("query").isEmpty()) {
+                gen->searchField()->setFocus();
+                QTest::keyClicks(gen->searchField(), cli.value("query"));
+                QTest::keyClick(gen->searchField(), Qt::Key_Return);
+            }
+        }
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QTest::qWait(400);
+        const QPixmap shot = frame.screen()->grabWindow(frame.winId());
+        return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 
     zm::HomeMenu home;
