@@ -1,0 +1,443 @@
+// 2D placement of a molecule read from SMILES.
+//
+// First a walk from atom 0 lays chains out as zig-zags and rings as regular
+// polygons, fusing rings that share a bond. Then a few hundred relaxation
+// passes pull bond lengths to 1 and neighbour angles to their ring or 120°
+// values while nearby atoms push each other apart. Finally the drawing is
+// turned onto the 60° grid, the widest of twelve turns is kept and its
+// bounding box is centred on the origin.
+//
+// The result must be the same on every run and machine: the jitter comes from
+// a fixed-seed integer generator, and nothing here depends on addresses,
+// hashing or the clock.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <set>
+
+#include "app/structure/smiles_graph.h"
+#include "app/utils/zm_random.h"
+
+namespace zm::smiles {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A number in [0, 1) with 53 bits from the application's seeded source.
+double nextUnit(ZmRandom& random) {
+    return static_cast<double>(random.next64() >> 11) * 0x1.0p-53;
+}
+
+// Angle difference brought into (-π, π].
+double wrapHalfOpen(double a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a <= -kPi) a += 2 * kPi;
+    return a;
+}
+
+// Angle difference brought into [-π, π].
+double wrapClosed(double a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
+struct Constraint {
+    int u;
+    int v;
+    double d;
+};
+
+class InitialPlacement {
+public:
+    InitialPlacement(const std::vector<std::vector<int>>& adjacency,
+                     const std::vector<std::vector<int>>& rings, const std::vector<char>& linear)
+        : adj_(adjacency),
+          rings_(rings),
+          linear_(linear),
+          pos_(adjacency.size()),
+          has_(adjacency.size(), 0),
+          visited_(adjacency.size(), 0),
+          ringPlaced_(rings.size(), 0) {}
+
+    std::vector<Offset2> run() {
+        const int n = static_cast<int>(adj_.size());
+        for (int i = 0; i < n; ++i) {
+            if (visited_[i]) continue;
+            if (!has_[i]) put(i, 0, 0);
+            walk(i, -1, -1, 1);
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!has_[i]) put(i, 0, 0);
+        }
+        return pos_;
+    }
+
+private:
+    bool placed(int v) const { return has_[v] != 0; }
+    void put(int v, double x, double y) {
+        pos_[v] = {x, y};
+        has_[v] = 1;
+    }
+    double angleOf(int from, int to) const {
+        return std::atan2(pos_[to].y - pos_[from].y, pos_[to].x - pos_[from].x);
+    }
+    static bool contains(const std::vector<int>& ring, int v) {
+        return std::find(ring.begin(), ring.end(), v) != ring.end();
+    }
+
+    void walk(int v, int parent, int grandparent, int side) {
+        visited_[v] = 1;
+
+        for (size_t r = 0; r < rings_.size(); ++r) {
+            if (ringPlaced_[r] || !contains(rings_[r], v)) continue;
+            placeRingAt(r, v, parent >= 0 ? angleOf(parent, v) : 0.0);
+            settleRings();
+            break;
+        }
+
+        std::vector<int> fresh;
+        std::vector<double> directions;
+        for (int w : adj_[v]) {
+            if (placed(w)) {
+                directions.push_back(angleOf(v, w));
+            } else if (w != parent) {
+                fresh.push_back(w);
+            }
+        }
+        const int k = static_cast<int>(fresh.size());
+        const Offset2 at = pos_[v];
+        auto putAt = [&](int w, double angle) {
+            put(w, at.x + std::cos(angle), at.y + std::sin(angle));
+        };
+        if (k > 0 && directions.empty()) {
+            for (int i = 0; i < k; ++i) putAt(fresh[i], (i - (k - 1) / 2.0) * 2 * kPi / (k + 1));
+        } else if (k == 1 && directions.size() == 1) {
+            const double phi = directions[0];
+            if (linear_[v]) {
+                putAt(fresh[0], phi + kPi);
+            } else {
+                int t = side;
+                if (grandparent >= 0 && placed(grandparent))
+                    t = wrapHalfOpen(angleOf(v, grandparent) - phi) > 0 ? 1 : -1;
+                putAt(fresh[0], phi + kPi + t * kPi / 3);
+            }
+        } else if (k > 0) {
+            std::sort(directions.begin(), directions.end());
+            double bestGap = -1;
+            double bestStart = 0;
+            for (size_t i = 0; i < directions.size(); ++i) {
+                const double next =
+                    i + 1 < directions.size() ? directions[i + 1] : directions[0] + 2 * kPi;
+                const double gap = next - directions[i];
+                if (gap > bestGap) {
+                    bestGap = gap;
+                    bestStart = directions[i];
+                }
+            }
+            const double mid = bestStart + bestGap / 2;
+            const double step = std::min(bestGap / (k + 1), 2 * kPi / 3);
+            for (int i = 0; i < k; ++i) putAt(fresh[i], mid + (i - (k - 1) / 2.0) * step);
+        }
+
+        for (int w : adj_[v]) {
+            if (visited_[w] || !placed(w)) continue;
+            side = -side;
+            walk(w, v, parent, side);
+        }
+    }
+
+    void placeRingAt(size_t r, int v, double theta) {
+        const std::vector<int>& ring = rings_[r];
+        const int m = static_cast<int>(ring.size());
+        const double radius = 1 / (2 * std::sin(kPi / m));
+        const Offset2 c{pos_[v].x + radius * std::cos(theta), pos_[v].y + radius * std::sin(theta)};
+        const double alpha = std::atan2(pos_[v].y - c.y, pos_[v].x - c.x);
+        const int h = static_cast<int>(std::find(ring.begin(), ring.end(), v) - ring.begin());
+        for (int i = 1; i < m; ++i) {
+            const int w = ring[(h + i) % m];
+            if (placed(w)) continue;
+            const double a = alpha + i * 2 * kPi / m;
+            put(w, c.x + radius * std::cos(a), c.y + radius * std::sin(a));
+        }
+        ringPlaced_[r] = 1;
+    }
+
+    void settleRings() {
+        while (fuseRings()) {
+        }
+    }
+
+    bool fuseRings() {
+        bool any = false;
+        for (size_t r = 0; r < rings_.size(); ++r) {
+            if (ringPlaced_[r]) continue;
+            const std::vector<int>& ring = rings_[r];
+            const int m = static_cast<int>(ring.size());
+            int j = -1;
+            for (int i = 0; i < m; ++i) {
+                if (placed(ring[i]) && placed(ring[(i + 1) % m])) {
+                    j = i;
+                    break;
+                }
+            }
+            if (j < 0) continue;
+            const int p = ring[j];
+            const int q = ring[(j + 1) % m];
+
+            double gx = 0;
+            double gy = 0;
+            int count = 0;
+            for (size_t o = 0; o < rings_.size(); ++o) {
+                if (!ringPlaced_[o] || !contains(rings_[o], p) || !contains(rings_[o], q)) continue;
+                for (int w : rings_[o]) {
+                    gx += pos_[w].x;
+                    gy += pos_[w].y;
+                    ++count;
+                }
+            }
+            if (count == 0) continue;
+            gx /= count;
+            gy /= count;
+
+            const Offset2 P = pos_[p];
+            const Offset2 Q = pos_[q];
+            const double mx = (P.x + Q.x) / 2;
+            const double my = (P.y + Q.y) / 2;
+            // Two placed atoms may coincide in a crowded drawing; the floor
+            // keeps the normal finite (it is then zero and the ring centres
+            // on the shared bond).
+            const double len = std::max(std::hypot(Q.x - P.x, Q.y - P.y), 1e-6);
+            double nx = -(Q.y - P.y) / len;
+            double ny = (Q.x - P.x) / len;
+            if ((gx - mx) * nx + (gy - my) * ny > 0) {
+                nx = -nx;
+                ny = -ny;
+            }
+            const double toCentre = 1 / (2 * std::tan(kPi / m));
+            const Offset2 c{mx + nx * toCentre, my + ny * toCentre};
+            const double radius = 1 / (2 * std::sin(kPi / m));
+            const double alphaP = std::atan2(P.y - c.y, P.x - c.x);
+            const double delta = wrapClosed(std::atan2(Q.y - c.y, Q.x - c.x) - alphaP);
+            const int t = delta > 0 ? 1 : -1;
+            for (int l = 2; l < m; ++l) {
+                const int w = ring[(j + l) % m];
+                if (placed(w)) continue;
+                const double a = alphaP + t * 2 * kPi * l / m;
+                put(w, c.x + radius * std::cos(a), c.y + radius * std::sin(a));
+            }
+            ringPlaced_[r] = 1;
+            any = true;
+        }
+        return any;
+    }
+
+    const std::vector<std::vector<int>>& adj_;
+    const std::vector<std::vector<int>>& rings_;
+    const std::vector<char>& linear_;
+    std::vector<Offset2> pos_;
+    std::vector<char> has_;
+    std::vector<char> visited_;
+    std::vector<char> ringPlaced_;
+};
+
+std::vector<Offset2> rotated(const std::vector<Offset2>& points, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    std::vector<Offset2> out;
+    out.reserve(points.size());
+    for (const Offset2& p : points) out.push_back({p.x * c - p.y * s, p.x * s + p.y * c});
+    return out;
+}
+
+struct Box {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+Box boxOf(const std::vector<Offset2>& points) {
+    if (points.empty()) return {};
+    Box b{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const Offset2& p : points) {
+        b.minX = std::min(b.minX, p.x);
+        b.maxX = std::max(b.maxX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    return b;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> shortest(const std::vector<std::vector<int>>& adjacency, int start,
+                                         int target, int avoidA, int avoidB) {
+    const int n = static_cast<int>(adjacency.size());
+    std::vector<int> from(n, -2);
+    from[start] = -1;
+    std::vector<int> queue{start};
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int u = queue[head];
+        for (int w : adjacency[u]) {
+            if ((u == avoidA && w == avoidB) || (u == avoidB && w == avoidA)) continue;
+            if (from[w] != -2) continue;
+            from[w] = u;
+            if (w == target) {
+                std::vector<int> path;
+                for (int x = target; x != -1; x = from[x]) path.push_back(x);
+                return path;
+            }
+            queue.push_back(w);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Offset2> normalize(const std::vector<Offset2>& points,
+                               const std::vector<std::pair<int, int>>& edges) {
+    double sumSin = 0;
+    double sumCos = 0;
+    for (const auto& [a, b] : edges) {
+        const double theta = std::atan2(points[b].y - points[a].y, points[b].x - points[a].x);
+        sumSin += std::sin(6 * theta);
+        sumCos += std::cos(6 * theta);
+    }
+    const double base = edges.empty() ? 0.0 : std::atan2(sumSin, sumCos) / 6;
+
+    std::vector<Offset2> kept;
+    double keptScore = 0;
+    for (int j = 0; j < 12; ++j) {
+        std::vector<Offset2> turned = rotated(points, -base + j * kPi / 6);
+        const Box b = boxOf(turned);
+        const double score = (b.maxX - b.minX + 0.5) / (b.maxY - b.minY + 0.5);
+        if (j == 0 || score > keptScore + 0.001) {
+            kept = std::move(turned);
+            keptScore = score;
+        }
+    }
+    const Box b = boxOf(kept);
+    const double cx = (b.minX + b.maxX) / 2;
+    const double cy = (b.minY + b.maxY) / 2;
+    for (Offset2& p : kept) {
+        p.x -= cx;
+        p.y -= cy;
+    }
+    return kept;
+}
+
+std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<PBond>& bonds) {
+    const int n = static_cast<int>(atoms.size());
+    std::vector<std::vector<int>> adj(n);
+    for (const PBond& b : bonds) {
+        adj[b.a].push_back(b.b);
+        adj[b.b].push_back(b.a);
+    }
+
+    // The smallest ring through each bond, each ring once.
+    std::vector<std::vector<int>> rings;
+    std::set<std::vector<int>> ringSets;
+    for (const PBond& b : bonds) {
+        auto path = shortest(adj, b.a, b.b, b.a, b.b);
+        if (!path || path->size() > 8) continue;
+        std::vector<int> key = *path;
+        std::sort(key.begin(), key.end());
+        if (ringSets.insert(key).second) rings.push_back(std::move(*path));
+    }
+    std::vector<std::vector<int>> ringsOf(n);
+    for (size_t r = 0; r < rings.size(); ++r) {
+        for (int v : rings[r]) ringsOf[v].push_back(static_cast<int>(r));
+    }
+
+    std::vector<char> linear(n, 0);
+    {
+        std::vector<int> doubles(n, 0);
+        for (const PBond& b : bonds) {
+            if (b.order == 3) linear[b.a] = linear[b.b] = 1;
+            if (b.order == 2) {
+                ++doubles[b.a];
+                ++doubles[b.b];
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            if (doubles[i] >= 2) linear[i] = 1;
+        }
+    }
+
+    std::vector<Offset2> pos = InitialPlacement(adj, rings, linear).run();
+
+    std::vector<Constraint> constraints;
+    for (const PBond& b : bonds) constraints.push_back({b.a, b.b, 1.0});
+    const double kSqrt3 = std::sqrt(3.0);
+    for (int i = 0; i < n; ++i) {
+        const std::vector<int>& nb = adj[i];
+        for (size_t x = 0; x < nb.size(); ++x) {
+            for (size_t y = x + 1; y < nb.size(); ++y) {
+                const int j = nb[x];
+                const int k = nb[y];
+                double d = kSqrt3;
+                if (linear[i]) {
+                    d = 2.0;
+                } else {
+                    for (int r : ringsOf[i]) {
+                        const std::vector<int>& ring = rings[r];
+                        if (std::find(ring.begin(), ring.end(), j) != ring.end() &&
+                            std::find(ring.begin(), ring.end(), k) != ring.end()) {
+                            const double m = static_cast<double>(ring.size());
+                            d = 2 * std::sin((m - 2) * kPi / (2 * m));
+                            break;
+                        }
+                    }
+                }
+                constraints.push_back({j, k, d});
+            }
+        }
+    }
+
+    ZmRandom random(7);
+    for (Offset2& p : pos) {
+        p.x += (nextUnit(random) - 0.5) * 0.05;
+        p.y += (nextUnit(random) - 0.5) * 0.05;
+    }
+
+    std::vector<Offset2> disp(n);
+    for (int pass = 0; pass < 250; ++pass) {
+        std::fill(disp.begin(), disp.end(), Offset2{});
+        for (const Constraint& c : constraints) {
+            const double wx = pos[c.v].x - pos[c.u].x;
+            const double wy = pos[c.v].y - pos[c.u].y;
+            const double len = std::max(std::sqrt(wx * wx + wy * wy), 1e-6);
+            const double f = (len - c.d) / len * 0.5;
+            disp[c.u].x += wx * f;
+            disp[c.u].y += wy * f;
+            disp[c.v].x -= wx * f;
+            disp[c.v].y -= wy * f;
+        }
+        for (int l = 0; l < n; ++l) {
+            for (int m = l + 1; m < n; ++m) {
+                const double wx = pos[m].x - pos[l].x;
+                const double wy = pos[m].y - pos[l].y;
+                const double d2 = wx * wx + wy * wy;
+                if (d2 >= 1.55 * 1.55) continue;
+                const double len = std::max(std::sqrt(d2), 1e-6);
+                const double e = (1.55 - len) / len * 0.12;
+                disp[l].x -= wx * e;
+                disp[l].y -= wy * e;
+                disp[m].x += wx * e;
+                disp[m].y += wy * e;
+            }
+        }
+        const double step = (1.0 - pass / 250.0) * 0.12 + 0.02;
+        for (int i = 0; i < n; ++i) {
+            pos[i].x += disp[i].x * 2 * step;
+            pos[i].y += disp[i].y * 2 * step;
+        }
+    }
+
+    std::vector<std::pair<int, int>> edges;
+    edges.reserve(bonds.size());
+    for (const PBond& b : bonds) edges.emplace_back(b.a, b.b);
+    return normalize(pos, edges);
+}
+
+}  // namespace zm::smiles

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/structure/smiles_graph.h"
+#include "app/structure/smiles_reader.h"
+#include "tests/app/value_printers.h"
+
+using namespace zm;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Extent {
+    double width, height, cx, cy;
+};
+
+Extent extentOf(const Structure& s) {
+    const StructureBounds b = s.bounds();
+    return {b.maxX - b.minX, b.maxY - b.minY, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
+}
+
+double bondLength(const Structure& s, const Bond& b) {
+    const Atom a = *s.atom(b.startAtom);
+    const Atom c = *s.atom(b.endAtom);
+    return std::hypot(c.x - a.x, c.y - a.y);
+}
+
+}  // namespace
+
+TEST(SmilesLayout, DrawingsAreCentredWithBondsNearUnitLength) {
+    const char* cases[] = {"C",
+                           "CC",
+                           "CCO",
+                           "CCCCCC",
+                           "c1ccccc1",
+                           "c1ccc2ccccc2c1",
+                           "CC(C)(C)C",
+                           "C#CC",
+                           "C=C=C",
+                           "OC(=O)c1ccccc1O",
+                           "C1CC1",
+                           "C1CCCCCCC1",
+                           "c1ccc2c(c1)ccc1ccccc12",
+                           "[O-][N+](=O)c1ccc(cc1)N",
+                           "CCCCCCCCCCCCCCCCCC(=O)O"};
+    for (const char* text : cases) {
+        const Structure s = structureFromSmiles(text);
+        const Extent e = extentOf(s);
+        EXPECT_NEAR(e.cx, 0, 1e-9) << text;
+        EXPECT_NEAR(e.cy, 0, 1e-9) << text;
+        for (const Bond& b : s.bonds()) {
+            const double len = bondLength(s, b);
+            EXPECT_GT(len, 0.85) << text;
+            EXPECT_LT(len, 1.15) << text;
+        }
+        for (const Atom& a : s.atoms()) {
+            EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y)) << text;
+        }
+    }
+    const Structure single = structureFromSmiles("C");
+    EXPECT_EQ(single.atoms()[0].x, 0.0);
+    EXPECT_EQ(single.atoms()[0].y, 0.0);
+}
+
+TEST(SmilesLayout, ChainsLieHorizontally) {
+    const Structure ethane = structureFromSmiles("CC");
+    EXPECT_NEAR(ethane.atoms()[0].y, ethane.atoms()[1].y, 1e-9);
+    EXPECT_NEAR(ethane.atoms()[0].x, -ethane.atoms()[1].x, 1e-9);
+    // The push between close atoms stretches a lone bond a little.
+    EXPECT_NEAR(std::abs(ethane.atoms()[0].x), 0.5, 0.1);
+
+    // A zig-zag: wider than tall, the y of neighbours alternating.
+    const Structure hexane = structureFromSmiles("CCCCCC");
+    const Extent e = extentOf(hexane);
+    EXPECT_GT(e.width, 3 * e.height);
+    for (int i = 1; i + 1 < 6; ++i) {
+        const double before = hexane.atoms()[i].y - hexane.atoms()[i - 1].y;
+        const double after = hexane.atoms()[i + 1].y - hexane.atoms()[i].y;
+        EXPECT_LT(before * after, 0) << i;
+    }
+}
+
+TEST(SmilesLayout, BenzeneIsAFlatTopHexagon) {
+    const Structure s = structureFromSmiles("c1ccccc1");
+    const Extent e = extentOf(s);
+    EXPECT_GT(e.width, e.height);
+    EXPECT_NEAR(e.width, 2.0, 0.1);
+    EXPECT_NEAR(e.height, std::sqrt(3.0), 0.1);
+    int horizontal = 0;
+    for (const Bond& b : s.bonds()) {
+        const Atom a = *s.atom(b.startAtom);
+        const Atom c = *s.atom(b.endAtom);
+        const double angle = std::atan2(c.y - a.y, c.x - a.x);
+        if (std::abs(std::sin(angle)) < 0.05) ++horizontal;
+        EXPECT_NEAR(bondLength(s, b), 1.0, 0.05);
+        // Every bond on the 60° grid.
+        EXPECT_NEAR(std::sin(3 * angle), 0, 0.08);
+    }
+    EXPECT_EQ(horizontal, 2);
+    for (const Atom& a : s.atoms()) EXPECT_NEAR(std::hypot(a.x, a.y), 1.0, 0.05);
+}
+
+TEST(SmilesLayout, SameTextSameDrawing) {
+    // Positions are fixed to the last bit, and the drawing's key is pinned so
+    // that a change of generator, seed or pass order shows up here.
+    for (const char* text : {"c1ccc2ccccc2c1", "CC(=O)Oc1ccccc1C(=O)O", "C1CC2CCC1C2"}) {
+        const Structure a = structureFromSmiles(text);
+        const Structure b = structureFromSmiles(text);
+        ASSERT_EQ(a.atoms().size(), b.atoms().size());
+        for (int i = 0; i < a.atoms().size(); ++i) {
+            EXPECT_EQ(a.atoms()[i].x, b.atoms()[i].x) << text;
+            EXPECT_EQ(a.atoms()[i].y, b.atoms()[i].y) << text;
+        }
+    }
+    EXPECT_EQ(structureFromSmiles("CCO").key(),
+              QString("1C-0.87-0.34;2C0.000.34;3O0.87-0.34|1-2:1,2-3:1|0|false"));
+    EXPECT_EQ(structureFromSmiles("CC(=O)Oc1ccccc1C(=O)O").key(),
+              QString("1C2.32-1.72;2C1.75-0.86;3O2.220.06;4O0.73-0.92;5C0.240.00;6C0.800.85;"
+                      "7C0.291.77;8C-0.741.78;9C-1.290.89;10C-0.770.00;11C-1.28-0.86;"
+                      "12O-2.32-0.88;13O-0.78-1.78|1-2:1,2-3:2,2-4:1,4-5:1,5-6:2,6-7:1,"
+                      "7-8:2,8-9:1,9-10:2,5-10:1,10-11:1,11-12:2,11-13:1|0|false"));
+}
+
+TEST(SmilesLayout, ShortestPathAvoidsTheGivenBond) {
+    // A square 0-1-2-3 with a tail 3-4.
+    const std::vector<std::vector<int>> adj = {{1, 3}, {0, 2}, {1, 3}, {2, 0, 4}, {3}};
+    EXPECT_EQ(smiles::shortest(adj, 0, 1, 0, 1), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(smiles::shortest(adj, 0, 4, -1, -1), (std::vector<int>{4, 3, 0}));
+    EXPECT_EQ(smiles::shortest(adj, 3, 4, 3, 4), std::nullopt);
+}
+
+TEST(SmilesLayout, NormalizeTurnsOntoTheGridAndCentres) {
+    // Two bonds at 60° to each other, tilted by 10°: the result has one
+    // horizontal bond and lies centred on the origin.
+    const double tilt = 10 * kPi / 180;
+    const std::vector<smiles::Offset2> pts = {
+        {5, 5},
+        {5 + std::cos(tilt), 5 + std::sin(tilt)},
+        {5 + std::cos(tilt + kPi / 3), 5 + std::sin(tilt + kPi / 3)}};
+    const auto out = smiles::normalize(pts, {{0, 1}, {0, 2}});
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const auto& p : out) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX + maxX, 0, 1e-12);
+    EXPECT_NEAR(minY + maxY, 0, 1e-12);
+    const double a1 = std::atan2(out[1].y - out[0].y, out[1].x - out[0].x);
+    const double a2 = std::atan2(out[2].y - out[0].y, out[2].x - out[0].x);
+    EXPECT_NEAR(std::sin(3 * a1), 0, 1e-9);
+    EXPECT_NEAR(std::sin(3 * a2), 0, 1e-9);
+    EXPECT_GT(maxX - minX, maxY - minY);
+}
+
+TEST(SmilesLayout, LargestAcceptedMoleculeStaysFinite) {
+    // A long branched chain at the size limit: no NaN, every bond drawn.
+    QString text = "C";
+    while (text.count('C') + 3 <= smiles::kMaxSmilesAtoms) text += "C(C)C";
+    const Structure s = structureFromSmiles(text);
+    for (const Atom& a : s.atoms()) ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
+    for (const Bond& b : s.bonds()) EXPECT_LT(bondLength(s, b), 1.3);
+}
