@@ -1,0 +1,224 @@
+#include "app/net/http_client.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+#include <QTimer>
+#include <memory>
+
+#include "app/net/server_settings.h"
+
+namespace zm::net {
+namespace {
+
+QList<QSslCertificate>& extraCertificates() {
+    static QList<QSslCertificate> list;
+    return list;
+}
+
+HttpFailure classify(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::HostNotFoundError:
+            return HttpFailure::HostNotFound;
+        case QNetworkReply::ConnectionRefusedError:
+            return HttpFailure::Refused;
+        case QNetworkReply::SslHandshakeFailedError:
+            return HttpFailure::Tls;
+        case QNetworkReply::TimeoutError:
+            return HttpFailure::ConnectTimeout;
+        default:
+            return HttpFailure::Network;
+    }
+}
+
+// Errors that mean no complete HTTP response came back. The others (content
+// and server errors) are only the status code of a response we did receive.
+bool isTransportError(QNetworkReply::NetworkError error) {
+    const int code = int(error);
+    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+}
+
+}  // namespace
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+QString failureText(HttpFailure failure) {
+    switch (failure) {
+        case HttpFailure::None:
+            return {};
+        case HttpFailure::Insecure:
+            return QStringLiteral("manzil xavfsiz emas");
+        case HttpFailure::HostNotFound:
+            return QStringLiteral("server topilmadi");
+        case HttpFailure::Refused:
+            return QStringLiteral("ulanish rad etildi");
+        case HttpFailure::Tls:
+            return QStringLiteral("xavfsiz ulanish o'rnatilmadi");
+        case HttpFailure::ConnectTimeout:
+            return QStringLiteral("ulanish vaqti tugadi");
+        case HttpFailure::ResponseTimeout:
+        case HttpFailure::TotalTimeout:
+            return QStringLiteral("javob vaqti tugadi");
+        case HttpFailure::ChunkTimeout:
+            return QStringLiteral("ma'lumot kelishi to'xtadi");
+        case HttpFailure::Aborted:
+            return QStringLiteral("yuklash to'xtatildi");
+        case HttpFailure::Network:
+            return QStringLiteral("tarmoq xatosi");
+    }
+    return {};
+}
+
+bool isAllowedUrl(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    return scheme == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1") &&
+           localHttpAllowed();
+}
+
+void addTrustedCertificates(const QList<QSslCertificate>& certificates) {
+    extraCertificates().append(certificates);
+}
+
+void clearTrustedCertificates() {
+    extraCertificates().clear();
+}
+
+std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+std::optional<nlohmann::ordered_json> decodeJson(const QByteArray& bytes) {
+    if (!decodeUtf8Strict(bytes)) return std::nullopt;
+    try {
+        return nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<HttpResponse> send(HttpRequest request) {
+    HttpResponse out;
+    if (!isAllowedUrl(request.url)) {
+        out.failure = HttpFailure::Insecure;
+        out.failureText = failureText(out.failure);
+        co_return out;
+    }
+
+    // The client and its reply are released through the event loop: this
+    // coroutine resumes inside the reply's own finished signal.
+    struct Later {
+        void operator()(QObject* object) const { object->deleteLater(); }
+    };
+    std::unique_ptr<QNetworkAccessManager, Later> manager(new QNetworkAccessManager);
+    QNetworkRequest nr(request.url);
+    for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
+    if (request.body) nr.setHeader(QNetworkRequest::ContentLengthHeader, request.body->size());
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!extraCertificates().isEmpty()) ssl.addCaCertificates(extraCertificates());
+    nr.setSslConfiguration(ssl);
+    // A redirect may never lead from https to plain http.
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                    QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkReply* r = request.body ? manager->sendCustomRequest(nr, request.method, *request.body)
+                                    : manager->sendCustomRequest(nr, request.method);
+    // The handlers below touch this frame; they are cut before it ends.
+    QList<QMetaObject::Connection> handlers;
+
+    const Timeouts limits = request.timeouts;
+    HttpFailure expired = HttpFailure::None;
+    QTimer phase;
+    phase.setSingleShot(true);
+    QTimer total;
+    total.setSingleShot(true);
+    HttpFailure phaseKind = HttpFailure::None;
+    auto startPhase = [&](HttpFailure kind, std::chrono::milliseconds limit) {
+        phaseKind = kind;
+        if (limit.count() > 0)
+            phase.start(limit);
+        else
+            phase.stop();
+    };
+    handlers << QObject::connect(&phase, &QTimer::timeout, r, [&] {
+        expired = phaseKind;
+        r->abort();
+    });
+    handlers << QObject::connect(&total, &QTimer::timeout, r, [&] {
+        expired = HttpFailure::TotalTimeout;
+        r->abort();
+    });
+    bool headersSeen = false;
+    handlers << QObject::connect(r, &QNetworkReply::requestSent, r, [&] {
+        out.sent = true;
+        if (!headersSeen) startPhase(HttpFailure::ResponseTimeout, limits.response);
+    });
+    handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&] {
+        out.sent = true;
+        headersSeen = true;
+        startPhase(HttpFailure::ChunkTimeout, limits.betweenChunks);
+    });
+    handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
+        out.sent = true;
+        headersSeen = true;
+        const QByteArray chunk = r->readAll();
+        if (request.sink) {
+            if (!chunk.isEmpty() && !request.sink(chunk)) {
+                expired = HttpFailure::Aborted;
+                r->abort();
+                return;
+            }
+        } else {
+            out.body.append(chunk);
+        }
+        startPhase(HttpFailure::ChunkTimeout, limits.betweenChunks);
+    });
+    startPhase(HttpFailure::ConnectTimeout, limits.connect);
+    if (limits.total.count() > 0) total.start(limits.total);
+
+    if (!r->isFinished()) co_await qCoro(r).waitForFinished();
+    phase.stop();
+    total.stop();
+    for (const auto& handler : handlers) QObject::disconnect(handler);
+
+    if (expired == HttpFailure::None && r->bytesAvailable() > 0) {
+        const QByteArray rest = r->readAll();
+        if (request.sink) {
+            if (!request.sink(rest)) expired = HttpFailure::Aborted;
+        } else {
+            out.body.append(rest);
+        }
+    }
+
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (expired != HttpFailure::None) {
+        out.failure = expired;
+    } else if (isTransportError(r->error()) || !status.isValid()) {
+        out.failure = classify(r->error());
+    }
+    if (status.isValid()) {
+        out.sent = true;
+        out.status = status.toInt();
+    }
+    for (const auto& [name, value] : r->rawHeaderPairs()) out.headers.append({name, value});
+    if (out.failure != HttpFailure::None) {
+        out.failureText = failureText(out.failure);
+        out.body.clear();
+    }
+    co_return out;
+}
+
+}  // namespace zm::net

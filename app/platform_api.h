@@ -1,0 +1,126 @@
+#pragma once
+// Client of the teacher platform, where teachers publish named sets of
+// reactions for each other. Requests try the platform's base addresses in
+// turn (the one that last answered first), carry the teacher's identity
+// where it matters, and turn every failure into an ApiException with the
+// text to show. The teacher's platform identity lives in "settings.json".
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace zm {
+
+struct TeacherProfile {
+    QString teacher;  // the name published under; empty until the first upload
+    QString token;    // this computer's platform identity
+};
+
+struct RemoteTeacher {
+    qint64 id = 0;
+    QString name;
+    qint64 sets = 0;
+};
+
+struct RemoteSet {
+    qint64 id = 0;
+    QString name;
+    qint64 count = 0;
+};
+
+struct SetHit {
+    qint64 id = 0;
+    QString name;
+    qint64 teacherId = 0;
+    QString teacher;
+};
+
+struct ReactionHit {
+    qint64 setId = 0;
+    QString set;
+    qint64 teacherId = 0;
+    QString teacher;
+    qint64 idx = 0;
+    QString text;
+};
+
+struct SearchResult {
+    std::vector<RemoteTeacher> teachers;
+    std::vector<SetHit> sets;
+    std::vector<ReactionHit> reactions;
+    bool isEmpty() const { return teachers.empty() && sets.empty() && reactions.empty(); }
+};
+
+// A failure with the text to show to the user.
+class ApiException : public std::exception {
+public:
+    explicit ApiException(QString message)
+        : message_(std::move(message)), bytes_(message_.toUtf8()) {}
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return bytes_.constData(); }
+
+private:
+    QString message_;
+    QByteArray bytes_;
+};
+
+// A reply of an unexpected shape.
+class PlatformReplyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class PlatformApi {
+public:
+    PlatformApi() = delete;
+
+    // Never fails; a missing or unusable "settings.json" gets a new identity
+    // (an unusable file is kept aside first).
+    static TeacherProfile loadProfile();
+    // Throws std::runtime_error when the file cannot be written.
+    static void saveProfile(const TeacherProfile& profile);
+    static QString profilePath();
+    // 32 lower-case hexadecimal digits from the system's secure random source.
+    static QString newToken();
+
+    static QCoro::Task<std::vector<RemoteTeacher>> teachers();
+    static QCoro::Task<std::vector<RemoteSet>> setsOf(qint64 teacherId);
+    // The set's reactions in their stored JSON form.
+    static QCoro::Task<std::vector<nlohmann::ordered_json>> items(qint64 setId);
+    static QCoro::Task<SearchResult> search(QString query);
+    // True when the platform made a new set (false when it replaced one).
+    static QCoro::Task<bool> upload(TeacherProfile profile, QString name,
+                                    std::vector<nlohmann::ordered_json> reactions);
+    static QCoro::Task<void> deleteSet(qint64 setId);
+    static QCoro::Task<void> removeItems(qint64 setId, std::vector<qint64> positions, qint64 count);
+    // The teacher ids that belong to this computer's identity.
+    static QCoro::Task<QSet<qint64>> mine();
+
+    // The user text of an error code of the platform.
+    static QString explain(const QString& code);
+    // Base addresses in the order the next request tries them.
+    static QStringList baseOrder();
+    static std::optional<QString> lastGoodBase();
+    // "?q=" value: a URL query component with the space as "+".
+    static QByteArray encodeQuery(const QString& query);
+
+    struct Timing {
+        std::chrono::milliseconds connect{8000};
+        std::chrono::milliseconds response{30000};
+    };
+    static void setTiming(Timing timing);
+    static void resetForTesting();
+
+private:
+    static QCoro::Task<std::optional<nlohmann::ordered_json>> request(
+        QByteArray method, QString path, std::optional<nlohmann::ordered_json> body,
+        std::optional<QString> profileToken);
+};
+
+}  // namespace zm

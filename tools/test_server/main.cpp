@@ -1,0 +1,39 @@
+// Serves the local stand-in of the maker's servers on 127.0.0.1 until ended.
+//   zm_test_server [--port N] [--port-file PATH]
+// With --port 0 (the default) a free port is chosen; --port-file receives it.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include "tools/test_server/test_server.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    quint16 port = 0;
+    QString portFile;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--port") && i + 1 < args.size())
+            port = quint16(args[++i].toUInt());
+        else if (args[i] == QLatin1String("--port-file") && i + 1 < args.size())
+            portFile = args[++i];
+    }
+    const QString bot = qEnvironmentVariable("ZM_LOGIN_BOT");
+    zm::testserver::TestServer server;
+    if (!bot.isEmpty()) server.botName = bot;
+    if (!server.listen(port)) {
+        QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "zm_test_server: " << server.baseUrl() << "\n" << Qt::flush;
+    if (!portFile.isEmpty()) {
+        QFile file(portFile + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::number(server.port()) + "\n");
+            file.close();
+            QFile::remove(portFile);
+            file.rename(portFile);
+        }
+    }
+    return app.exec();
+}

@@ -1,0 +1,552 @@
+#include "tools/test_server/test_server.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+namespace zm::testserver {
+namespace {
+
+QString str(const Json& value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 409:
+            return "Conflict";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
+    }
+}
+
+Reply error(int status, const char* code) {
+    Json body = Json::object();
+    body["error"] = code;
+    return Reply::json(status, body);
+}
+
+// Listens and, with a certificate, wraps every connection in TLS.
+class Listener : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+    std::optional<QSslConfiguration> tls;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        if (!tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSslConfiguration(*tls);
+        // Handshake failures (a client that does not trust us) just end the connection.
+        QObject::connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->abort(); });
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
+}  // namespace
+
+Json Request::json() const {
+    try {
+        return Json::parse(body.constData(), body.constData() + body.size());
+    } catch (const nlohmann::json::exception&) {
+        return nullptr;
+    }
+}
+
+Reply Reply::json(int status, const Json& value) {
+    return Reply{status, "application/json; charset=utf-8",
+                 QByteArray::fromStdString(value.dump())};
+}
+
+Reply Reply::html(int status, const QString& text) {
+    const QString escaped = text.toHtmlEscaped();
+    return Reply{status, "text/html; charset=utf-8",
+                 ("<!doctype html><html><head><meta charset=\"utf-8\"><title>Zelmoran</title>"
+                  "</head><body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
+                  "<h2>" +
+                  escaped + "</h2></body></html>")
+                     .toUtf8()};
+}
+
+struct TestServer::Connection {
+    QPointer<QTcpSocket> socket;
+    QByteArray buffer;
+    bool served = false;
+};
+
+TestServer::TestServer(QObject* parent) : QObject(parent) {
+    Json user = Json::object();
+    user["id"] = 1001;
+    user["provider"] = "telegram";
+    user["name"] = "Sinov O'qituvchi";
+    user["email"] = nullptr;
+    user["username"] = "sinov_oqituvchi";
+    user["phone"] = nullptr;
+    user["tgId"] = 700001;
+    user["off"] = false;
+    users.insert(defaultUserId, LoginUser{user, false});
+    installDefaultRoutes();
+}
+
+TestServer::~TestServer() {
+    close();
+}
+
+bool TestServer::listen(quint16 port) {
+    close();
+    auto* listener = new Listener(this);
+    server_ = listener;
+    tls_ = false;
+    connect(listener, &QTcpServer::newConnection, this, [this, listener] {
+        while (QTcpSocket* socket = listener->nextPendingConnection()) accept(socket);
+    });
+    return listener->listen(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+bool TestServer::listenTls(const QSslCertificate& certificate, const QSslKey& key, quint16 port) {
+    if (!listen(port)) return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(certificate);
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    static_cast<Listener*>(server_)->tls = config;
+    tls_ = true;
+    return true;
+}
+
+void TestServer::close() {
+    for (const QPointer<QTcpSocket>& socket : stalled_)
+        if (socket) socket->abort();
+    stalled_.clear();
+    if (server_) {
+        server_->close();
+        server_->deleteLater();
+        server_ = nullptr;
+    }
+}
+
+quint16 TestServer::port() const {
+    return server_ ? server_->serverPort() : 0;
+}
+
+QString TestServer::baseUrl() const {
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port());
+}
+
+void TestServer::route(const QByteArray& method, const QString& pattern, Handler handler) {
+    // Later routes win, so a test can replace a built-in endpoint.
+    routes_.prepend(Route{method.toUpper(), pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts),
+                          std::move(handler)});
+}
+
+void TestServer::setFault(const QByteArray& method, const QString& path, Fault fault) {
+    faults_.insert(QString::fromLatin1(method.toUpper()) + QLatin1Char(' ') + path, fault);
+}
+
+void TestServer::clearFaults() {
+    faults_.clear();
+}
+
+int TestServer::count(const QByteArray& method, const QString& path) const {
+    int n = 0;
+    for (const Request& request : requests_)
+        if (request.method == method.toUpper() && request.path == path) ++n;
+    return n;
+}
+
+void TestServer::approve(const QString& nonce, const QString& userId) {
+    approved_.insert(nonce, userId);
+}
+
+QString TestServer::issueToken(const QString& userId) {
+    QString token = tokenPrefix;
+    for (int i = 0; i < 32; ++i)
+        token.append(QLatin1Char("0123456789abcdef"[QRandomGenerator::global()->bounded(16)]));
+    tokens_.insert(token, userId);
+    return token;
+}
+
+void TestServer::revoke(const QString& token) {
+    revoked_.append(token);
+}
+
+qint64 TestServer::addTeacher(const QString& name, const QString& owner) {
+    const qint64 id = nextId_++;
+    teachers.append(Teacher{id, name, owner});
+    return id;
+}
+
+qint64 TestServer::addSet(qint64 teacherId, const QString& name, const Json& items) {
+    const qint64 id = nextId_++;
+    sets.append(Set{id, teacherId, name, items});
+    return id;
+}
+
+Json TestServer::userReply(const QString& userId) const {
+    const LoginUser user = users.value(userId);
+    Json record = user.record.is_object() ? user.record : Json::object();
+    record["blocked"] = user.blocked;
+    return record;
+}
+
+QString TestServer::textOf(const Json& item) const {
+    if (!item.is_object()) return QString::fromStdString(item.dump());
+    auto side = [](const Json& list) {
+        QStringList parts;
+        if (list.is_array())
+            for (const Json& entry : list) {
+                if (entry.is_string())
+                    parts << str(entry);
+                else if (entry.is_object()) {
+                    for (const char* key : {"f", "formula", "text"})
+                        if (entry.contains(key) && entry[key].is_string()) {
+                            parts << str(entry[key]);
+                            break;
+                        }
+                }
+            }
+        return parts.join(QStringLiteral(" + "));
+    };
+    if (item.contains("left") || item.contains("right"))
+        return side(item.value("left", Json::array())) + QStringLiteral(" → ") +
+               side(item.value("right", Json::array()));
+    return QString::fromStdString(item.dump());
+}
+
+void TestServer::installDefaultRoutes() {
+    // --- login server ---
+    route("POST", QStringLiteral("/zm/claim"), [this](const Request& request) {
+        const QString nonce = str(request.json().value("nonce", Json()));
+        Json reply = Json::object();
+        if (nonce.isEmpty() || !approved_.contains(nonce)) {
+            reply["ok"] = false;
+            return Reply::json(200, reply);
+        }
+        const QString userId = approved_.take(nonce);
+        reply["ok"] = true;
+        reply["user"] = userReply(userId);
+        reply["token"] = s(issueToken(userId));
+        return Reply::json(200, reply);
+    });
+    route("POST", QStringLiteral("/zm/status"), [this](const Request& request) {
+        const QString token = str(request.json().value("token", Json()));
+        Json reply = Json::object();
+        reply["ok"] = false;
+        if (revoked_.contains(token)) return Reply::json(401, reply);
+        if (!tokens_.contains(token)) return Reply::json(404, reply);
+        reply["ok"] = true;
+        reply["user"] = userReply(tokens_.value(token));
+        return Reply::json(200, reply);
+    });
+    route("GET", QStringLiteral("/bot/*"), [this](const Request& request) {
+        const QString start = request.query.queryItemValue(QStringLiteral("start"));
+        if (request.captures.value(0) != botName || !start.startsWith(QLatin1String("zm_")) ||
+            start.size() <= 3)
+            return Reply::html(404, QStringLiteral("Bunday havola yo'q."));
+        approve(start.mid(3), defaultUserId);
+        return Reply::html(200, QStringLiteral("Kirish tasdiqlandi. Ilovaga qayting."));
+    });
+
+    // --- teacher platform ---
+    auto setCount = [this](qint64 teacherId) {
+        qint64 n = 0;
+        for (const Set& set : sets) n += set.teacherId == teacherId;
+        return n;
+    };
+    auto findSet = [this](const QString& id) -> Set* {
+        bool ok = false;
+        const qint64 value = id.toLongLong(&ok);
+        for (Set& set : sets)
+            if (ok && set.id == value) return &set;
+        return nullptr;
+    };
+    auto teacherOf = [this](qint64 id) -> Teacher* {
+        for (Teacher& teacher : teachers)
+            if (teacher.id == id) return &teacher;
+        return nullptr;
+    };
+    route("GET", QStringLiteral("/api/teachers"), [this, setCount](const Request&) {
+        Json list = Json::array();
+        for (const Teacher& t : teachers)
+            list.push_back({{"id", t.id}, {"name", s(t.name)}, {"sets", setCount(t.id)}});
+        return Reply::json(200, list);
+    });
+    route("GET", QStringLiteral("/api/teachers/*/sets"), [this, teacherOf](const Request& request) {
+        bool ok = false;
+        const qint64 id = request.captures.value(0).toLongLong(&ok);
+        if (!ok || !teacherOf(id)) return error(404, "not_found");
+        Json list = Json::array();
+        for (const Set& set : sets)
+            if (set.teacherId == id)
+                list.push_back({{"id", set.id},
+                                {"name", s(set.name)},
+                                {"count", set.items.is_array() ? set.items.size() : 0}});
+        return Reply::json(200, list);
+    });
+    route("GET", QStringLiteral("/api/sets/*"), [findSet](const Request& request) {
+        Set* set = findSet(request.captures.value(0));
+        if (!set) return error(404, "not_found");
+        Json reply = Json::object();
+        reply["items"] = set->items;
+        return Reply::json(200, reply);
+    });
+    route("GET", QStringLiteral("/api/search"), [this, teacherOf](const Request& request) {
+        const QString q =
+            request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
+        Json reply = {
+            {"teachers", Json::array()}, {"sets", Json::array()}, {"reactions", Json::array()}};
+        if (q.isEmpty()) return Reply::json(200, reply);
+        for (const Teacher& t : teachers)
+            if (t.name.contains(q, Qt::CaseInsensitive))
+                reply["teachers"].push_back({{"id", t.id}, {"name", s(t.name)}});
+        for (const Set& set : sets) {
+            const Teacher* t = teacherOf(set.teacherId);
+            const std::string teacher = t ? s(t->name) : std::string();
+            if (set.name.contains(q, Qt::CaseInsensitive))
+                reply["sets"].push_back({{"id", set.id},
+                                         {"name", s(set.name)},
+                                         {"teacher_id", set.teacherId},
+                                         {"teacher", teacher}});
+            if (!set.items.is_array()) continue;
+            for (std::size_t i = 0; i < set.items.size(); ++i) {
+                const QString text = textOf(set.items[i]);
+                if (text.contains(q, Qt::CaseInsensitive))
+                    reply["reactions"].push_back({{"set_id", set.id},
+                                                  {"set", s(set.name)},
+                                                  {"teacher_id", set.teacherId},
+                                                  {"teacher", teacher},
+                                                  {"idx", i},
+                                                  {"text", s(text)}});
+            }
+        }
+        return Reply::json(200, reply);
+    });
+    route("POST", QStringLiteral("/api/sets"), [this](const Request& request) {
+        const QString owner = QString::fromUtf8(request.header("X-Token"));
+        const Json body = request.json();
+        const QString teacher = str(body.value("teacher", Json())).trimmed();
+        const QString name = str(body.value("name", Json())).trimmed();
+        const Json items = body.value("items", Json());
+        if (owner.size() < 16) return error(403, "forbidden");
+        if (teacher.size() < 3 || name.isEmpty() || !items.is_array() || items.empty())
+            return error(400, "bad_data");
+        Teacher* found = nullptr;
+        for (Teacher& t : teachers)
+            if (t.name.compare(teacher, Qt::CaseInsensitive) == 0) found = &t;
+        if (found && found->owner != owner) return error(409, "teacher_taken");
+        const qint64 teacherId = found ? found->id : addTeacher(teacher, owner);
+        for (Set& set : sets)
+            if (set.teacherId == teacherId && set.name.compare(name, Qt::CaseInsensitive) == 0) {
+                set.items = items;
+                return Reply::json(200, {{"created", false}, {"id", set.id}});
+            }
+        const qint64 id = addSet(teacherId, name, items);
+        return Reply::json(200, {{"created", true}, {"id", id}});
+    });
+    auto owns = [teacherOf](const Request& request, const Set& set) {
+        const Teacher* t = teacherOf(set.teacherId);
+        const QByteArray token = request.header("X-Token");
+        return t && !token.isEmpty() && t->owner == QString::fromUtf8(token);
+    };
+    route("DELETE", QStringLiteral("/api/sets/*"), [this, findSet, owns](const Request& request) {
+        Set* set = findSet(request.captures.value(0));
+        if (!set) return error(404, "not_found");
+        if (!owns(request, *set)) return error(403, "forbidden");
+        const qint64 id = set->id;
+        sets.removeIf([id](const Set& s) { return s.id == id; });
+        return Reply::json(200, {{"ok", true}});
+    });
+    route("POST", QStringLiteral("/api/sets/*/remove"), [findSet, owns](const Request& request) {
+        Set* set = findSet(request.captures.value(0));
+        if (!set) return error(404, "not_found");
+        if (!owns(request, *set)) return error(403, "forbidden");
+        const Json body = request.json();
+        const Json idx = body.value("idx", Json());
+        const Json count = body.value("count", Json());
+        if (!idx.is_array() || !count.is_number_integer()) return error(400, "bad_data");
+        if (!set->items.is_array() || count.get<qint64>() != qint64(set->items.size()))
+            return error(409, "changed");
+        std::vector<bool> drop(set->items.size(), false);
+        for (const Json& i : idx)
+            if (i.is_number_integer() && i.get<qint64>() >= 0 &&
+                i.get<qint64>() < qint64(drop.size()))
+                drop[i.get<std::size_t>()] = true;
+        Json kept = Json::array();
+        for (std::size_t i = 0; i < drop.size(); ++i)
+            if (!drop[i]) kept.push_back(set->items[i]);
+        set->items = kept;
+        return Reply::json(200, {{"ok", true}});
+    });
+    route("POST", QStringLiteral("/api/mine"), [this](const Request& request) {
+        const QString owner = QString::fromUtf8(request.header("X-Token"));
+        Json ids = Json::array();
+        for (const Teacher& t : teachers)
+            if (!owner.isEmpty() && t.owner == owner) ids.push_back(t.id);
+        return Reply::json(200, {{"teachers", ids}});
+    });
+}
+
+void TestServer::accept(QTcpSocket* socket) {
+    auto connection = std::make_shared<Connection>();
+    connection->socket = socket;
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, connection] {
+        QTcpSocket* socket = connection->socket;
+        if (!socket || connection->served) return;
+        connection->buffer.append(socket->readAll());
+        const qsizetype end = connection->buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (connection->buffer.size() > 64 * 1024) socket->abort();
+            return;
+        }
+        Request request;
+        const QList<QByteArray> lines = connection->buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        if (first.size() < 2) {
+            socket->abort();
+            return;
+        }
+        request.method = first[0].toUpper();
+        request.target = first[1];
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.insert(line.left(colon).trimmed().toLower(),
+                                       line.mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.header("content-length").toLongLong();
+        if (connection->buffer.size() < end + 4 + length) return;
+        request.body = connection->buffer.mid(end + 4, length);
+        const QUrl url = QUrl::fromEncoded(QByteArray("http://127.0.0.1") + request.target);
+        request.path = url.path(QUrl::FullyDecoded);
+        request.query = QUrlQuery(url.query(QUrl::FullyEncoded));
+        connection->served = true;
+        serve(connection.get(), std::move(request));
+    });
+}
+
+void TestServer::serve(Connection* connection, Request request) {
+    QPointer<QTcpSocket> socket = connection->socket;
+    const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+    std::optional<Fault> fault;
+    auto found = faults_.find(key);
+    if (found != faults_.end() && found->times != 0) {
+        fault = *found;
+        if (found->times > 0) --found->times;
+    }
+    Reply reply = dispatch(request);
+    requests_.append(request);
+    bool stall = false;
+    bool drop = false;
+    if (fault) {
+        switch (fault->kind) {
+            case Fault::Kind::Answer:
+                break;
+            case Fault::Kind::Drop:
+                drop = true;
+                break;
+            case Fault::Kind::StallAfterHeaders:
+                stall = true;
+                break;
+            case Fault::Kind::BadUtf8:
+                reply.body = QByteArray("{\"ok\": \"\xff\xfe\"}");
+                break;
+            case Fault::Kind::NotJson:
+                reply.body = "<html>not json</html>";
+                break;
+        }
+        if (fault->status) reply.status = fault->status;
+        if (fault->body) reply.body = *fault->body;
+    }
+    auto answer = [this, socket, reply, stall, drop] {
+        if (!socket) return;
+        if (drop) {
+            socket->abort();
+            return;
+        }
+        write(socket, reply, stall);
+    };
+    if (fault && fault->delayMs > 0)
+        QTimer::singleShot(fault->delayMs, this, answer);
+    else
+        answer();
+}
+
+Reply TestServer::dispatch(Request& request) {
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    bool pathKnown = false;
+    for (const Route& route : routes_) {
+        if (route.segments.size() != segments.size()) continue;
+        QStringList captures;
+        bool match = true;
+        for (int i = 0; i < segments.size() && match; ++i) {
+            if (route.segments[i] == QLatin1String("*"))
+                captures << segments[i];
+            else
+                match = route.segments[i] == segments[i];
+        }
+        if (!match) continue;
+        pathKnown = true;
+        if (route.method != request.method) continue;
+        request.captures = captures;
+        return route.handler(request);
+    }
+    return pathKnown ? error(405, "method") : error(404, "not_found");
+}
+
+void TestServer::write(QTcpSocket* socket, const Reply& reply, bool stall) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (stall) {
+        stalled_.append(socket);
+        return;
+    }
+    socket->write(reply.body);
+    socket->disconnectFromHost();
+}
+
+}  // namespace zm::testserver

@@ -1,0 +1,162 @@
+#pragma once
+// A local stand-in for the maker's servers on 127.0.0.1: the login server's
+// "/zm/..." paths with the bot link that approves a login, and the teacher
+// platform's "/api/..." paths. State is kept in memory. Tests start it
+// in-process on a free port; the zm_test_server program serves it beside
+// the application for local runs.
+//
+// Endpoints are entries of a route table ("*" matches one path segment), so
+// more of the maker's endpoints can be added with route(). Faults (a given
+// status or body, a delay, a broken or stalled reply, a dropped connection)
+// can be set per method and path.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace zm::testserver {
+
+using Json = nlohmann::ordered_json;
+
+struct Request {
+    QByteArray method;
+    QByteArray target;  // path and query as sent
+    QString path;       // decoded path
+    QUrlQuery query;
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+    QStringList captures;  // the segments matched by "*"
+
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    // The body as JSON (null when it is not JSON).
+    Json json() const;
+};
+
+struct Reply {
+    int status = 200;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QByteArray body;
+
+    static Reply json(int status, const Json& value);
+    static Reply html(int status, const QString& text);
+};
+
+struct Fault {
+    enum class Kind {
+        Answer,             // status and/or body below replace the normal reply
+        Drop,               // close the connection without any reply
+        StallAfterHeaders,  // send the headers, never the body
+        BadUtf8,            // a body that is not UTF-8
+        NotJson,            // a body that is not JSON
+    };
+    Kind kind = Kind::Answer;
+    int status = 0;                  // 0: the normal reply's status
+    std::optional<QByteArray> body;  // the body to send instead
+    int delayMs = 0;                 // wait before answering
+    int times = -1;                  // how many requests it applies to; -1: all
+};
+
+using Handler = std::function<Reply(const Request&)>;
+
+struct LoginUser {
+    Json record;  // the user keys as the server returns them
+    bool blocked = false;
+};
+
+class TestServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TestServer(QObject* parent = nullptr);
+    ~TestServer() override;
+
+    // Listens on 127.0.0.1 (port 0: a free one). With a certificate and key
+    // it speaks TLS.
+    bool listen(quint16 port = 0);
+    bool listenTls(const QSslCertificate& certificate, const QSslKey& key, quint16 port = 0);
+    void close();
+    quint16 port() const;
+    QString baseUrl() const;  // "http://127.0.0.1:<port>" or https
+
+    void route(const QByteArray& method, const QString& pattern, Handler handler);
+    void setFault(const QByteArray& method, const QString& path, Fault fault);
+    void clearFaults();
+
+    const QList<Request>& requests() const { return requests_; }
+    int count(const QByteArray& method, const QString& path) const;
+    void clearRequests() { requests_.clear(); }
+
+    // --- login server ---
+    // The bot's name in the link path "/bot/<name>?start=zm_<nonce>".
+    QString botName = QStringLiteral("ZelmoranKirishBot");
+    QString tokenPrefix = QStringLiteral("zm1.");
+    // Users by id; the bot link signs in defaultUserId.
+    QMap<QString, LoginUser> users;
+    QString defaultUserId = QStringLiteral("1001");
+    // A login for the nonce as if the user pressed Start in the bot.
+    void approve(const QString& nonce, const QString& userId);
+    // A token the status request knows, for the user.
+    QString issueToken(const QString& userId);
+    // Status answers 401 for this token from now on.
+    void revoke(const QString& token);
+
+    // --- teacher platform ---
+    struct Teacher {
+        qint64 id;
+        QString name;
+        QString owner;  // the platform identity token that published under this name
+    };
+    struct Set {
+        qint64 id;
+        qint64 teacherId;
+        QString name;
+        Json items;  // list of reaction objects
+    };
+    QList<Teacher> teachers;
+    QList<Set> sets;
+    qint64 addTeacher(const QString& name, const QString& owner);
+    qint64 addSet(qint64 teacherId, const QString& name, const Json& items);
+
+private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        Handler handler;
+    };
+    struct Connection;
+
+    void installDefaultRoutes();
+    void accept(QTcpSocket* socket);
+    void serve(Connection* connection, Request request);
+    Reply dispatch(Request& request);
+    void write(QTcpSocket* socket, const Reply& reply, bool stall);
+    Json userReply(const QString& userId) const;
+    QString textOf(const Json& item) const;
+
+    QTcpServer* server_ = nullptr;
+    bool tls_ = false;
+    QList<Route> routes_;
+    QHash<QString, Fault> faults_;
+    QList<Request> requests_;
+    QMap<QString, QString> approved_;  // nonce -> user id
+    QMap<QString, QString> tokens_;    // token -> user id
+    QStringList revoked_;
+    qint64 nextId_ = 1;
+    QList<QPointer<QTcpSocket>> stalled_;  // replies held open without a body
+};
+
+}  // namespace zm::testserver
