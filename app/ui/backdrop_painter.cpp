@@ -1,0 +1,165 @@
+#include "app/ui/backdrop_painter.h"
+
+#include <QPainterPath>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "app/ui/soft_shadow.h"
+
+namespace zm {
+
+namespace {
+constexpr std::array<MotifPlacement, BackdropPainter::kMotifCount> kMotifs{{
+    {0.08, 0.18, Motif::Benzene, 70, 0.0},
+    {0.88, 0.14, Motif::Atoms, 80, 1.3},
+    {0.20, 0.78, Motif::Flask, 90, 2.1},
+    {0.76, 0.72, Motif::Benzene, 100, 3.4},
+    {0.50, 0.08, Motif::Flask, 60, 4.2},
+    {0.94, 0.48, Motif::Atoms, 60, 5.0},
+    {0.04, 0.50, Motif::Atoms, 64, 0.7},
+    {0.55, 0.90, Motif::Benzene, 56, 2.9},
+}};
+constexpr double kTau = 2 * std::numbers::pi;
+}  // namespace
+
+const MotifPlacement& BackdropPainter::motif(int i) {
+    return kMotifs.at(i);
+}
+
+QPointF BackdropPainter::glowCentre(int i, const QSizeF& s, double t) {
+    const double phi = kTau * t;
+    if (i == 0) return {(0.2 + 0.05 * std::sin(phi)) * s.width(), 0.25 * s.height()};
+    return {(0.85 + 0.04 * std::cos(phi)) * s.width(), 0.8 * s.height()};
+}
+
+double BackdropPainter::glowRadius(int i, const QSizeF& s) {
+    const double m = std::min(s.width(), s.height());
+    return (i == 0 ? 0.32 : 0.28) * m;
+}
+
+QPointF BackdropPainter::motifOrigin(int i, const QSizeF& s, double t) {
+    const MotifPlacement& m = motif(i);
+    const double phi = kTau * t;
+    return {m.x * s.width() + 14 * std::sin(phi + m.phase),
+            m.y * s.height() + 12 * std::cos(phi + 1.7 * m.phase)};
+}
+
+double BackdropPainter::motifRotation(int i, double t) {
+    return 0.35 * std::sin(kTau * t + motif(i).phase);
+}
+
+QRectF BackdropPainter::motifBounds(int i, const QSizeF& s, double t) {
+    // Every motif stays within 0.8 of its size from its origin, whatever the turn.
+    const double reach = motif(i).size * 0.8 + 12;
+    const QPointF o = motifOrigin(i, s, t);
+    return QRectF(o.x() - reach, o.y() - reach, 2 * reach, 2 * reach);
+}
+
+void BackdropPainter::drawMotif(QPainter& p, Motif motif, double S) {
+    // Outlines take the pen; dots are filled in the pen's colour.
+    const QPen pen = p.pen();
+    const QBrush fill(pen.color());
+    auto dot = [&](QPointF c, double r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(c, r, r);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+    };
+    p.setBrush(Qt::NoBrush);
+    switch (motif) {
+        case Motif::Benzene: {
+            const double R = S / 2;
+            QPolygonF hex;
+            for (int i = 0; i < 6; ++i) {
+                const double a = (-90 + 60 * i) * std::numbers::pi / 180;
+                hex << QPointF(R * std::cos(a), R * std::sin(a));
+            }
+            p.drawPolygon(hex);
+            p.drawEllipse(QPointF(0, 0), 0.55 * R, 0.55 * R);
+            dot(QPointF(0, -R), 3.5);
+            break;
+        }
+        case Motif::Atoms: {
+            const QPointF pts[4] = {
+                {-0.5 * S, 0.2 * S}, {0, -0.3 * S}, {0.5 * S, 0.25 * S}, {0.1 * S, 0.65 * S}};
+            p.drawLine(pts[0], pts[1]);
+            p.drawLine(pts[1], pts[2]);
+            p.drawLine(pts[2], pts[3]);
+            dot(pts[0], 6);
+            dot(pts[2], 6);
+            p.drawEllipse(pts[1], 9, 9);
+            p.drawEllipse(pts[3], 6, 6);
+            break;
+        }
+        case Motif::Flask: {
+            QPainterPath path;
+            path.moveTo(-0.126 * S, -0.5 * S);
+            path.lineTo(-0.126 * S, -0.12 * S);
+            path.lineTo(-0.35 * S, 0.5 * S - 4);
+            path.quadTo(-0.35 * S, 0.5 * S, -0.28 * S, 0.5 * S);
+            path.lineTo(0.28 * S, 0.5 * S);
+            path.quadTo(0.35 * S, 0.5 * S, 0.35 * S, 0.5 * S - 4);
+            path.lineTo(0.126 * S, -0.12 * S);
+            path.lineTo(0.126 * S, -0.5 * S);
+            p.drawPath(path);
+            p.drawLine(QPointF(-0.21 * S, -0.5 * S), QPointF(0.21 * S, -0.5 * S));
+            p.drawLine(QPointF(-0.196 * S, 0.18 * S), QPointF(0.196 * S, 0.18 * S));
+            p.drawEllipse(QPointF(-0.07 * S, 0.34 * S), 3, 3);
+            p.drawEllipse(QPointF(0.084 * S, 0.28 * S), 2, 2);
+            break;
+        }
+    }
+}
+
+void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double glowT,
+                            const ZmPalette& pal) {
+    const QRectF all(QPointF(0, 0), size);
+    // The gradient never moves: it is drawn once per size and look.
+    const QSize whole = size.toSize();
+    if (background_.isNull() || backgroundSize_ != whole || backgroundKey_[0] != pal.bg ||
+        backgroundKey_[1] != pal.bgTint) {
+        background_ = QImage(whole.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter bp(&background_);
+        QLinearGradient g(all.topLeft(), all.bottomRight());
+        g.setColorAt(0, QColor::fromRgba(pal.bg));
+        g.setColorAt(0.55, QColor::fromRgba(pal.bgTint));
+        g.setColorAt(1, QColor::fromRgba(pal.bg));
+        bp.fillRect(all, g);
+        backgroundSize_ = whole;
+        backgroundKey_[0] = pal.bg;
+        backgroundKey_[1] = pal.bgTint;
+    }
+    p.drawImage(QPointF(0, 0), background_);
+
+    const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
+    const QRgb glowColour[2] = {pal.accent, pal.warm};
+    for (int i = 0; i < 2; ++i) {
+        const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
+        const QPointF c = glowCentre(i, size, glowT);
+        const double old = p.opacity();
+        p.setOpacity(old * glowOpacity[i]);
+        p.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+        p.setOpacity(old);
+    }
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double drawingOpacity = pal.isDark ? 0.15 : 0.16;
+    for (int i = 0; i < kMotifCount; ++i) {
+        const MotifPlacement& m = motif(i);
+        const QColor colour =
+            withOpacity(m.motif == Motif::Atoms ? pal.warm : pal.accent, drawingOpacity);
+        QPen pen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.save();
+        p.translate(motifOrigin(i, size, t));
+        p.rotate(motifRotation(i, t) * 180 / std::numbers::pi);
+        drawMotif(p, m.motif, m.size);
+        p.restore();
+    }
+    p.restore();
+}
+
+}  // namespace zm

@@ -1,0 +1,57 @@
+#pragma once
+// The picture behind the home, settings, login and chain-editor screens: a
+// diagonal gradient, two blurred glows drifting slowly and eight faint line
+// drawings of chemistry motifs swaying in place. A frame depends only on the
+// cycle position t (0..1, one cycle is 40 s), the size and the palette.
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+
+#include "app/theme/zm_palette.h"
+
+namespace zm {
+
+enum class Motif { Benzene, Atoms, Flask };
+
+struct MotifPlacement {
+    double x, y;  // fractions of width and height
+    Motif motif;
+    double size;   // logical pixels
+    double phase;  // radians
+};
+
+class BackdropPainter {
+public:
+    static constexpr int kCycleMs = 40000;
+    static constexpr int kMotifCount = 8;
+    static const MotifPlacement& motif(int i);
+
+    // Glow i (0 or 1): centre and radius for cycle position t.
+    static QPointF glowCentre(int i, const QSizeF& size, double t);
+    static double glowRadius(int i, const QSizeF& size);
+    static constexpr double kGlowSigma = 90;
+    // Where drawing i sits and how far it is turned (radians) at t.
+    static QPointF motifOrigin(int i, const QSizeF& size, double t);
+    static double motifRotation(int i, double t);
+    // A rectangle that holds drawing i wherever it sways at t (for repaints).
+    static QRectF motifBounds(int i, const QSizeF& size, double t);
+
+    // Paints one frame. The glows may lag the drawings (glowT) so that a
+    // caller can refresh the wide glows less often than the small drawings.
+    void paint(QPainter& p, const QSizeF& size, double t, double glowT, const ZmPalette& palette);
+    void paint(QPainter& p, const QSizeF& size, double t, const ZmPalette& palette) {
+        paint(p, size, t, t, palette);
+    }
+
+    // Draws one motif around the painter's origin with the current pen and brush.
+    static void drawMotif(QPainter& p, Motif motif, double size);
+
+private:
+    QImage background_;
+    QSize backgroundSize_;
+    QRgb backgroundKey_[2] = {0, 0};
+};
+
+}  // namespace zm

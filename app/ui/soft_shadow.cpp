@@ -1,0 +1,163 @@
+#include "app/ui/soft_shadow.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <vector>
+
+namespace zm {
+
+namespace {
+
+// One pass of a Gaussian kernel along rows (horizontal) or columns.
+void blurPass(QImage& img, const std::vector<float>& kernel, bool horizontal) {
+    const int w = img.width(), h = img.height();
+    const int r = int(kernel.size() / 2);
+    const int lines = horizontal ? h : w;
+    const int len = horizontal ? w : h;
+    std::vector<float> src(len);
+    for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < len; ++i) src[i] = horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l];
+        for (int i = 0; i < len; ++i) {
+            float acc = 0;
+            const int lo = std::max(0, i - r), hi = std::min(len - 1, i + r);
+            for (int k = lo; k <= hi; ++k) acc += src[k] * kernel[k - i + r];
+            const uchar v = uchar(std::clamp(int(std::lround(acc)), 0, 255));
+            if (horizontal)
+                img.scanLine(l)[i] = v;
+            else
+                img.scanLine(i)[l] = v;
+        }
+    }
+}
+
+struct Lru {
+    QMutex mutex;
+    std::list<std::pair<QString, QImage>> items;
+    size_t capacity = 96;
+    bool find(const QString& key, QImage* out) {
+        QMutexLocker lock(&mutex);
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->first == key) {
+                items.splice(items.begin(), items, it);
+                *out = it->second;
+                return true;
+            }
+        }
+        return false;
+    }
+    void put(const QString& key, const QImage& img) {
+        QMutexLocker lock(&mutex);
+        items.emplace_front(key, img);
+        while (items.size() > capacity) items.pop_back();
+    }
+};
+
+Lru& spriteCache() {
+    static Lru cache;
+    return cache;
+}
+
+// Colours an alpha mask: every pixel takes the opaque colour at the mask's alpha.
+QImage colourise(const QImage& alpha8, QRgb color) {
+    QImage out(alpha8.size(), QImage::Format_ARGB32_Premultiplied);
+    const int r = qRed(color), g = qGreen(color), b = qBlue(color);
+    for (int y = 0; y < alpha8.height(); ++y) {
+        const uchar* a = alpha8.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < alpha8.width(); ++x) {
+            const int al = a[x];
+            dst[x] = qRgba(r * al / 255, g * al / 255, b * al / 255, al);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+double blurSigma(double blurRadius) {
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
+}
+
+void blurAlpha(QImage& img, double sigma) {
+    if (sigma <= 0.01 || img.isNull()) return;
+    const int r = int(std::ceil(sigma * 3));
+    std::vector<float> kernel(2 * r + 1);
+    float sum = 0;
+    for (int i = -r; i <= r; ++i)
+        sum += kernel[i + r] = float(std::exp(-i * i / (2 * sigma * sigma)));
+    for (float& k : kernel) k /= sum;
+    blurPass(img, kernel, true);
+    blurPass(img, kernel, false);
+}
+
+ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, QRgb color) {
+    const double sigma = blurSigma(blurRadius);
+    const double margin = std::ceil(sigma * 3);
+    const QString key = QStringLiteral("s%1x%2r%3b%4c%5")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(radius)
+                            .arg(blurRadius)
+                            .arg(color & 0xFFFFFF);
+    QImage img;
+    if (!spriteCache().find(key, &img)) {
+        QImage mask(int(std::ceil(box.width() + 2 * margin)),
+                    int(std::ceil(box.height() + 2 * margin)), QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawRoundedRect(QRectF(QPointF(margin, margin), box), radius, radius);
+        }
+        blurAlpha(mask, sigma);
+        img = colourise(mask, color);
+        spriteCache().put(key, img);
+    }
+    return {img, margin};
+}
+
+void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& s,
+                 double extraOpacity) {
+    const double opacity = s.color.alphaF() * extraOpacity;
+    if (opacity <= 0.001 || box.isEmpty()) return;
+    const ShadowSprite sprite = shadowSprite(box.size(), radius, s.blur, s.color.rgb());
+    const double old = p.opacity();
+    p.setOpacity(old * opacity);
+    p.drawImage(box.topLeft() + s.offset - QPointF(sprite.margin, sprite.margin), sprite.image);
+    p.setOpacity(old);
+}
+
+QImage glowSprite(double radius, double sigma, QRgb color) {
+    const QString key =
+        QStringLiteral("g%1s%2c%3").arg(std::lround(radius)).arg(sigma).arg(color & 0xFFFFFF);
+    QImage img;
+    if (spriteCache().find(key, &img)) return img;
+    // Blurred at a quarter of the size: a blur this wide hides the scaling.
+    constexpr int kScale = 4;
+    const double margin = std::ceil(sigma * 3);
+    const int full = int(std::ceil(2 * (radius + margin)));
+    const int small = std::max(4, full / kScale);
+    QImage mask(small, small, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        const double r = radius * small / double(full);
+        p.drawEllipse(QPointF(small / 2.0, small / 2.0), r, r);
+    }
+    blurAlpha(mask, sigma * small / double(full));
+    img =
+        colourise(mask, color).scaled(full, full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    spriteCache().put(key, img);
+    return img;
+}
+
+}  // namespace zm

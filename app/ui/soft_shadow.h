@@ -1,0 +1,34 @@
+#pragma once
+// Blurred shadows and glows, rendered once per shape and colour into images
+// and reused, so that painting a shadow costs one image draw.
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+#include "app/theme/zm_palette.h"
+
+namespace zm {
+
+// Gaussian blur of an 8-bit alpha image in place (sigma in pixels).
+void blurAlpha(QImage& alpha8, double sigma);
+// The toolkit convention: a blur radius B corresponds to sigma = 0.57735 B + 0.5.
+double blurSigma(double blurRadius);
+
+// A premultiplied image of a blurred rounded box in an opaque colour; the box
+// sits at (margin, margin) inside it. Cached.
+struct ShadowSprite {
+    QImage image;
+    double margin = 0;
+};
+ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, QRgb opaqueColor);
+
+// Paints a shadow of a rounded box (the colour's alpha is the shadow's opacity).
+void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& shadow,
+                 double extraOpacity = 1.0);
+
+// A blurred filled disc (normal blur of the given sigma) of an opaque colour,
+// centred in the image. Cached by radius, sigma and colour.
+QImage glowSprite(double radius, double sigma, QRgb opaqueColor);
+
+}  // namespace zm

@@ -1,0 +1,52 @@
+#pragma once
+// Paints a widget as a layer: shadows under it, and the widget itself moved,
+// scaled and faded. Cards (lift, press scale, shadow) and entrances (slide and
+// fade) share one effect per widget, each owning its own channel.
+
+#include <QGraphicsEffect>
+#include <functional>
+#include <vector>
+
+#include "app/theme/zm_palette.h"
+
+namespace zm {
+
+class ZmLayerEffect : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    // The effect of the widget, created on first use.
+    static ZmLayerEffect* of(QWidget* w);
+
+    // Entrance channel: opacity and displacement in pixels.
+    void setEntrance(double opacity, QPointF offset);
+    // Card channel: vertical lift in pixels and scale about the centre.
+    void setLift(double lift, double scale);
+    // Shadows of a rounded box the size of the widget; each with its own
+    // opacity factor (used to cross-fade two shadows).
+    struct Layer {
+        ZmShadow shadow;
+        double opacity = 1;
+    };
+    void setShadows(std::vector<Layer> shadows, double radius);
+
+    double opacity() const { return opacity_; }
+    QPointF offset() const { return offset_; }
+    double lift() const { return lift_; }
+    double scale() const { return scale_; }
+
+protected:
+    QRectF boundingRectFor(const QRectF& rect) const override;
+    void draw(QPainter* painter) override;
+
+private:
+    explicit ZmLayerEffect(QWidget* w);
+    bool transformed() const;
+    double opacity_ = 1;
+    QPointF offset_;
+    double lift_ = 0;
+    double scale_ = 1;
+    std::vector<Layer> shadows_;
+    double radius_ = 0;
+};
+
+}  // namespace zm
