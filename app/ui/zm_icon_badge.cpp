@@ -1,12 +1,37 @@
 #include "app/ui/zm_icon_badge.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/soft_shadow.h"
 #include "app/ui/zm_layer_effect.h"
 
 namespace zm {
+
+ZmShadow iconBadgeShadow(const ZmPalette& p) {
+    return {withOpacity(p.accent, p.isDark ? 0.24 : 0.35), QPointF(0, 6), 14};
+}
+
+void paintIconBadge(QPainter& p, const QRectF& rect, const QString& icon,
+                    const ZmGradient& gradient, const ZmPalette& palette, double scale,
+                    bool withShadow) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = rect.center();
+    p.translate(c);
+    p.scale(scale, scale);
+    p.translate(-c);
+    const double size = std::min(rect.width(), rect.height());
+    const double radius = 0.32 * size;
+    if (withShadow) paintShadow(p, rect, radius, iconBadgeShadow(palette));
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradient.over(rect));
+    p.drawRoundedRect(rect, radius, radius);
+    paintIcon(p, rect, icon, Qt::white, 0.52 * size);
+    p.restore();
+}
 
 ZmIconBadge::ZmIconBadge(const QString& icon, double size, QWidget* parent)
     : QWidget(parent), icon_(icon), size_(size) {
@@ -34,19 +59,14 @@ void ZmIconBadge::setScale(double scale) {
 }
 
 void ZmIconBadge::refreshShadow() {
-    const ZmPalette& p = ZmContext::zm(this);
-    ZmLayerEffect::of(this)->setShadows(
-        {{{withOpacity(p.accent, p.isDark ? 0.24 : 0.35), QPointF(0, 6), 14}, 1.0}}, 0.32 * size_);
+    ZmLayerEffect::of(this)->setShadows({{iconBadgeShadow(ZmContext::zm(this)), 1.0}},
+                                        0.32 * size_);
 }
 
 void ZmIconBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(0, 0, size_, size_);
-    p.setPen(Qt::NoPen);
-    p.setBrush(gradient().over(r));
-    p.drawRoundedRect(r, 0.32 * size_, 0.32 * size_);
-    paintIcon(p, r, icon_, Qt::white, 0.52 * size_);
+    paintIconBadge(p, QRectF(0, 0, size_, size_), icon_, gradient(), ZmContext::zm(this), 1.0,
+                   false);
 }
 
 }  // namespace zm

@@ -2,12 +2,21 @@
 // A rounded square filled with a gradient, holding a white icon: the mark of
 // sections and titles.
 
+#include <QPainter>
 #include <QWidget>
 #include <optional>
 
 #include "app/theme/zm_palette.h"
 
 namespace zm {
+
+// Paints a badge of the rectangle's size (its shadow included when asked),
+// scaled about its centre.
+void paintIconBadge(QPainter& p, const QRectF& rect, const QString& icon,
+                    const ZmGradient& gradient, const ZmPalette& palette, double scale = 1.0,
+                    bool withShadow = true);
+// The badge's own shadow.
+ZmShadow iconBadgeShadow(const ZmPalette& palette);
 
 class ZmIconBadge : public QWidget {
     Q_OBJECT

@@ -73,18 +73,20 @@ void ZmLayerEffect::draw(QPainter* painter) {
         for (const Layer& l : shadows_) paintShadow(*painter, box, radius_, l.shadow, l.opacity);
         painter->restore();
     }
-    if (!transformed()) {
-        drawSource(painter);
-    } else {
-        QPoint origin;
-        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin);
+    // The widget is drawn from its offscreen picture (kept by the toolkit
+    // until the widget changes): children with layer effects of their own can
+    // only paint into a picture of their parent, never straight into the
+    // device the parent is being painted on.
+    QPoint origin;
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin);
+    if (transformed()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale_ - 1) > 1e-4);
         const QPointF c = box.center();
         painter->translate(c + move);
         painter->scale(scale_, scale_);
         painter->translate(-c);
-        painter->drawPixmap(origin, pm);
     }
+    painter->drawPixmap(origin, pm);
     painter->restore();
 }
 

@@ -1,0 +1,185 @@
+#include "app/ui/app_dialog.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/overlay_host.h"
+#include "app/theme/zm_motion.h"
+#include "app/theme/zm_theme.h"
+#include "app/ui/zm_layer_effect.h"
+
+namespace zm {
+
+namespace {
+QColor dialogBarrier(const ZmPalette& p) {
+    return p.isDark ? withOpacity(0xFF03080A, 0.74) : withOpacity(0xFF04110E, 0.45);
+}
+}  // namespace
+
+AppDialog::AppDialog(AppDialogBuilder builder, const QWidget* context, bool barrierDismissible,
+                     QWidget* parent)
+    : QWidget(parent), dismissible_(barrierDismissible) {
+    setObjectName(QStringLiteral("app_dialog"));
+    setFocusPolicy(Qt::StrongFocus);
+    // Drawn with the look of the screen that opened it.
+    barrier_ = dialogBarrier(ZmContext::zm(context));
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] {
+        barrier_ = dialogBarrier(ZmContext::zm(this));
+        update();
+    });
+    content_ = builder ? builder(this) : nullptr;
+    if (content_) {
+        content_->setParent(this);
+        content_->show();
+    }
+    anim_.setStartValue(0.0);
+    anim_.setEndValue(1.0);
+    anim_.setDuration(kOpenMs);
+    connect(&anim_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setValue(v.toDouble()); });
+    connect(&anim_, &QVariantAnimation::finished, this, [this] {
+        setValue(closing_ ? 0.0 : 1.0);
+        if (closing_) emit closed();
+    });
+    setValue(0);
+    anim_.start();
+}
+
+void AppDialog::close(const QVariant& value) {
+    if (closing_) return;
+    closing_ = true;
+    result_.complete(value.isValid() ? std::optional<QVariant>(value) : std::nullopt);
+    anim_.stop();
+    anim_.setStartValue(a_);
+    anim_.setEndValue(0.0);
+    anim_.setDuration(std::max(1, int(kCloseMs * a_)));
+    anim_.start();
+}
+
+void AppDialog::setValue(double a) {
+    a_ = a;
+    if (content_) {
+        const DialogFrame f = dialogFrame(a, closing_, ZmMotion::reduced());
+        auto* e = ZmLayerEffect::of(content_);
+        e->setEntrance(f.opacity, QPointF(0, f.slide * content_->height()));
+        e->setLift(0, f.scale);
+    }
+    update();
+}
+
+void AppDialog::place() {
+    if (!content_) return;
+    QSize s = content_->sizeHint();
+    if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
+    s = s.boundedTo(size() - QSize(48, 48)).expandedTo(content_->minimumSizeHint());
+    content_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+}
+
+void AppDialog::resizeEvent(QResizeEvent* e) {
+    place();
+    QWidget::resizeEvent(e);
+}
+
+void AppDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QColor c = barrier_;
+    c.setAlphaF(float(c.alphaF() * curves::easeOutCubic(a_)));
+    p.fillRect(rect(), c);
+}
+
+void AppDialog::mousePressEvent(QMouseEvent* e) {
+    if (content_ && content_->geometry().contains(e->position().toPoint())) return;
+    if (dismissible_) dismiss();
+}
+
+void AppDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (dismissible_) dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,
+                                                        const QWidget* context,
+                                                        bool barrierDismissible) {
+    // Dialogs always cover the whole window, above every nested navigator.
+    OverlayHost* host = OverlayHost::of(context);
+    QWidget* window = context ? const_cast<QWidget*>(context)->window() : nullptr;
+    auto* dialog = new AppDialog(std::move(builder), context, barrierDismissible,
+                                 host ? static_cast<QWidget*>(host) : window);
+    QPointer<AppDialog> guard(dialog);
+    QPointer<OverlayHost> hostGuard(host);
+    QObject::connect(dialog, &AppDialog::closed, dialog, [guard, hostGuard] {
+        if (!guard) return;
+        if (hostGuard)
+            hostGuard->remove(guard);
+        else
+            guard->deleteLater();
+    });
+    if (host) {
+        host->show(dialog);
+    } else if (window) {
+        dialog->setGeometry(window->rect());
+        dialog->raise();
+        dialog->show();
+    } else {
+        dialog->resize(800, 600);
+        dialog->show();
+    }
+    dialog->setFocus();
+    const auto result = dialog->result();
+    co_return co_await result;
+}
+
+ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* parent)
+    : QFrame(parent) {
+    setProperty("zmRole", "dialog");
+    setMinimumWidth(320);
+    setMaximumWidth(560);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 24, 20, 18);
+    col->setSpacing(16);
+    if (!title.isEmpty()) {
+        auto* t = new QLabel(title, this);
+        t->setTextFormat(Qt::PlainText);
+        t->setProperty("zmRole", "dialogTitle");
+        t->setWordWrap(true);
+        col->addWidget(t);
+    }
+    body_ = new QVBoxLayout;
+    body_->setSpacing(10);
+    if (!text.isEmpty()) {
+        auto* c = new QLabel(text, this);
+        c->setTextFormat(Qt::PlainText);
+        c->setProperty("zmRole", "dialogContent");
+        c->setWordWrap(true);
+        body_->addWidget(c);
+    }
+    col->addLayout(body_);
+    actions_ = new QHBoxLayout;
+    actions_->setContentsMargins(16 - 20, 6, 0, 0);
+    actions_->setSpacing(8);
+    actions_->addStretch();
+    col->addLayout(actions_);
+}
+
+QPushButton* ZmDialogBox::addAction(const QString& label, bool filled,
+                                    std::function<void()> onPressed, const QString& key) {
+    auto* b = new QPushButton(label, this);
+    b->setProperty("zmVariant", filled ? "filled" : "text");
+    b->setCursor(Qt::PointingHandCursor);
+    if (!key.isEmpty()) b->setObjectName(key);
+    QObject::connect(b, &QPushButton::clicked, this, [onPressed] {
+        if (onPressed) onPressed();
+    });
+    actions_->addWidget(b);
+    return b;
+}
+
+}  // namespace zm

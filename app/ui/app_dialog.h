@@ -1,0 +1,101 @@
+#pragma once
+// Modal dialogs inside the main window: the dialog pops up from slightly
+// below with a small overshoot while the barrier behind it darkens, and
+// shrinks away quickly when closed. showAppDialog answers the value the
+// dialog was closed with, or nothing when it was dismissed.
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/utils/completer.h"
+
+class QLabel;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zm {
+
+class AppDialog;
+// Builds the dialog's content; the content closes the dialog through it.
+using AppDialogBuilder = std::function<QWidget*(AppDialog* dialog)>;
+
+// The layer of one open dialog: barrier and content.
+class AppDialog : public QWidget {
+    Q_OBJECT
+public:
+    AppDialog(AppDialogBuilder builder, const QWidget* context, bool barrierDismissible,
+              QWidget* parent);
+
+    // Closes with a value (an invalid value counts as none).
+    void close(const QVariant& value = {});
+    // Closes without a value, as a tap on the barrier does.
+    void dismiss() { close(QVariant()); }
+    bool closing() const { return closing_; }
+    QWidget* content() const { return content_; }
+    QColor barrierColour() const { return barrier_; }
+    // Route animation value (0 closed .. 1 open).
+    double animationValue() const { return a_; }
+    Completer<std::optional<QVariant>> result() const { return result_; }
+
+    static constexpr int kOpenMs = 340;
+    static constexpr int kCloseMs = 160;
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void setValue(double a);
+    void place();
+    QWidget* content_ = nullptr;
+    QColor barrier_;
+    bool dismissible_;
+    bool closing_ = false;
+    double a_ = 0;
+    QVariantAnimation anim_;
+    Completer<std::optional<QVariant>> result_;
+};
+
+// Opens a dialog above everything in the window of `context`.
+QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,
+                                                        const QWidget* context,
+                                                        bool barrierDismissible = true);
+
+template <typename T>
+QCoro::Task<std::optional<T>> showAppDialog(AppDialogBuilder builder, const QWidget* context,
+                                            bool barrierDismissible = true) {
+    const std::optional<QVariant> v =
+        co_await showAppDialogValue(std::move(builder), context, barrierDismissible);
+    if (!v || !v->isValid() || !v->canConvert<T>()) co_return std::nullopt;
+    co_return v->value<T>();
+}
+
+// The standard dialog box of the theme: a title, a text and a row of actions
+// at the bottom right.
+class ZmDialogBox : public QFrame {
+    Q_OBJECT
+public:
+    ZmDialogBox(const QString& title, const QString& text, QWidget* parent = nullptr);
+    // Adds a text button (filled = false) or a filled button at the end of the actions.
+    QPushButton* addAction(const QString& label, bool filled, std::function<void()> onPressed,
+                           const QString& key = {});
+    QVBoxLayout* body() const { return body_; }
+
+private:
+    QVBoxLayout* body_;
+    QHBoxLayout* actions_;
+};
+
+}  // namespace zm

@@ -1,0 +1,97 @@
+#include "app/ui/zm_backdrop.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/theme/zm_motion.h"
+#include "app/theme/zm_theme.h"
+
+namespace zm {
+
+ZmBackdrop::ZmBackdrop(QWidget* child, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("zm_backdrop"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    timer_.setInterval(kFrameMs);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ZmBackdrop::tick);
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] {
+        update();
+        resolve();
+    });
+    setChild(child);
+}
+
+void ZmBackdrop::setChild(QWidget* child) {
+    if (child_) child_->deleteLater();
+    child_ = child;
+    if (child) layout()->addWidget(child);
+}
+
+void ZmBackdrop::setT(double t) {
+    t_ = glowT_ = t - std::floor(t);
+    t0_ = t_;
+    clock_.restart();
+    update();
+}
+
+QRegion ZmBackdrop::motifRegion(double t) const {
+    QRegion r;
+    for (int i = 0; i < BackdropPainter::kMotifCount; ++i)
+        r += BackdropPainter::motifBounds(i, size(), t).toAlignedRect();
+    return r;
+}
+
+void ZmBackdrop::tick() {
+    const double before = t_;
+    if (clock_.isValid()) {
+        const double elapsed = double(clock_.elapsed()) / BackdropPainter::kCycleMs;
+        t_ = t0_ + elapsed;
+        t_ -= std::floor(t_);
+    }
+    if (++frame_ % kGlowEveryFrames == 0) {
+        glowT_ = t_;
+        update();
+    } else {
+        update(motifRegion(before) + motifRegion(t_));
+    }
+}
+
+void ZmBackdrop::resolve() {
+    const bool allowed = !ZmMotion::reduced() && isVisible();
+    if (allowed && !timer_.isActive()) {
+        t0_ = t_;
+        clock_.restart();
+        timer_.start();
+    } else if (!allowed && timer_.isActive()) {
+        timer_.stop();
+        clock_.invalidate();
+    }
+}
+
+void ZmBackdrop::showEvent(QShowEvent* e) {
+    resolve();
+    QWidget::showEvent(e);
+}
+
+void ZmBackdrop::hideEvent(QHideEvent* e) {
+    // Nothing moves while the screen is covered; the cycle resumes where it stood.
+    timer_.stop();
+    clock_.invalidate();
+    QWidget::hideEvent(e);
+}
+
+void ZmBackdrop::resizeEvent(QResizeEvent* e) {
+    update();
+    QWidget::resizeEvent(e);
+}
+
+void ZmBackdrop::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    painter_.paint(p, size(), t_, glowT_, ZmContext::zm(this));
+}
+
+}  // namespace zm

@@ -1,0 +1,98 @@
+// The backdrop: frame geometry from the cycle position, painting in the
+// palette in force, and standing still under reduced motion.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+#include "app/theme/zm_motion.h"
+#include "app/theme/zm_theme.h"
+#include "app/ui/backdrop_painter.h"
+#include "app/ui/zm_backdrop.h"
+#include "tests/support/test_support.h"
+
+namespace zm {
+namespace {
+
+TEST(BackdropPainter, PositionsAtCycleStart) {
+    const QSizeF s(1000, 600);
+    EXPECT_EQ(BackdropPainter::glowCentre(0, s, 0), QPointF(200, 150));
+    // The first drawing sits 12 below its place and is not turned.
+    EXPECT_NEAR(BackdropPainter::motifOrigin(0, s, 0).x(), 80, 1e-9);
+    EXPECT_NEAR(BackdropPainter::motifOrigin(0, s, 0).y(), 0.18 * 600 + 12, 1e-9);
+    EXPECT_NEAR(BackdropPainter::motifRotation(0, 0), 0, 1e-12);
+    for (int i = 0; i < BackdropPainter::kMotifCount; ++i) {
+        const MotifPlacement& m = BackdropPainter::motif(i);
+        const QPointF o = BackdropPainter::motifOrigin(i, s, 0);
+        EXPECT_NEAR(o.x(), m.x * 1000 + 14 * std::sin(m.phase), 1e-9) << i;
+        EXPECT_NEAR(o.y(), m.y * 600 + 12 * std::cos(1.7 * m.phase), 1e-9) << i;
+    }
+}
+
+TEST(BackdropPainter, WideLowAreaUsesItsHeightForGlows) {
+    const QSizeF s(3000, 400);
+    EXPECT_DOUBLE_EQ(BackdropPainter::glowRadius(0, s), 0.32 * 400);
+    EXPECT_DOUBLE_EQ(BackdropPainter::glowRadius(1, s), 0.28 * 400);
+}
+
+TEST(BackdropPainter, PaintsInThePaletteGiven) {
+    const QSize size(800, 600);
+    QImage light(size, QImage::Format_RGB32), dark(size, QImage::Format_RGB32);
+    BackdropPainter painter;
+    {
+        QPainter p(&light);
+        painter.paint(p, size, 0, ZmPalette::light());
+    }
+    {
+        QPainter p(&dark);
+        painter.paint(p, size, 0, ZmPalette::dark());
+    }
+    // The bottom-left corner, beyond both glows, carries the page colour of each look.
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    EXPECT_TRUE(near(light.pixel(0, 599), ZmPalette::light().bg));
+    EXPECT_TRUE(near(dark.pixel(0, 599), ZmPalette::dark().bg));
+    // The top dot of the first benzene ring is drawn (a tinted spot on the page).
+    const QPoint dot = (BackdropPainter::motifOrigin(0, size, 0) - QPointF(0, 35)).toPoint();
+    EXPECT_NE(light.pixel(dot), light.pixel(dot + QPoint(0, 20)));
+}
+
+TEST(ZmBackdrop, StandsStillUnderReducedMotionAndRunsOtherwise) {
+    ZmMotion::setReducedOverride(true);
+    {
+        ZmBackdrop still(new QWidget);
+        still.resize(400, 300);
+        still.show();
+        test::spin(std::chrono::milliseconds(80));
+        EXPECT_FALSE(still.running());
+        EXPECT_DOUBLE_EQ(still.t(), 0);
+    }
+    ZmMotion::setReducedOverride(false);
+    {
+        ZmBackdrop moving(new QWidget);
+        moving.resize(400, 300);
+        moving.show();
+        EXPECT_TRUE(test::waitUntil([&] { return moving.t() > 0; }));
+        moving.hide();
+        EXPECT_FALSE(moving.running());
+    }
+    ZmMotion::setReducedOverride(std::nullopt);
+}
+
+TEST(ZmBackdrop, PaintsBehindItsContent) {
+    ZmBackdrop backdrop(new QWidget);
+    backdrop.resize(800, 600);
+    backdrop.show();
+    test::spin(std::chrono::milliseconds(30));
+    const QImage shot = backdrop.grab().toImage();
+    const QPoint dot =
+        (BackdropPainter::motifOrigin(0, QSizeF(800, 600), 0) - QPointF(0, 35)).toPoint();
+    EXPECT_NE(shot.pixel(dot), shot.pixel(dot + QPoint(0, 20)));
+}
+
+}  // namespace
+}  // namespace zm

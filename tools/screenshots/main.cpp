@@ -1,0 +1,73 @@
+// zm_screenshot: renders the home screen to a PNG.
+//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T]
+// Animations are shown at their end state.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCursor>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "app/home_menu.h"
+#include "app/theme/app_fonts.h"
+#include "app/theme/zm_motion.h"
+#include "app/theme/zm_theme.h"
+#include "app/theme_mode.h"
+#include "app/ui/zm_backdrop.h"
+#include "app/ui/zm_card.h"
+
+int main(int argc, char** argv) {
+    qputenv("ZM_REDUCED_MOTION", "1");
+    // The theme mode is stored; keep it out of the user's own files.
+    QTemporaryDir scratch;
+    qputenv("APPDATA", scratch.path().toLocal8Bit());
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QCommandLineParser cli;
+    cli.addPositionalArgument("out", "PNG file to write");
+    cli.addOption({"width", "window width", "w", "1280"});
+    cli.addOption({"height", "window height", "h", "900"});
+    cli.addOption({"dark", "dark look"});
+    cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
+    cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
+    cli.process(app);
+    if (cli.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
+        return 2;
+    }
+    if (!zm::registerAppFonts()) std::fprintf(stderr, "warning: some fonts did not load\n");
+    const bool dark = cli.isSet("dark");
+    zm::ZmThemeMode::instance().set(dark ? zm::ZmThemeMode::Mode::Dark
+                                         : zm::ZmThemeMode::Mode::Light);
+    zm::ZmTheme::instance().apply(dark, false);
+
+    zm::HomeMenu home;
+    home.resize(cli.value("width").toInt(), cli.value("height").toInt());
+    QCursor::setPos(0, 0);
+    home.move(0, 0);
+    home.show();
+    if (!QTest::qWaitForWindowExposed(&home)) return 1;
+    home.backdrop()->setT(cli.value("t").toDouble());
+    const int hover = cli.value("hover").toInt();
+    if (hover >= 1 && hover <= home.cards().size()) {
+        zm::ZmCard* card = home.cards().at(hover - 1);
+        QTest::mouseMove(card, card->rect().center());
+        QEnterEvent enter(card->rect().center(), card->mapTo(&home, card->rect().center()),
+                          card->mapToGlobal(card->rect().center()));
+        QApplication::sendEvent(card, &enter);
+    }
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    QTest::qWait(100);
+    // What the window shows on the screen (effects included).
+    if (qEnvironmentVariableIsSet("ZM_SHOT_DEBUG")) {
+        for (QWidget* w = home.childAt(160, 300); w; w = w->parentWidget())
+            std::fprintf(stderr, "%s %s autofill=%d styled=%d\n", w->metaObject()->className(),
+                         qPrintable(w->objectName()), w->autoFillBackground(),
+                         w->testAttribute(Qt::WA_StyledBackground));
+    }
+    const QPixmap shot = home.screen()->grabWindow(home.winId());
+    if (!shot.save(cli.positionalArguments().first())) return 1;
+    return 0;
+}
