@@ -129,8 +129,6 @@ public:
     QStringList answers{};  // what each letter stands for
     QSet<QString> reserved{};
 
-    QStringList nodeLettersOf(const GNode* node) const { return nodeLetters.value(node); }
-
 private:
     void reserve_(const GNode& node, int depth);
     void assign_(const GNode& node, int depth);

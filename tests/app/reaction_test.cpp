@@ -2,6 +2,7 @@
 
 #include "app/genetic_tree.h"
 #include "app/reaction.h"
+#include "app/structure/structure.h"
 #include "app/utils/zm_random.h"
 #include "tests/app/value_printers.h"
 
@@ -74,6 +75,21 @@ TEST(Reaction, NoFifthLetterIsEverAsked) {
     ZmRandom random(5);
     EXPECT_EQ(r.pickUnknowns(random).size(), 4);
     EXPECT_EQ(r.unknownVariants(), 15);
+}
+
+TEST(Reaction, CoefficientLengthOnlyWithAStructure) {
+    auto ethanol = [](bool drawn) {
+        Reaction r;
+        r.left = {makeSubstance(
+            Substance{.t = "3C₂H₅OH",
+                      .s = drawn ? std::make_shared<const Structure>(
+                                       QList<Atom>{Atom{1, "C", 0, 0, false}}, QList<Bond>{})
+                                 : nullptr})};
+        return r.pieces({}).first[0];
+    };
+    EXPECT_EQ(ethanol(true).coefLen, 1);
+    EXPECT_TRUE(ethanol(true).structure);
+    EXPECT_EQ(ethanol(false).coefLen, 0);
 }
 
 TEST(Reaction, ArrowLabelAndConditions) {

@@ -1,0 +1,55 @@
+#pragma once
+// Small pieces shared by the readers and writers of the stored reaction and
+// chain forms: the textual form of a JSON value (used in identity keys and for
+// values that stand where a text was expected), numbers as they are read, and
+// decimal rounding of stored reals.
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace zm {
+
+// Nesting beyond this is never written by the application; readers treat it as
+// malformed instead of following it down the stack.
+inline constexpr int kMaxJsonTextDepth = 64;
+
+// Numbers read into the model must be finite and below this magnitude; larger
+// values mean nothing for counts, indices, angles or lengths.
+inline constexpr double kMaxJsonNumber = 1e9;
+
+// The textual form of a value: a text bare, an integer in decimal, a real as
+// realText, true/false, null; a list "[a, b]" and an object "{k: v}" with the
+// keys in written order. None when nested deeper than maxDepth.
+std::optional<QString> jsonTextForm(const nlohmann::ordered_json& value,
+                                    int maxDepth = kMaxJsonTextDepth);
+
+// The shortest decimal that reads back to the same value, with at least one
+// digit after the point ("40.0", "0.349"); very large and very small
+// magnitudes in exponent form ("1e+21", "1.5e-7").
+QString realText(double value);
+
+// A number as read into the model: a finite JSON number of magnitude below
+// kMaxJsonNumber, else none.
+std::optional<double> jsonNumber(const nlohmann::ordered_json& value);
+// jsonNumber cut to its whole part.
+std::optional<int> jsonWholeNumber(const nlohmann::ordered_json& value);
+
+// Only the JSON value true counts as set.
+inline bool jsonTrue(const nlohmann::ordered_json& value) {
+    return value.is_boolean() && value.get<bool>();
+}
+
+// The value under key, or null when the object has no such key.
+const nlohmann::ordered_json& jsonAt(const nlohmann::ordered_json& object, const char* key);
+
+// value rounded to the nearest multiple of 10^-decimals, halves away from zero,
+// judged on the exact binary value. Magnitudes of 1e21 and above are returned
+// unchanged.
+double roundDecimals(double value, int decimals);
+
+inline QString jsonString(const nlohmann::ordered_json& value) {
+    return QString::fromStdString(value.get_ref<const std::string&>());
+}
+
+}  // namespace zm

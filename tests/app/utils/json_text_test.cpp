@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "app/utils/json_text.h"
+#include "tests/app/value_printers.h"
+
+using namespace zm;
+using Json = nlohmann::ordered_json;
+
+TEST(JsonText, RealTextIsShortestWithAPoint) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {40.0, "40.0"},
+        {0.349, "0.349"},
+        {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e20, "100000000000000000000.0"},
+        {1e21, "1e+21"},
+        {0.000001, "0.000001"},
+        {1.5e-7, "1.5e-7"},
+        {0.0, "0.0"},
+        {123456.789, "123456.789"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(realText(c.value), QString(c.text)) << c.text;
+}
+
+TEST(JsonText, TextFormOfValues) {
+    const Json v = Json::parse(R"([["Cl", "Br"], {"k": 1, "a": [true, null]}, 2.0, -3, 0.125])");
+    EXPECT_EQ(jsonTextForm(v), QString("[[Cl, Br], {k: 1, a: [true, null]}, 2.0, -3, 0.125]"));
+    EXPECT_EQ(jsonTextForm(Json::object()), QString("{}"));
+
+    Json deep = Json::array();
+    for (int i = 0; i < 200; ++i) deep = Json::array({deep});
+    EXPECT_FALSE(jsonTextForm(deep).has_value());
+    EXPECT_TRUE(jsonTextForm(deep, 1000).has_value());
+}
+
+TEST(JsonText, RoundingIsHalfAwayFromZeroOnTheExactValue) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {0.34906585, 3, 0.349}, {120.46, 1, 120.5}, {120.25, 1, 120.3},  // a true tie goes up
+        {-120.25, 1, -120.3},   {0.0625, 3, 0.063}, {0.35, 1, 0.3},      // 0.35 lies below the tie
+        {2.675, 2, 2.67},       {9.96, 1, 10.0},    {-0.0004, 3, 0.0},   // no negative zero
+        {1e22, 1, 1e22},
+    };
+    for (const Case& c : cases) {
+        const double r = roundDecimals(c.value, c.decimals);
+        EXPECT_EQ(r, c.expected) << c.value;
+        EXPECT_FALSE(std::signbit(r) && r == 0) << c.value;
+    }
+}
+
+TEST(JsonText, NumbersReadIntoTheModel) {
+    EXPECT_EQ(jsonWholeNumber(Json(2.7)), 2);
+    EXPECT_EQ(jsonWholeNumber(Json(-2.7)), -2);
+    EXPECT_EQ(jsonWholeNumber(Json(7)), 7);
+    for (const Json& bad : {Json(1e300), Json(std::uint64_t(18446744073709551615ull)),
+                            Json(std::int64_t(-9000000000000000000ll)), Json("3"), Json(nullptr),
+                            Json(std::numeric_limits<double>::quiet_NaN()),
+                            Json(std::numeric_limits<double>::infinity())}) {
+        EXPECT_FALSE(jsonWholeNumber(bad).has_value()) << bad.dump();
+        EXPECT_FALSE(jsonNumber(bad).has_value()) << bad.dump();
+    }
+    EXPECT_TRUE(jsonTrue(Json(true)));
+    for (const Json& v : {Json("true"), Json(1), Json(false), Json(nullptr)})
+        EXPECT_FALSE(jsonTrue(v));
+}
