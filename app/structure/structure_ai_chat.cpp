@@ -202,13 +202,17 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     list_ = new QWidget;
-    list_->setAutoFillBackground(false);
+    list_->setObjectName(QStringLiteral("ai_list"));
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(16, 14, 16, 14);
     listLayout_->setSpacing(10);
     scroll_->setWidget(list_);
+    // The list shows the dialog's own background. An opaque widget inside the
+    // dialog's layer effect would also keep the barrier and the effect from
+    // painting beneath it, leaving what was on screen before.
+    scroll_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
     col->addWidget(scroll_, 1);
     col->addWidget(divider(this));
 
@@ -337,8 +341,8 @@ QWidget* StructureAiChat::bubble(const StructureAiMsg& m) {
     const QColor fill = m.user ? c.userFill : m.error ? c.errorFill : c.otherFill;
     auto* box = new RoundedBox(fill, QColor(), 16);
     box->setObjectName(QStringLiteral("ai_bubble"));
-    box->setProperty("zmUser", m.user);
-    box->setProperty("zmError", m.error);
+    box->setProperty("aiUser", m.user);
+    box->setProperty("aiError", m.error);
     box->setMaximumWidth(kBubbleMaxWidth);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(kBubblePadH, kBubblePadV, kBubblePadH, kBubblePadV);
