@@ -158,7 +158,6 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     // The conversation of this process; a fresh one starts with the greeting.
     if (structureAiMemory().isEmpty()) structureAiMemory().append(structureAiGreeting());
 
-    const ZmPalette& p = ZmContext::zm(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -166,10 +165,9 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 14, 12, 12);
     header->setSpacing(10);
-    auto* sparkle = new QLabel(this);
+    sparkle_ = new QLabel(this);
+    auto* sparkle = sparkle_;
     sparkle->setObjectName(QStringLiteral("ai_sparkle"));
-    sparkle->setPixmap(
-        zmIcon(QStringLiteral("auto_awesome"), QColor::fromRgba(p.accent), 24).pixmap(24, 24));
     header->addWidget(sparkle);
     auto* title = new QLabel(QStringLiteral("Yordamchi AI"), this);
     title->setObjectName(QStringLiteral("ai_title"));
@@ -179,16 +177,15 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     clear_ = new QToolButton(this);
     clear_->setObjectName(QStringLiteral("ai_clear"));
     clear_->setToolTip(QStringLiteral("Suhbatni tozalash"));
-    clear_->setIcon(zmIcon(QStringLiteral("delete_sweep"), QColor::fromRgba(p.inkSoft), 22));
     clear_->setIconSize(QSize(22, 22));
     clear_->setFixedSize(38, 38);
     clear_->setCursor(Qt::PointingHandCursor);
     connect(clear_, &QToolButton::clicked, this, [this] { clear(); });
     header->addWidget(clear_);
-    auto* close = new QToolButton(this);
+    close_ = new QToolButton(this);
+    auto* close = close_;
     close->setObjectName(QStringLiteral("ai_close"));
     close->setToolTip(QStringLiteral("Yopish"));
-    close->setIcon(zmIcon(QStringLiteral("close"), QColor::fromRgba(p.inkSoft), 22));
     close->setIconSize(QSize(22, 22));
     close->setFixedSize(38, 38);
     close->setCursor(Qt::PointingHandCursor);
@@ -330,6 +327,11 @@ void StructureAiChat::redraw() {
     clear_->setEnabled(structureAiMemory().size() >= 2);
     input_->setEnabled(!busy_);
     send_->setEnabled(!busy_);
+    // Icons follow the look in force.
+    sparkle_->setPixmap(
+        zmIcon(QStringLiteral("auto_awesome"), QColor::fromRgba(p.accent), 24).pixmap(24, 24));
+    clear_->setIcon(zmIcon(QStringLiteral("delete_sweep"), QColor::fromRgba(p.inkSoft), 22));
+    close_->setIcon(zmIcon(QStringLiteral("close"), QColor::fromRgba(p.inkSoft), 22));
     send_->setIcon(
         zmIcon(QStringLiteral("send"),
                busy_ ? withOpacity(p.ink, 0.38) : QColor(p.isDark ? 0xFF05201A : 0xFFFFFFFF), 20));

@@ -63,7 +63,9 @@ private:
     StructureAiFetch fetch_;
     bool busy_ = false;
     bool shownOnce_ = false;
+    QLabel* sparkle_ = nullptr;
     QToolButton* clear_ = nullptr;
+    QToolButton* close_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;

@@ -13,6 +13,7 @@
 
 #include "app/net/server_settings.h"
 #include "app/overlay_host.h"
+#include "app/structure/smiles_graph.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/ui/app_dialog.h"
 #include "tests/support/local_servers.h"
@@ -228,6 +229,17 @@ TEST_F(StructureAiChatTest, AnswersAndErrorsAsShown) {
         EXPECT_TRUE(child<QLineEdit>(chat, "ai_input")->isEnabled());
     }
     EXPECT_TRUE(chat->findChildren<QPushButton*>("ai_accept").isEmpty());
+
+    // A SMILES text far beyond anything drawable is refused at once.
+    ai->queue(200, Json{{"ok", true},
+                        {"formula", "C"},
+                        {"smiles", std::string(100000, 'C')},
+                        {"reply", "Juda katta"}});
+    ask(chat, QStringLiteral("polietilen"));
+    EXPECT_EQ(last(chat).text,
+              QStringLiteral("Juda katta\n\nTuzilmani chizib bo'lmadi (SMILES juda uzun (ko'pi "
+                             "bilan %1 belgi)). Qayta so'rab ko'ring.")
+                  .arg(smiles::kMaxSmilesLength));
 
     // No server at all.
     net::setSettingOverride("ZM_LOGIN_URL",
