@@ -8,10 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/home_menu.h"
 #include "app/navigator.h"
 #include "app/overlay_host.h"
 #include "app/sync_service.h"
+#include "app/theme/zm_text_styles.h"
+#include "app/theme/zm_theme.h"
 #include "app/theme_mode.h"
+#include "app/ui/app_dialog.h"
+#include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
 #include "platform/engine.h"
 #include "platform/messenger.h"
@@ -20,19 +25,15 @@ namespace zm {
 
 namespace {
 
-// The first route until the home screen proper is in place.
-QWidget* plainHomePage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("home"));
-    auto* layout = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Zelmoran tuzish"), page);
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPointSize(24);
-    f.setBold(true);
-    title->setFont(f);
-    layout->addWidget(title);
-    return page;
+// Which screen each home card opens. A card whose screen is not listed is
+// present and opens nothing.
+void wireHomeCards(HomeMenu* home) {
+    Q_UNUSED(home);
+}
+
+// The theme follows the stored mode; changes blend over 200 ms.
+void applyThemeMode(const QWidget* context, bool animate) {
+    ZmTheme::instance().apply(ZmThemeMode::instance().isDark(context), animate);
 }
 
 }  // namespace
@@ -72,7 +73,12 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     // operator host and the navigator. The hosts join as they are built.
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("frame"));
-    navigator_ = new Navigator(home ? home : plainHomePage(), frame_);
+    if (!home) {
+        auto* menu = new HomeMenu;
+        wireHomeCards(menu);
+        home = menu;
+    }
+    navigator_ = new Navigator(home, frame_);
     zmNavigatorKey().attach(navigator_);
     overlays_ = new OverlayHost(frame_);
 
@@ -94,7 +100,9 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
         co_return co_await self->confirmExit();
     });
 
-    connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this, [this] { update(); });
+    applyThemeMode(this, false);
+    connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this,
+            [this] { applyThemeMode(this, true); });
 }
 
 ZelmoranApp::~ZelmoranApp() {
@@ -141,41 +149,72 @@ void ZelmoranApp::layoutLayers() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The card's look: raised with a line at its edge in the dark look, the
+// scheme's surface in the light one; elevation 12.
+constexpr double kExitCardRadius = 20;
+const ZmShadow kExitCardShadow{QColor(0, 0, 0, 64), QPointF(0, 8), 24};
+}  // namespace
+
 ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("exit_layer"));
     setFocusPolicy(Qt::StrongFocus);
 
+    // The card is drawn by the layer (fill, edge and shadow); its texts and
+    // buttons lie on it.
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("exit_card"));
-    card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral(
-        "#exit_card { background: palette(base); border-radius: 20px; }"
-        "#exit_title { font-size: 20px; font-weight: 800; }"
-        "#exit_text { font-size: 16px; }"));
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Ilovadan chiqish"), card_);
     title->setObjectName(QStringLiteral("exit_title"));
+    title->setFont(baseFont(20, 800));
     auto* text = new QLabel(QStringLiteral("Ilovadan chiqmoqchimisiz?"), card_);
     text->setObjectName(QStringLiteral("exit_text"));
+    text->setFont(baseFont(16));
     text->setWordWrap(true);
     column->addWidget(title);
     column->addWidget(text);
     auto* row = new QHBoxLayout;
+    row->setSpacing(8);
     row->addStretch(1);
     auto* no = new QPushButton(QStringLiteral("Yo'q"), card_);
     no->setObjectName(QStringLiteral("exit_no"));
-    no->setFlat(true);
+    no->setProperty("zmVariant", "text");
+    no->setCursor(Qt::PointingHandCursor);
     no->setDefault(true);
     auto* yes = new QPushButton(QStringLiteral("Ha, chiqish"), card_);
     yes->setObjectName(QStringLiteral("exit_yes"));
+    yes->setProperty("zmVariant", "filled");
+    yes->setCursor(Qt::PointingHandCursor);
     yes->setAutoDefault(false);
     row->addWidget(no);
     row->addWidget(yes);
     column->addLayout(row);
     connect(no, &QPushButton::clicked, this, [this] { answer(false); });
     connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
+
+    restyle();
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { restyle(); });
+}
+
+void ExitLayer::restyle() {
+    const ZmPalette& pal = ZmContext::zm(this);
+    const QString ink = QColor::fromRgba(pal.ink).name();
+    card_->setStyleSheet(QStringLiteral("#exit_title, #exit_text { color: %1; background: "
+                                        "transparent; }")
+                             .arg(ink));
+    update();
+}
+
+QColor ExitLayer::barrierColour() const {
+    return dialogBarrierColour(ZmContext::zm(this));
+}
+
+QColor ExitLayer::cardFill() const {
+    const ZmPalette& pal = ZmContext::zm(this);
+    return QColor::fromRgba(pal.isDark ? pal.raised : ZmContext::appColors(this).surface);
 }
 
 void ExitLayer::ask(Completer<bool> answer) {
@@ -200,7 +239,19 @@ void ExitLayer::answer(bool yes) {
 
 void ExitLayer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), barrierColour());
+    const ZmPalette& pal = ZmContext::zm(this);
+    const QRectF box = QRectF(card_->geometry());
+    p.setRenderHint(QPainter::Antialiasing);
+    paintShadow(p, box, kExitCardRadius, kExitCardShadow);
+    p.setBrush(cardFill());
+    if (pal.isDark) {
+        p.setPen(QPen(QColor::fromRgba(pal.line), 1));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kExitCardRadius, kExitCardRadius);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(box, kExitCardRadius, kExitCardRadius);
+    }
 }
 
 void ExitLayer::resizeEvent(QResizeEvent* event) {
@@ -248,6 +299,7 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
         co_return;
     }
     if (!guard) co_return;
+    ZmTheme::init();
     ZmThemeMode::instance().load();
     SyncService::isHome = [] { return homeIsShowing(); };
     auto* root = new ZelmoranApp(engine->appMessenger());

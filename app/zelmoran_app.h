@@ -88,6 +88,9 @@ public:
     void ask(Completer<bool> answer);
     void dismiss();
     QWidget* card() const { return card_; }
+    // The barrier of the theme's dialogs and the card's fill in the look in force.
+    QColor barrierColour() const;
+    QColor cardFill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,6 +101,7 @@ protected:
 private:
     void answer(bool yes);
     void placeCard();
+    void restyle();
     QWidget* card_ = nullptr;
     std::optional<Completer<bool>> pending_;
 };

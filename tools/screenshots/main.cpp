@@ -1,6 +1,8 @@
 // zm_screenshot: renders the home screen to a PNG.
-//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T]
-//   [--screen ai]  the AI structure helper over the home screen, with a proposal
+//   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
+//   [--screen ai]
+// With --exit the whole application frame is shown with the exit question;
+// with --screen ai the AI structure helper over the home screen, with a proposal.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +22,7 @@
 #include "app/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "app/zelmoran_app.h"
 
 namespace {
 
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     cli.addOption({"dark", "dark look"});
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
+    cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption({"screen", "what to show: home (default) or ai", "name", "home"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
@@ -75,9 +79,23 @@ int main(int argc, char** argv) {
                                          : zm::ZmThemeMode::Mode::Light);
     zm::ZmTheme::instance().apply(dark, false);
 
+    const QSize size(cli.value("width").toInt(), cli.value("height").toInt());
+    if (cli.isSet("exit")) {
+        zm::ZelmoranApp root(nullptr);
+        root.resize(size);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root)) return 1;
+        auto question = root.confirmExit();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QTest::qWait(100);
+        const QPixmap shot = root.screen()->grabWindow(root.winId());
+        if (!shot.save(cli.positionalArguments().first())) return 1;
+        return 0;
+    }
+
     const bool ai = cli.value("screen") == QLatin1String("ai");
     QWidget root;
-    root.resize(cli.value("width").toInt(), cli.value("height").toInt());
+    root.resize(size);
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
     zm::OverlayHost* overlays = nullptr;
