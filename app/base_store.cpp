@@ -6,191 +6,235 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "app/data_folder.h"
 #include "app/reaction_json.h"
 
 namespace zm {
 
-using Json = nlohmann::ordered_json;
-
 namespace {
 
-const QString kOldFormSet = QStringLiteral("Eski zelmoranlar");
+using Json = nlohmann::ordered_json;
 
-// The copy of an unreadable base kept by the last write, until asked for.
-std::optional<QString>& brokenCopyNotice() {
-    static std::optional<QString> notice;
-    return notice;
-}
+enum class ReadState { Missing, Read, Unreadable };
 
-struct Parsed {
+struct ReadResult {
+    ReadState state = ReadState::Missing;
     QList<SavedSet> sets;
     bool oldForm = false;
 };
 
-// The base held in the bytes; none when anything in them is malformed.
-std::optional<Parsed> parse(const QByteArray& bytes) {
-    const Json json = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                  /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_array()) return std::nullopt;
-    Parsed out;
-    if (json.empty()) return out;
-    if (!json[0].is_object()) return std::nullopt;
-    try {
-        if (json[0].contains("left")) {
-            SavedSet set{kOldFormSet, {}};
-            for (const Json& entry : json) {
-                if (!entry.is_object()) return std::nullopt;
-                set.items.append(reactionFromJson(entry));
-            }
-            out.sets.append(std::move(set));
-            out.oldForm = true;
-            return out;
-        }
-        for (const Json& entry : json) {
-            if (!entry.is_object()) return std::nullopt;
-            const auto name = entry.find("name");
-            const auto items = entry.find("items");
-            if (name == entry.end() || !name->is_string()) return std::nullopt;
-            if (items == entry.end() || !items->is_array()) return std::nullopt;
-            SavedSet set{QString::fromStdString(name->get<std::string>()), {}};
-            set.items.reserve(qsizetype(items->size()));
-            for (const Json& item : *items) {
-                if (!item.is_object()) return std::nullopt;
-                set.items.append(reactionFromJson(item));
-            }
-            out.sets.append(std::move(set));
-        }
-        return out;
-    } catch (const ReactionJsonError&) {
-        return std::nullopt;
+struct NoticeState {
+    std::optional<QString> pending;
+    QString lastUnreadableStamp;  // the file state already reported
+    std::optional<QString> lastCopy;
+};
+
+NoticeState& notices() {
+    static NoticeState state;
+    return state;
+}
+
+QString fileStamp(const QString& path) {
+    const QFileInfo info(path);
+    return path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+QList<ReactionPtr> readItems(const Json& items) {
+    if (!items.is_array()) throw std::invalid_argument("items is not a list");
+    QList<ReactionPtr> out;
+    out.reserve(qsizetype(items.size()));
+    for (const Json& item : items) {
+        if (!item.is_object()) throw std::invalid_argument("a reaction is not an object");
+        out.append(reactionFromJson(item));
     }
+    return out;
 }
 
-enum class FileState { missing, readable, unreadable };
-
-FileState readBase(const QString& path, std::optional<Parsed>& parsed) {
+// Reads the file without changing it. There is no partial result: one bad
+// set or reaction makes the whole file unreadable.
+ReadResult readBase(const QString& path) {
+    ReadResult result;
     const QFileInfo info(path);
-    if (!info.exists()) return FileState::missing;
+    if (!info.exists()) return result;
+    result.state = ReadState::Unreadable;
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return FileState::unreadable;
-    parsed = parse(file.readAll());
-    return parsed ? FileState::readable : FileState::unreadable;
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return result;
+    const QByteArray bytes = file.readAll();
+    try {
+        const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
+        if (!top.is_array()) return result;
+        if (top.empty()) {
+            result.state = ReadState::Read;
+            return result;
+        }
+        const Json& first = top.front();
+        if (!first.is_object()) return result;
+        if (first.contains("left")) {
+            SavedSet old{BaseStore::kOldFormSetName, readItems(top)};
+            result.sets.append(std::move(old));
+            result.oldForm = true;
+        } else {
+            for (const Json& set : top) {
+                if (!set.is_object()) return result;
+                const auto name = set.find("name");
+                const auto items = set.find("items");
+                if (name == set.end() || !name->is_string() || items == set.end()) return result;
+                result.sets.append(
+                    SavedSet{QString::fromStdString(name->get<std::string>()), readItems(*items)});
+            }
+        }
+        result.state = ReadState::Read;
+    } catch (const std::exception&) {
+        result.sets.clear();
+        result.oldForm = false;
+    }
+    return result;
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.toLower() == b.toLower();
+void noteUnreadable(const QString& path) {
+    auto& n = notices();
+    const QString stamp = fileStamp(path);
+    if (n.lastUnreadableStamp == stamp) return;
+    n.lastUnreadableStamp = stamp;
+    n.pending = QStringLiteral(
+        "Zelmoranlar bazasini (baza.json) o'qib bo'lmadi, shuning uchun baza bo'sh ko'rinadi. "
+        "Fayl o'zgartirilmadi; yangi saqlashdan oldin uning nusxasi olinadi.");
 }
 
-[[noreturn]] void failWrite(const QString& reason) {
-    throw BaseStoreError(QStringLiteral("Reaksiyalar bazasini yozib bo'lmadi: ") + reason);
-}
-
-// Keeps the unreadable base beside itself, under a name no earlier copy has.
-QString keepBrokenCopy(const QString& path) {
+// Keeps a copy of an unreadable base beside it before it is replaced. An
+// earlier copy is never overwritten.
+void keepBrokenCopy(const QString& path) {
     const QFileInfo info(path);
-    const QString stamp =
+    const QString stem =
+        info.completeBaseName() + QStringLiteral(".buzilgan-") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString stem = info.completeBaseName() + QStringLiteral(".buzilgan-") + stamp;
     QString copy = info.dir().filePath(stem + QStringLiteral(".json"));
     for (int i = 2; QFileInfo::exists(copy); ++i)
         copy = info.dir().filePath(stem + QStringLiteral("-%1.json").arg(i));
-    if (!QFile::copy(path, copy))
-        failWrite(QStringLiteral("fayl o'qilmadi va uning nusxasini saqlab bo'lmadi"));
-    return copy;
+    if (!QFile::copy(path, copy)) {
+        throw BaseStoreError(QStringLiteral(
+            "Zelmoranlar bazasini o'qib bo'lmadi va uning nusxasini saqlab bo'lmadi, "
+            "shuning uchun o'zgarish saqlanmadi."));
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto& n = notices();
+    n.lastCopy = copy;
+    n.pending =
+        QStringLiteral("Zelmoranlar bazasini o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ") +
+        QDir::toNativeSeparators(copy);
+}
+
+Json toJson(const QList<SavedSet>& sets) {
+    Json top = Json::array();
+    for (const SavedSet& set : sets) {
+        Json items = Json::array();
+        for (const ReactionPtr& r : set.items) items.push_back(ReactionJson::toJson(*r));
+        Json obj = Json::object();
+        obj["name"] = set.name.toStdString();
+        obj["items"] = std::move(items);
+        top.push_back(std::move(obj));
+    }
+    return top;
+}
+
+// Writes through the temporary file and a rename, so that a reader never
+// sees a half-written base.
+void writeFile(const QString& path, const QList<SavedSet>& sets) {
+    const QString tmp = path + QStringLiteral(".tmp");
+    const QByteArray bytes = QByteArray::fromStdString(
+        toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + file.errorString());
+    }
+    file.close();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") +
+                             QString::fromLocal8Bit(ec.message().c_str()));
+    }
+}
+
+// The base as the read-modify-write operations see it: an old-form file
+// counts with its reactions (even when it could not be rewritten yet).
+QList<SavedSet> readForChange(const QString& path) {
+    ReadResult r = readBase(path);
+    if (r.state == ReadState::Unreadable) noteUnreadable(path);
+    return r.sets;
 }
 
 }  // namespace
 
-QString BaseStore::file() {
+bool BaseStore::sameName(const QString& a, const QString& b) {
+    return a.toLower() == b.toLower();
+}
+
+QString BaseStore::_file() {
     return dataFile(QStringLiteral("baza.json"));
 }
 
-BaseStore::Loaded BaseStore::load_() {
-    std::optional<Parsed> parsed;
-    const FileState state = readBase(file(), parsed);
-    if (state == FileState::missing) return {};
-    if (state == FileState::unreadable) return {{}, true};
-    if (parsed->oldForm) {
+QList<SavedSet> BaseStore::load() {
+    const QString path = _file();
+    ReadResult r = readBase(path);
+    if (r.state == ReadState::Unreadable) {
+        noteUnreadable(path);
+        return {};
+    }
+    if (r.oldForm) {
         try {
-            write_(parsed->sets, false);
-        } catch (const BaseStoreError&) {
-            // The old file stays as it was; until it is converted the base
-            // reads as empty, and a change keeps a copy of it first.
-            return {{}, true};
+            writeFile(path, r.sets);
+        } catch (const std::exception&) {
+            return {};
         }
     }
-    return {std::move(parsed->sets), false};
+    return r.sets;
 }
 
-QList<SavedSet> BaseStore::load() {
-    return load_().sets;
-}
-
-void BaseStore::write(const QList<SavedSet>& sets) {
-    std::optional<Parsed> parsed;
-    write_(sets, readBase(file(), parsed) == FileState::unreadable);
-}
-
-void BaseStore::write_(const QList<SavedSet>& sets, bool unreadable) {
-    const QString path = file();
-    if (unreadable && QFileInfo::exists(path)) brokenCopyNotice() = keepBrokenCopy(path);
-
-    Json list = Json::array();
-    for (const SavedSet& set : sets) {
-        Json items = Json::array();
-        for (const ReactionPtr& r : set.items) items.push_back(ReactionJson::toJson(*r));
-        Json entry = Json::object();
-        entry["name"] = set.name.toStdString();
-        entry["items"] = std::move(items);
-        list.push_back(std::move(entry));
-    }
-    const std::string text = list.dump(-1, ' ', false, Json::error_handler_t::replace);
-
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile out(tmp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) failWrite(out.errorString());
-    if (out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.flush()) {
-        const QString reason = out.errorString();
-        out.close();
-        failWrite(reason);
-    }
-    out.close();
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
-    if (ec) failWrite(QString::fromStdString(ec.message()));
+void BaseStore::_write(const QList<SavedSet>& sets) {
+    const QString path = _file();
+    if (readBase(path).state == ReadState::Unreadable) keepBrokenCopy(path);
+    writeFile(path, sets);
 }
 
 void BaseStore::saveSet(const QString& name, const QList<ReactionPtr>& items) {
-    Loaded base = load_();
-    SavedSet set{name, items};
-    auto found = std::find_if(base.sets.begin(), base.sets.end(),
-                              [&](const SavedSet& s) { return sameName(s.name, name); });
-    if (found != base.sets.end())
-        *found = std::move(set);
-    else
-        base.sets.append(std::move(set));
-    write_(base.sets, base.unreadable);
+    QList<SavedSet> sets = readForChange(_file());
+    SavedSet fresh{name, items};
+    bool placed = false;
+    for (SavedSet& set : sets) {
+        if (sameName(set.name, name)) {
+            set = std::move(fresh);
+            placed = true;
+            break;
+        }
+    }
+    if (!placed) sets.append(std::move(fresh));
+    _write(sets);
 }
 
 void BaseStore::deleteSet(const QString& name) {
-    Loaded base = load_();
-    base.sets.removeIf([&](const SavedSet& s) { return sameName(s.name, name); });
-    write_(base.sets, base.unreadable);
+    QList<SavedSet> sets = readForChange(_file());
+    sets.removeIf([&](const SavedSet& set) { return sameName(set.name, name); });
+    _write(sets);
 }
 
 bool BaseStore::exists(const QString& name) {
-    const QList<SavedSet> sets = load();
-    return std::any_of(sets.begin(), sets.end(),
-                       [&](const SavedSet& s) { return sameName(s.name, name); });
+    for (const SavedSet& set : load())
+        if (sameName(set.name, name)) return true;
+    return false;
 }
 
-std::optional<QString> BaseStore::takeBrokenCopy() {
-    std::optional<QString> notice = brokenCopyNotice();
-    brokenCopyNotice().reset();
-    return notice;
+std::optional<QString> BaseStore::takeNotice() {
+    return std::exchange(notices().pending, std::nullopt);
+}
+
+std::optional<QString> BaseStore::lastBrokenCopy() {
+    return notices().lastCopy;
 }
 
 }  // namespace zm

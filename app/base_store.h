@@ -1,12 +1,12 @@
 #pragma once
-// The reaction base: the teacher's named sets of reactions in "baza.json" in
-// the data folder. Nothing is kept in memory: every operation reads the whole
-// file again and every change rewrites it whole, through "baza.json.tmp" and a
-// rename, so that a reader never sees a half-written base.
+// The teacher's reaction base: named sets of reactions in "baza.json" in the
+// data folder. Nothing is kept in memory; every operation reads the whole
+// file and every change rewrites it through "baza.json.tmp" and a rename.
+// Set names are compared without regard to letter case.
 //
-// File: a list of {"name": text, "items": [reaction objects]}. The older form,
-// a flat list of reaction objects, is still read as one set "Eski zelmoranlar"
-// and rewritten in the current form.
+// A "baza.json" that exists but cannot be read loads as an empty base. It is
+// never replaced silently: before the next write a copy of it is kept beside
+// it ("baza.buzilgan-<time>.json"), and takeNotice() tells the screens once.
 
 #include <QList>
 #include <QString>
@@ -17,7 +17,6 @@
 
 namespace zm {
 
-// One named set of the base. Names compare without regard to letter case.
 struct SavedSet {
     QString name;
     QList<ReactionPtr> items;
@@ -36,33 +35,32 @@ private:
 
 class BaseStore {
 public:
-    // The sets in file order; empty when there is no base or it cannot be read.
+    BaseStore() = delete;
+
+    static inline const QString kOldFormSetName = QStringLiteral("Eski zelmoranlar");
+
+    // The sets in file order; empty when there is no base or it cannot be
+    // read. A file of the old flat form is rewritten as one set.
     static QList<SavedSet> load();
-    // Stores the reactions as the set of that name: in the place of a set of
-    // the same name (any letter case), else at the end. Throws BaseStoreError.
+    // Replaces the set of the same name (any letter case) in its place, or
+    // appends it; the name is stored as given. Throws BaseStoreError.
     static void saveSet(const QString& name, const QList<ReactionPtr>& items);
-    // Removes every set of that name (any letter case). Throws BaseStoreError.
+    // Removes every set of that name in any letter case and rewrites the
+    // file. Throws BaseStoreError.
     static void deleteSet(const QString& name);
     static bool exists(const QString& name);
-
-    // Replaces the whole base. A "baza.json" that exists but cannot be read is
-    // first copied aside under a name that says it is broken and when; when
-    // that copy cannot be made, nothing is written. Throws BaseStoreError.
-    static void write(const QList<SavedSet>& sets);
+    // Replaces the whole base. Throws BaseStoreError.
+    static void _write(const QList<SavedSet>& sets);
     // The path of "baza.json"; creates the data folder when missing.
-    static QString file();
+    static QString _file();
 
-    // The copy of an unreadable base kept before it was replaced, answered
-    // once: a later call answers nothing until another copy is kept.
-    static std::optional<QString> takeBrokenCopy();
+    // A message about an unreadable base for the user, given once per event
+    // (the base was found unreadable, or a copy of it was kept); none else.
+    static std::optional<QString> takeNotice();
+    // The copy kept of the last unreadable base, if one was made in this run.
+    static std::optional<QString> lastBrokenCopy();
 
-private:
-    struct Loaded {
-        QList<SavedSet> sets;
-        bool unreadable = false;  // the file exists but could not be read
-    };
-    static Loaded load_();
-    static void write_(const QList<SavedSet>& sets, bool unreadable);
+    static bool sameName(const QString& a, const QString& b);
 };
 
 }  // namespace zm

@@ -341,6 +341,26 @@ void HomeMenu::setSettingsAction(std::function<void()> action) {
     settingsAction_ = std::move(action);
 }
 
+namespace {
+// The home screen does not use what an opened screen answers.
+void open(QWidget* context, const HomeMenu::ScreenFactory& factory) {
+    if (Navigator* nav = Navigator::of(context)) nav->pushDetached(factory());
+}
+}  // namespace
+
+void HomeMenu::setCardScreen(const QString& id, ScreenFactory factory) {
+    setCardAction(id, [this, factory = std::move(factory)] { open(this, factory); });
+}
+
+void HomeMenu::setSettingsScreen(ScreenFactory factory) {
+    setSettingsAction([this, factory = std::move(factory)] { open(this, factory); });
+}
+
+void HomeMenu::addBarControl(QWidget* control) {
+    auto* row = static_cast<QHBoxLayout*>(bar_->layout());
+    row->insertWidget(row->indexOf(version_), control);
+}
+
 ZmCard* HomeMenu::card(const QString& id) const {
     return findChild<ZmCard*>(QStringLiteral("home_card_") + id);
 }

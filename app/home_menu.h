@@ -51,6 +51,17 @@ public:
     void setCardAction(const QString& id, std::function<void()> action);
     void setSettingsAction(std::function<void()> action);
 
+    // Builds the screen a card (or the settings button) opens.
+    using ScreenFactory = std::function<QWidget*()>;
+    // The card pushes a new screen from the factory on the navigator (go()).
+    void setCardScreen(const QString& id, ScreenFactory factory);
+    void setSettingsScreen(ScreenFactory factory);
+
+    // Puts a control into the top bar after the title and the controls added
+    // before it, ahead of the version (the synchronisation, market and
+    // update-check buttons join this way). The bar takes ownership.
+    void addBarControl(QWidget* control);
+
     HomeLayout layoutNow() const { return layout_; }
     ZmCard* card(const QString& id) const;
     QList<ZmCard*> cards() const;

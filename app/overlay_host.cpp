@@ -89,7 +89,7 @@ void OverlayHost::showSnackBar(const QString& text, int milliseconds) {
     updateVisibility();
 }
 
-QString OverlayHost::snackBarText() const { return snack_->isVisible() ? snack_->text() : QString(); }
+QString OverlayHost::snackBarText() const { return snack_->isHidden() ? QString() : snack_->text(); }
 
 void OverlayHost::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -104,7 +104,7 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OverlayHost::placeSnackBar() {
-    if (!snack_->isVisible()) return;
+    if (snack_->isHidden()) return;
     const int width = qMin(560, qMax(200, this->width() - 48));
     snack_->setFixedWidth(width);
     snack_->adjustSize();
@@ -113,7 +113,7 @@ void OverlayHost::placeSnackBar() {
 
 void OverlayHost::updateVisibility() {
     layers_.removeAll(nullptr);
-    const bool busy = !layers_.isEmpty() || snack_->isVisible();
+    const bool busy = !layers_.isEmpty() || !snack_->isHidden();
     // Without layers the host lets the pointer through to the screens; a
     // lone snack bar does not block them either.
     setAttribute(Qt::WA_TransparentForMouseEvents, layers_.isEmpty());

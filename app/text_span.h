@@ -1,7 +1,7 @@
 #pragma once
 // Rich text as a tree of spans: runs of text with a style, and fixed-size
-// inline boxes (arrows, structures, icons) that paint themselves. A child's
-// style is laid over its parent's; what it leaves absent comes from above.
+// inline boxes (arrows, structures, icons) that paint themselves. A span
+// without a style of its own takes its parent's.
 
 #include <QColor>
 #include <QRectF>
@@ -37,7 +37,7 @@ struct InlineSpan;
 struct TextSpan {
     QString text{};
     std::optional<TextStyle> style{};
-    std::vector<InlineSpan> children{};
+    std::vector<InlineSpan> children;
 };
 
 struct InlineSpan {

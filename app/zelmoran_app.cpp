@@ -9,10 +9,18 @@
 #include <QVBoxLayout>
 
 #include "app/auth_gate.h"
+#include "app/base_screen.h"
+#include "app/generate_screen.h"
+#include "app/home_menu.h"
 #include "app/navigator.h"
 #include "app/overlay_host.h"
+#include "app/settings_screen.h"
 #include "app/sync_service.h"
+#include "app/theme/zm_text_styles.h"
+#include "app/theme/zm_theme.h"
 #include "app/theme_mode.h"
+#include "app/ui/app_dialog.h"
+#include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
 #include "platform/engine.h"
 #include "platform/messenger.h"
@@ -21,22 +29,39 @@ namespace zm {
 
 namespace {
 
-// The first route until the home screen proper is in place.
-QWidget* plainHomePage() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("home"));
-    auto* layout = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Zelmoran tuzish"), page);
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPointSize(24);
-    f.setBold(true);
-    title->setFont(f);
-    layout->addWidget(title);
-    return page;
+// Which screen each home card opens. A card whose screen is not listed is
+// present and opens nothing.
+void wireHomeCards(HomeMenu* home) {
+    wireBaseRoutes(home);
+}
+
+// The theme follows the stored mode; changes blend over 200 ms.
+void applyThemeMode(const QWidget* context, bool animate) {
+    ZmTheme::instance().apply(ZmThemeMode::instance().isDark(context), animate);
 }
 
 }  // namespace
+
+std::function<QWidget*()> baseRoute(const QString& id) {
+    if (id == QLatin1String("base")) return [] { return new BaseScreen(false); };
+    if (id == QLatin1String("picture")) return [] { return new BaseScreen(true); };
+    if (id == QLatin1String("generate")) return [] { return new GenerateScreen; };
+    if (id == QLatin1String("settings")) return [] { return new SettingsScreen; };
+    return {};
+}
+
+void wireBaseRoutes(HomeMenu* home) {
+    QPointer<HomeMenu> guard(home);
+    for (const QString id :
+         {QStringLiteral("base"), QStringLiteral("generate"), QStringLiteral("picture")}) {
+        home->setCardAction(id, [guard, make = baseRoute(id)] {
+            if (guard) HomeMenu::go(guard, make());
+        });
+    }
+    home->setSettingsAction([guard, make = baseRoute(QStringLiteral("settings"))] {
+        if (guard) HomeMenu::go(guard, make());
+    });
+}
 
 AppExitRequests& AppExitRequests::instance() {
     static AppExitRequests requests;
@@ -74,7 +99,12 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("frame"));
     gate_ = new AuthGate(frame_);
-    navigator_ = new Navigator(home ? home : plainHomePage(), gate_->content());
+    if (!home) {
+        auto* menu = new HomeMenu;
+        wireHomeCards(menu);
+        home = menu;
+    }
+    navigator_ = new Navigator(home, gate_->content());
     zmNavigatorKey().attach(navigator_);
     overlays_ = new OverlayHost(gate_->content());
 
@@ -83,9 +113,11 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     exitLayer_->hide();
 
     if (messenger) {
-        windowChannel_ = std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
+        windowChannel_ =
+            std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
         windowChannel_->setMethodCallHandler(
-            [this](const platform::MethodCall& call, std::unique_ptr<platform::MethodResult> result) {
+            [this](const platform::MethodCall& call,
+                   std::unique_ptr<platform::MethodResult> result) {
                 result->success();  // the handler returns no value in every case
                 if (call.method == QLatin1String("closeRequested")) onCloseRequested();
             });
@@ -96,7 +128,9 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
         co_return co_await self->confirmExit();
     });
 
-    connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this, [this] { update(); });
+    applyThemeMode(this, false);
+    connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this,
+            [this] { applyThemeMode(this, true); });
 }
 
 ZelmoranApp::~ZelmoranApp() {
@@ -144,41 +178,72 @@ void ZelmoranApp::layoutLayers() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The card's look: raised with a line at its edge in the dark look, the
+// scheme's surface in the light one; elevation 12.
+constexpr double kExitCardRadius = 20;
+const ZmShadow kExitCardShadow{QColor(0, 0, 0, 64), QPointF(0, 8), 24};
+}  // namespace
+
 ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("exit_layer"));
     setFocusPolicy(Qt::StrongFocus);
 
+    // The card is drawn by the layer (fill, edge and shadow); its texts and
+    // buttons lie on it.
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("exit_card"));
-    card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral(
-        "#exit_card { background: palette(base); border-radius: 20px; }"
-        "#exit_title { font-size: 20px; font-weight: 800; }"
-        "#exit_text { font-size: 16px; }"));
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Ilovadan chiqish"), card_);
     title->setObjectName(QStringLiteral("exit_title"));
+    title->setFont(baseFont(20, 800));
     auto* text = new QLabel(QStringLiteral("Ilovadan chiqmoqchimisiz?"), card_);
     text->setObjectName(QStringLiteral("exit_text"));
+    text->setFont(baseFont(16));
     text->setWordWrap(true);
     column->addWidget(title);
     column->addWidget(text);
     auto* row = new QHBoxLayout;
+    row->setSpacing(8);
     row->addStretch(1);
     auto* no = new QPushButton(QStringLiteral("Yo'q"), card_);
     no->setObjectName(QStringLiteral("exit_no"));
-    no->setFlat(true);
+    no->setProperty("zmVariant", "text");
+    no->setCursor(Qt::PointingHandCursor);
     no->setDefault(true);
     auto* yes = new QPushButton(QStringLiteral("Ha, chiqish"), card_);
     yes->setObjectName(QStringLiteral("exit_yes"));
+    yes->setProperty("zmVariant", "filled");
+    yes->setCursor(Qt::PointingHandCursor);
     yes->setAutoDefault(false);
     row->addWidget(no);
     row->addWidget(yes);
     column->addLayout(row);
     connect(no, &QPushButton::clicked, this, [this] { answer(false); });
     connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
+
+    restyle();
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { restyle(); });
+}
+
+void ExitLayer::restyle() {
+    const ZmPalette& pal = ZmContext::zm(this);
+    const QString ink = QColor::fromRgba(pal.ink).name();
+    card_->setStyleSheet(QStringLiteral("#exit_title, #exit_text { color: %1; background: "
+                                        "transparent; }")
+                             .arg(ink));
+    update();
+}
+
+QColor ExitLayer::barrierColour() const {
+    return dialogBarrierColour(ZmContext::zm(this));
+}
+
+QColor ExitLayer::cardFill() const {
+    const ZmPalette& pal = ZmContext::zm(this);
+    return QColor::fromRgba(pal.isDark ? pal.raised : ZmContext::appColors(this).surface);
 }
 
 void ExitLayer::ask(Completer<bool> answer) {
@@ -203,7 +268,19 @@ void ExitLayer::answer(bool yes) {
 
 void ExitLayer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), barrierColour());
+    const ZmPalette& pal = ZmContext::zm(this);
+    const QRectF box = QRectF(card_->geometry());
+    p.setRenderHint(QPainter::Antialiasing);
+    paintShadow(p, box, kExitCardRadius, kExitCardShadow);
+    p.setBrush(cardFill());
+    if (pal.isDark) {
+        p.setPen(QPen(QColor::fromRgba(pal.line), 1));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kExitCardRadius, kExitCardRadius);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(box, kExitCardRadius, kExitCardRadius);
+    }
 }
 
 void ExitLayer::resizeEvent(QResizeEvent* event) {
@@ -251,6 +328,7 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
         co_return;
     }
     if (!guard) co_return;
+    ZmTheme::init();
     ZmThemeMode::instance().load();
     SyncService::isHome = [] { return homeIsShowing(); };
     auto* root = new ZelmoranApp(engine->appMessenger());

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,14 @@ class AuthGate;
 class Navigator;
 class OverlayHost;
 class ExitLayer;
+class HomeMenu;
+
+// The screen a home card of the reaction base opens, by section id ("base",
+// "generate", "picture") or "settings" for the settings button; none for
+// other ids.
+std::function<QWidget*()> baseRoute(const QString& id);
+// Lets the home menu's base cards and settings button open their screens.
+void wireBaseRoutes(HomeMenu* home);
 
 // Runs the start-up sequence for the engine's arguments and puts the
 // application frame into the engine's view.
@@ -91,6 +100,9 @@ public:
     void ask(Completer<bool> answer);
     void dismiss();
     QWidget* card() const { return card_; }
+    // The barrier of the theme's dialogs and the card's fill in the look in force.
+    QColor barrierColour() const;
+    QColor cardFill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,6 +113,7 @@ protected:
 private:
     void answer(bool yes);
     void placeCard();
+    void restyle();
     QWidget* card_ = nullptr;
     std::optional<Completer<bool>> pending_;
 };

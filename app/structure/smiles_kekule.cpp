@@ -260,6 +260,11 @@ void collapseNitro(std::vector<PAtom>& atoms, std::vector<PBond>& bonds) {
     const int n = static_cast<int>(atoms.size());
     std::vector<PAtom> work = atoms;
     std::vector<char> removed(n, 0);
+    std::vector<int> bondCount(n, 0);
+    for (const PBond& b : bonds) {
+        ++bondCount[b.a];
+        ++bondCount[b.b];
+    }
     bool anyFolded = false;
     for (int i = 0; i < n; ++i) {
         if (work[i].el != "N" || work[i].charge != 1) continue;
@@ -274,12 +279,17 @@ void collapseNitro(std::vector<PAtom>& atoms, std::vector<PBond>& bonds) {
         if (touching != 3 || toOxygen.size() != 2) continue;
         int negative = 0;
         int doubled = 0;
+        bool terminal = true;
         for (const PBond* b : toOxygen) {
             const int o = b->a == i ? b->b : b->a;
             if (work[o].charge == -1) ++negative;
             if (b->order == 2) ++doubled;
+            if (bondCount[o] != 1) terminal = false;
         }
-        if (negative != 1 || doubled != 1) continue;
+        // Dropping an oxygen that holds anything besides this nitrogen would
+        // cut the molecule apart, so such a group is not folded (and its
+        // charges are then refused below).
+        if (negative != 1 || doubled != 1 || !terminal) continue;
         for (const PBond* b : toOxygen) removed[b->a == i ? b->b : b->a] = 1;
         work[i].el = "NO₂";
         work[i].charge = 0;

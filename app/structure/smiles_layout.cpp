@@ -26,6 +26,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// Rings up to this size are drawn as regular polygons. Larger cycles are
+// rings as well: laid out as open chains they would fold over themselves.
+constexpr size_t kLargestRing = 30;
+
 // A number in [0, 1) with 53 bits from the application's seeded source.
 double nextUnit(ZmRandom& random) {
     return static_cast<double>(random.next64() >> 11) * 0x1.0p-53;
@@ -127,15 +131,27 @@ private:
             }
         } else if (k > 0) {
             std::sort(directions.begin(), directions.end());
+            // The opening towards the middle of a ring of v is not free room:
+            // at a ring atom with one substituent placed, its three openings
+            // are about equally wide, and a new neighbour put into the ring's
+            // opening would sit inside the ring for good.
+            const std::vector<double> inward = ringCentreDirections(v);
             double bestGap = -1;
             double bestStart = 0;
+            bool bestFree = false;
             for (size_t i = 0; i < directions.size(); ++i) {
                 const double next =
                     i + 1 < directions.size() ? directions[i + 1] : directions[0] + 2 * kPi;
                 const double gap = next - directions[i];
-                if (gap > bestGap) {
+                bool free = true;
+                for (double d : inward) {
+                    const double into = std::fmod(d - directions[i] + 4 * kPi, 2 * kPi);
+                    if (into > 0 && into < gap) free = false;
+                }
+                if ((free && !bestFree) || (free == bestFree && gap > bestGap)) {
                     bestGap = gap;
                     bestStart = directions[i];
+                    bestFree = free;
                 }
             }
             const double mid = bestStart + bestGap / 2;
@@ -148,6 +164,24 @@ private:
             side = -side;
             walk(w, v, parent, side);
         }
+    }
+
+    // Directions from v to the centres of the placed rings that hold it.
+    std::vector<double> ringCentreDirections(int v) const {
+        std::vector<double> out;
+        for (size_t r = 0; r < rings_.size(); ++r) {
+            if (!ringPlaced_[r] || !contains(rings_[r], v)) continue;
+            double cx = 0;
+            double cy = 0;
+            for (int w : rings_[r]) {
+                cx += pos_[w].x;
+                cy += pos_[w].y;
+            }
+            cx /= static_cast<double>(rings_[r].size());
+            cy /= static_cast<double>(rings_[r].size());
+            out.push_back(std::atan2(cy - pos_[v].y, cx - pos_[v].x));
+        }
+        return out;
     }
 
     void placeRingAt(size_t r, int v, double theta) {
@@ -339,7 +373,7 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
     std::set<std::vector<int>> ringSets;
     for (const PBond& b : bonds) {
         auto path = shortest(adj, b.a, b.b, b.a, b.b);
-        if (!path || path->size() > 8) continue;
+        if (!path || path->size() > kLargestRing) continue;
         std::vector<int> key = *path;
         std::sort(key.begin(), key.end());
         if (ringSets.insert(key).second) rings.push_back(std::move(*path));

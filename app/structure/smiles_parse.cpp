@@ -81,8 +81,13 @@ public:
                     if (i + 2 >= n) fail("Halqa raqami noto'g'ri");
                     const char32_t d1 = text_[i + 1];
                     const char32_t d2 = text_[i + 2];
+                    // The two characters as a decimal integer: "%05" names
+                    // ring 5, "%+5" too; anything else is no number (-1).
                     int number = -1;
-                    if (isDigit(d1) && isDigit(d2)) number = int(d1 - U'0') * 10 + int(d2 - U'0');
+                    if (isDigit(d1) && isDigit(d2))
+                        number = int(d1 - U'0') * 10 + int(d2 - U'0');
+                    else if (d1 == U'+' && isDigit(d2))
+                        number = int(d2 - U'0');
                     ringBond(number);
                     i += 3;
                     continue;

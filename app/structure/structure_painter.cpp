@@ -1,5 +1,6 @@
 #include "app/structure/structure_painter.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,13 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/theme/zm_text_styles.h"
+
 namespace zm {
 
 namespace {
-
-// Until the application's own base family is registered everywhere, labels
-// use this family; it covers the subscript digits and charge signs.
-const char* const kLabelFamily = "DejaVu Sans";
 
 constexpr double kHighlightAlpha = 0.35;
 
@@ -65,7 +64,11 @@ QColor withAlpha(QColor color, double alpha) {
 }  // namespace
 
 QString structureLabelFamily() {
-    return QString::fromLatin1(kLabelFamily);
+    // Labels are set in the application's base family, which covers the
+    // subscript digits and charge signs; the name is the face it resolves to
+    // (the shipped stand-in where the system has no such family), so that
+    // pictures and documents name the font they embed.
+    return QFontInfo(QFont(QString::fromLatin1(kBaseFamily))).family();
 }
 
 namespace paint_detail {

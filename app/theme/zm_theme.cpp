@@ -1,12 +1,14 @@
 #include "app/theme/zm_theme.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QWidget>
 
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
+#include "app/theme_mode.h"
 
 namespace zm {
 
@@ -51,8 +53,39 @@ ZmTheme& ZmTheme::instance() {
 
 ZmTheme::ZmTheme() : palette_(&ZmPalette::light()), scheme_(AppColorScheme::light()) {}
 
+namespace {
+// The palette the platform gave the application before our theme replaced it.
+QPalette& platformPalette() {
+    static QPalette palette;
+    return palette;
+}
+}  // namespace
+
+bool ZmTheme::desktopIsDark() {
+#ifdef Q_OS_WIN
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\"
+                       "Personalize"),
+        QSettings::NativeFormat);
+    if (personalize.contains(QStringLiteral("AppsUseLightTheme")))
+        return personalize.value(QStringLiteral("AppsUseLightTheme")).toInt() == 0;
+#endif
+    const QString gtk = qEnvironmentVariable("GTK_THEME");
+    if (!gtk.isEmpty()) return gtk.contains(QStringLiteral("dark"), Qt::CaseInsensitive);
+    return platformPalette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
 void ZmTheme::init() {
     registerAppFonts();
+    // Once our palette is installed the application's palette no longer tells
+    // what the desktop wants; keep the platform's own for the system mode.
+    static const bool desktopKept = [] {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+        platformPalette() = QGuiApplication::palette();
+        ZmThemeMode::setSystemDarkProvider(&ZmTheme::desktopIsDark);
+        return true;
+    }();
+    Q_UNUSED(desktopKept);
 }
 
 ZmThemeData ZmTheme::light() {

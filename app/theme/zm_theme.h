@@ -46,6 +46,10 @@ public:
 
     // Typefaces come only from the shipped files; registers them.
     static void init();
+    // Whether the desktop asks for a dark look (the system mode): its own
+    // setting where there is one, else the platform's palette from before
+    // the theme was installed.
+    static bool desktopIsDark();
     static ZmThemeData light();
     static ZmThemeData dark();
     static ZmThemeData build(bool dark);

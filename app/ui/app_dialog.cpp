@@ -15,11 +15,9 @@
 
 namespace zm {
 
-namespace {
-QColor dialogBarrier(const ZmPalette& p) {
+QColor dialogBarrierColour(const ZmPalette& p) {
     return p.isDark ? withOpacity(0xFF03080A, 0.74) : withOpacity(0xFF04110E, 0.45);
 }
-}  // namespace
 
 AppDialog::AppDialog(AppDialogBuilder builder, const QWidget* context, bool barrierDismissible,
                      QWidget* parent)
@@ -27,9 +25,9 @@ AppDialog::AppDialog(AppDialogBuilder builder, const QWidget* context, bool barr
     setObjectName(QStringLiteral("app_dialog"));
     setFocusPolicy(Qt::StrongFocus);
     // Drawn with the look of the screen that opened it.
-    barrier_ = dialogBarrier(ZmContext::zm(context));
+    barrier_ = dialogBarrierColour(ZmContext::zm(context));
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] {
-        barrier_ = dialogBarrier(ZmContext::zm(this));
+        barrier_ = dialogBarrierColour(ZmContext::zm(this));
         update();
     });
     content_ = builder ? builder(this) : nullptr;

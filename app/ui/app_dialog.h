@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/theme/zm_palette.h"
 #include "app/utils/completer.h"
 
 class QLabel;
@@ -67,6 +68,10 @@ private:
     QVariantAnimation anim_;
     Completer<std::optional<QVariant>> result_;
 };
+
+// The barrier behind the theme's dialogs: 0xFF04110E at 0.45 in the light look,
+// 0xFF03080A at 0.74 in the dark one.
+QColor dialogBarrierColour(const ZmPalette& palette);
 
 // Opens a dialog above everything in the window of `context`.
 QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,

@@ -24,8 +24,12 @@ ZmEntrance::ZmEntrance(QWidget* target, Options options)
     anim_.setStartValue(0.0);
     anim_.setEndValue(1.0);
     anim_.setEasingCurve(QEasingCurve::Linear);
-    connect(&anim_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setController(v.toDouble(), forward_); });
+    // A stopped animation also reports a value when its ends are set for the
+    // next run; only values of a running animation move the controller (else a
+    // hide would look finished, and report hidden, before it began).
+    connect(&anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        if (anim_.state() == QAbstractAnimation::Running) setController(v.toDouble(), forward_);
+    });
     connect(&anim_, &QVariantAnimation::finished, this,
             [this] { setController(forward_ ? 1.0 : 0.0, forward_); });
     render();

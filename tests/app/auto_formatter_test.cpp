@@ -21,6 +21,7 @@ TextEditingValue atEnd(const QString& text) {
 }
 
 struct TypedCase {
+    const char* name;  // the case's name in test listings
     const char16_t* before;
     const char16_t* keys;
     bool superscript;
@@ -37,22 +38,24 @@ TEST_P(TypedFormulas, ReadsAsChemistryNeeds) {
               QString::fromUtf16(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(AutoFormatter, TypedFormulas,
-                         ::testing::Values(TypedCase{u"", u"H2SO4", false, false, u"H₂SO₄"},
-                                           TypedCase{u"", u"2H2O", false, false, u"2H₂O"},
-                                           TypedCase{u"", u"Ca(OH)2", false, false, u"Ca(OH)₂"},
-                                           TypedCase{u"", u"[Cu(NH3)4]SO4", false, false,
-                                                     u"[Cu(NH₃)₄]SO₄"},
-                                           TypedCase{u"", u"C12H22O11", false, false, u"C₁₂H₂₂O₁₁"},
-                                           TypedCase{u"", u"H2 + 2O2", false, false, u"H₂ + 2O₂"},
-                                           TypedCase{u"", u"Б2", false, false, u"Б₂"},
-                                           TypedCase{u"", u"2+", true, false, u"²⁺"},
-                                           TypedCase{u"", u"3-", true, false, u"³⁻"},
-                                           TypedCase{u"Fe", u"3+a", true, false, u"Fe³⁺a"},
-                                           TypedCase{u"Hal¹", u"2", false, false, u"Hal¹₂"},
-                                           TypedCase{u"Me²", u"2", false, false, u"Me²₂"},
-                                           TypedCase{u"Na¹", u"2", false, false, u"Na¹2"},
-                                           TypedCase{u"", u"2 3", false, true, u"₂ ₃"}));
+INSTANTIATE_TEST_SUITE_P(
+    AutoFormatter, TypedFormulas,
+    ::testing::Values(TypedCase{"H2SO4", u"", u"H2SO4", false, false, u"H₂SO₄"},
+                      TypedCase{"coefficient_2H2O", u"", u"2H2O", false, false, u"2H₂O"},
+                      TypedCase{"after_parenthesis", u"", u"Ca(OH)2", false, false, u"Ca(OH)₂"},
+                      TypedCase{"complex_in_brackets", u"", u"[Cu(NH3)4]SO4", false, false,
+                                u"[Cu(NH₃)₄]SO₄"},
+                      TypedCase{"C12H22O11", u"", u"C12H22O11", false, false, u"C₁₂H₂₂O₁₁"},
+                      TypedCase{"two_formulas", u"", u"H2 + 2O2", false, false, u"H₂ + 2O₂"},
+                      TypedCase{"after_cyrillic_letter", u"", u"Б2", false, false, u"Б₂"},
+                      TypedCase{"charge_2plus", u"", u"2+", true, false, u"²⁺"},
+                      TypedCase{"charge_3minus", u"", u"3-", true, false, u"³⁻"},
+                      TypedCase{"charge_after_Fe", u"Fe", u"3+a", true, false, u"Fe³⁺a"},
+                      TypedCase{"after_Hal1", u"Hal¹", u"2", false, false, u"Hal¹₂"},
+                      TypedCase{"after_Me2", u"Me²", u"2", false, false, u"Me²₂"},
+                      TypedCase{"after_other_superscript", u"Na¹", u"2", false, false, u"Na¹2"},
+                      TypedCase{"forced_subscript", u"", u"2 3", false, true, u"₂ ₃"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoFormatter, SuperscriptModeIsAskedAtEachEdit) {
     bool super = false;

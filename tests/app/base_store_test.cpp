@@ -1,3 +1,5 @@
+#include "app/base_store.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,28 +7,20 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
-#include "app/base_store.h"
 #include "app/reaction_json.h"
-#include "tests/app/value_printers.h"
+#include "tests/app/base_fixtures.h"
 
-using namespace zm;
-using Json = nlohmann::ordered_json;
-
+namespace zm {
 namespace {
 
-ReactionPtr reaction(const QString& left, const QString& right) {
-    Reaction r;
-    r.left = {makeSubstance(Substance{.t = left})};
-    r.right = {makeSubstance(Substance{.t = right})};
-    return makeReaction(std::move(r));
-}
+using Json = nlohmann::ordered_json;
 
-QByteArray contents(const QString& path) {
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void put(const QString& path, const QByteArray& bytes) {
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -34,153 +28,168 @@ void put(const QString& path, const QByteArray& bytes) {
 
 QStringList names(const QList<SavedSet>& sets) {
     QStringList out;
-    for (const SavedSet& s : sets) out.append(s.name);
+    for (const auto& s : sets) out << s.name;
     return out;
+}
+
+QStringList brokenCopies() {
+    const QFileInfo base(BaseStore::_file());
+    return QDir(base.absolutePath()).entryList({QStringLiteral("baza.buzilgan-*")}, QDir::Files);
 }
 
 class BaseStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
-
-    static QStringList brokenCopies() {
-        return QFileInfo(BaseStore::file())
-            .dir()
-            .entryList({"baza.buzilgan-*"}, QDir::Files, QDir::Name);
-    }
     static void clear() {
-        QDir dir = QFileInfo(BaseStore::file()).dir();
-        for (const QString& name :
-             dir.entryList({"baza*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (QFileInfo(dir.filePath(name)).isDir())
-                QDir(dir.filePath(name)).removeRecursively();
-            else
-                QFile::remove(dir.filePath(name));
-        }
-        BaseStore::takeBrokenCopy();
+        QDir(BaseStore::_file() + ".tmp").removeRecursively();
+        test::clearBase();
+        for (const QString& name : brokenCopies())
+            QFile::remove(QFileInfo(BaseStore::_file()).absoluteDir().filePath(name));
     }
 };
 
-}  // namespace
-
-TEST_F(BaseStoreTest, FirstSaveCreatesTheFile) {
+TEST_F(BaseStoreTest, NoFileIsEmptyAndFirstSaveCreatesOneSet) {
     EXPECT_TRUE(BaseStore::load().isEmpty());
-    BaseStore::saveSet("Kislotalar", {reaction("SO₃", "H₂SO₄")});
-    EXPECT_EQ(
-        contents(BaseStore::file()),
-        R"([{"name":"Kislotalar","items":[{"left":[{"t":"SO₃","l":false}],"right":[{"t":"H₂SO₄","l":false}],"n":1}]}])");
-    const QList<SavedSet> sets = BaseStore::load();
+    EXPECT_FALSE(QFileInfo::exists(BaseStore::_file()));
+    BaseStore::saveSet("Kislotalar", {test::reactionOf({"H₂"}, {"H"})});
+    const auto sets = BaseStore::load();
     ASSERT_EQ(sets.size(), 1);
-    EXPECT_EQ(sets[0].items[0]->right[0]->t, "H₂SO₄");
-    EXPECT_FALSE(QFileInfo::exists(BaseStore::file() + ".tmp"));
-    EXPECT_FALSE(BaseStore::takeBrokenCopy());
-}
-
-TEST_F(BaseStoreTest, SetsAreFoundWithoutRegardToLetterCase) {
-    BaseStore::saveSet("Oksidlar", {reaction("C", "CO₂")});
-    BaseStore::saveSet("kislotalar", {reaction("SO₃", "H₂SO₄")});
-    BaseStore::saveSet("Tuzlar", {});
-    BaseStore::saveSet("Kislotalar", {reaction("P₂O₅", "H₃PO₄"), reaction("N₂O₅", "HNO₃")});
-    QList<SavedSet> sets = BaseStore::load();
-    EXPECT_EQ(names(sets), (QStringList{"Oksidlar", "Kislotalar", "Tuzlar"}));
-    EXPECT_EQ(sets[1].items.size(), 2);
-    EXPECT_TRUE(sets[2].items.isEmpty());
-    EXPECT_TRUE(BaseStore::exists("OKSIDLAR"));
-    EXPECT_FALSE(BaseStore::exists("Asoslar"));
-
-    BaseStore::write(sets + QList<SavedSet>{{"TUZLAR", {}}});
-    BaseStore::deleteSet("tuzlar");
-    EXPECT_EQ(names(BaseStore::load()), (QStringList{"Oksidlar", "Kislotalar"}));
-}
-
-TEST_F(BaseStoreTest, DeleteRewritesEvenWhenNothingMatches) {
-    BaseStore::deleteSet("Yo'q");
-    EXPECT_EQ(contents(BaseStore::file()), "[]");
+    EXPECT_EQ(sets[0].name, "Kislotalar");
+    EXPECT_EQ(sets[0].items.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(BaseStore::_file() + ".tmp"));
+    EXPECT_EQ(
+        readAll(BaseStore::_file()),
+        R"([{"name":"Kislotalar","items":[{"left":[{"t":"H₂","l":false}],"right":[{"t":"H","l":false}],"n":1}]}])");
+    EXPECT_FALSE(BaseStore::takeNotice().has_value());
 }
 
 TEST_F(BaseStoreTest, EmptyListIsNotRewritten) {
-    put(BaseStore::file(), " [ ] ");
+    writeAll(BaseStore::_file(), " [ ] ");
     EXPECT_TRUE(BaseStore::load().isEmpty());
-    EXPECT_EQ(contents(BaseStore::file()), " [ ] ");
+    EXPECT_EQ(readAll(BaseStore::_file()), " [ ] ");
+    EXPECT_FALSE(BaseStore::takeNotice().has_value());
 }
 
-TEST_F(BaseStoreTest, OldFlatFormBecomesOneSet) {
-    Json old = Json::array();
-    for (const auto& [l, r] : {std::pair{"Na", "NaOH"}, {"Ca", "CaO"}, {"S", "SO₂"}})
-        old.push_back(ReactionJson::toJson(*reaction(l, r)));
-    put(BaseStore::file(), QByteArray::fromStdString(old.dump()));
+TEST_F(BaseStoreTest, OldFlatFormBecomesOneSetAndIsRewritten) {
+    Json flat = Json::array();
+    for (const char* f : {"Na", "K", "Li"})
+        flat.push_back(ReactionJson::toJson(*test::reactionOf({f, "H₂O"}, {"H₂"})));
+    writeAll(BaseStore::_file(), QByteArray::fromStdString(flat.dump()));
 
-    const QList<SavedSet> sets = BaseStore::load();
+    const auto sets = BaseStore::load();
     ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets[0].name, "Eski zelmoranlar");
     ASSERT_EQ(sets[0].items.size(), 3);
-    EXPECT_EQ(sets[0].items[2]->left[0]->t, "S");
-    const Json now = Json::parse(contents(BaseStore::file()).toStdString());
+    EXPECT_EQ(sets[0].items[2]->left[0]->t, "Li");
+
+    const Json now = Json::parse(readAll(BaseStore::_file()).toStdString());
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0]["name"], "Eski zelmoranlar");
-    EXPECT_EQ(now[0]["items"], old);
+    EXPECT_EQ(now[0]["items"], flat);
 }
 
-TEST_F(BaseStoreTest, AnythingMalformedReadsAsEmpty) {
-    const char* cases[] = {
+TEST_F(BaseStoreTest, SaveReplacesSameNameInPlaceWithNewCase) {
+    BaseStore::_write({{"Oksidlar", {}}, {"kislotalar", {}}, {"Tuzlar", {}}});
+    BaseStore::saveSet("Kislotalar", {test::reactionOf({"HCl"}, {"H", "Cl"})});
+    const auto sets = BaseStore::load();
+    EXPECT_EQ(names(sets), (QStringList{"Oksidlar", "Kislotalar", "Tuzlar"}));
+    EXPECT_EQ(sets[1].items.size(), 1);
+}
+
+TEST_F(BaseStoreTest, DeleteRemovesEveryCaseVariantAndAlwaysRewrites) {
+    BaseStore::_write({{"Tuzlar", {}}, {"TUZLAR", {}}, {"Oksidlar", {}}, {"tuzlar", {}}});
+    BaseStore::deleteSet("tuzLar");
+    EXPECT_EQ(names(BaseStore::load()), QStringList{"Oksidlar"});
+
+    // Nothing to remove: the file is still written anew (in compact form).
+    writeAll(BaseStore::_file(), "[ {\"name\": \"A\", \"items\": [] } ]");
+    BaseStore::deleteSet("yo'q");
+    EXPECT_EQ(readAll(BaseStore::_file()), "[{\"name\":\"A\",\"items\":[]}]");
+}
+
+TEST_F(BaseStoreTest, ExistsIgnoresCase) {
+    BaseStore::_write({{"Metallar", {}}});
+    EXPECT_TRUE(BaseStore::exists("METALLAR"));
+    EXPECT_TRUE(BaseStore::exists("metallar"));
+    EXPECT_FALSE(BaseStore::exists("Metall"));
+}
+
+TEST_F(BaseStoreTest, OneBadPieceMakesTheWholeBaseEmpty) {
+    const std::string good = ReactionJson::toJson(*test::reactionOf({"Na"}, {"Na"})).dump();
+    const std::vector<std::string> files = {
+        "[{\"name\":\"A\",\"items\":[" + good + "]},{\"name\":\"B\",\"items\":[" + good + ",7]}]",
+        "[{\"name\":\"A\",\"items\":[" + good + "]},{\"name\":5,\"items\":[]}]",
+        "[{\"name\":\"A\",\"items\":{}}]",
+        "[{\"name\":\"A\",\"items\":[{\"left\":3}]}]",
+        "[3]",
+        "{\"name\":\"A\"}",
+        "[{\"name\":\"A\",\"items\":[]}",
+        "[{\"name\":\"A\"}]",
+        "[{\"name\":\"A\",\"items\":[{\"left\":[],\"right\":[],\"n\":\"1\"}]}]",
+        "[{\"left\":[],\"right\":[]},7]",
         "not json",
-        R"({"name": "A", "items": []})",
-        R"([5])",
-        R"([{"name": "A", "items": [5]}])",
-        R"([{"name": "A", "items": []}, {"name": 3, "items": []}])",
-        R"([{"name": "A"}])",
-        R"([{"name": "A", "items": [{"left": [], "right": [], "n": "1"}]}])",
-        R"([{"left": [], "right": []}, 7])",
     };
-    for (const char* text : cases) {
-        put(BaseStore::file(), text);
-        EXPECT_TRUE(BaseStore::load().isEmpty()) << text;
-        EXPECT_FALSE(BaseStore::exists("A")) << text;
+    for (const auto& text : files) {
+        SCOPED_TRACE(text);
+        writeAll(BaseStore::_file(), QByteArray::fromStdString(text));
+        EXPECT_TRUE(BaseStore::load().isEmpty());
+        EXPECT_FALSE(BaseStore::exists("A"));
+        EXPECT_EQ(readAll(BaseStore::_file()).toStdString(), text);
     }
 }
 
-TEST_F(BaseStoreTest, UnreadableBaseIsKeptBeforeItIsReplaced) {
-    const QByteArray broken = R"([{"name": "Kislotalar", "items": [{"left": []}]}])";
-    put(BaseStore::file(), broken);
-    BaseStore::saveSet("Yangi", {reaction("H₂", "H₂O")});
+TEST_F(BaseStoreTest, UnreadableBaseIsCopiedBeforeItIsReplaced) {
+    const QByteArray broken = "[{\"name\":\"Muhim\",\"items\":[{\"left\":[";
+    writeAll(BaseStore::_file(), broken);
 
-    QStringList copies = brokenCopies();
+    EXPECT_TRUE(BaseStore::load().isEmpty());
+    const auto found = BaseStore::takeNotice();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(found->contains("o'qib bo'lmadi"));
+    BaseStore::load();
+    EXPECT_FALSE(BaseStore::takeNotice().has_value()) << "told once per file";
+    EXPECT_TRUE(brokenCopies().isEmpty()) << "reading alone changes nothing";
+
+    BaseStore::saveSet("Yangi", {});
+    const QStringList copies = brokenCopies();
     ASSERT_EQ(copies.size(), 1);
-    EXPECT_EQ(contents(QFileInfo(BaseStore::file()).dir().filePath(copies[0])), broken);
-    const std::optional<QString> notice = BaseStore::takeBrokenCopy();
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->endsWith(copies[0]));
-    EXPECT_FALSE(BaseStore::takeBrokenCopy());  // told once
+    const QString copyPath = QFileInfo(BaseStore::_file()).absoluteDir().filePath(copies[0]);
+    EXPECT_EQ(readAll(copyPath), broken);
+    EXPECT_EQ(BaseStore::lastBrokenCopy(), copyPath);
+    const auto kept = BaseStore::takeNotice();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(kept->contains(QDir::toNativeSeparators(copyPath)));
     EXPECT_EQ(names(BaseStore::load()), QStringList{"Yangi"});
 
-    // Later changes of a readable base keep no copies.
-    BaseStore::saveSet("Boshqa", {});
-    EXPECT_EQ(brokenCopies().size(), 1);
-
-    // A second broken file in the same second gets its own copy.
-    put(BaseStore::file(), "{broken");
-    BaseStore::write({});
-    put(BaseStore::file(), "{broken again");
-    BaseStore::deleteSet("x");
-    QList<QByteArray> kept;
-    for (const QString& name : brokenCopies())
-        kept.append(contents(QFileInfo(BaseStore::file()).dir().filePath(name)));
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (QList<QByteArray>{broken, "{broken", "{broken again"}));
-    EXPECT_EQ(contents(BaseStore::file()), "[]");
+    // A second broken file in the same second gets a copy of its own.
+    writeAll(BaseStore::_file(), "nonsense");
+    BaseStore::deleteSet("Yangi");
+    EXPECT_EQ(brokenCopies().size(), 2);
+    EXPECT_EQ(readAll(copyPath), broken);
 }
 
 TEST_F(BaseStoreTest, FailedWriteLeavesTheBaseAndRaises) {
-    BaseStore::saveSet("Kislotalar", {reaction("SO₃", "H₂SO₄")});
-    const QByteArray before = contents(BaseStore::file());
+    BaseStore::saveSet("Kislotalar", {test::reactionOf({"SO₃"}, {"H₂SO₄"})});
+    const QByteArray before = readAll(BaseStore::_file());
     // A folder where the temporary file belongs makes the write fail.
-    ASSERT_TRUE(QDir().mkpath(BaseStore::file() + ".tmp"));
+    ASSERT_TRUE(QDir().mkpath(BaseStore::_file() + ".tmp"));
     EXPECT_THROW(BaseStore::saveSet("Tuzlar", {}), BaseStoreError);
-    EXPECT_EQ(contents(BaseStore::file()), before);
+    EXPECT_THROW(BaseStore::deleteSet("Kislotalar"), BaseStoreError);
+    EXPECT_EQ(readAll(BaseStore::_file()), before);
 
     // An old-form base that cannot be converted reads as empty and stays.
-    Json old = Json::array({ReactionJson::toJson(*reaction("Na", "NaOH"))});
-    put(BaseStore::file(), QByteArray::fromStdString(old.dump()));
+    const Json old = Json::array({ReactionJson::toJson(*test::reactionOf({"Na"}, {"NaOH"}))});
+    writeAll(BaseStore::_file(), QByteArray::fromStdString(old.dump()));
     EXPECT_TRUE(BaseStore::load().isEmpty());
-    EXPECT_EQ(contents(BaseStore::file()), QByteArray::fromStdString(old.dump()));
+    EXPECT_EQ(readAll(BaseStore::_file()), QByteArray::fromStdString(old.dump()));
+    QDir(BaseStore::_file() + ".tmp").removeRecursively();
+
+    // A change then keeps the old reactions: they are not lost with the file.
+    BaseStore::saveSet("Yangi", {});
+    EXPECT_EQ(names(BaseStore::load()), (QStringList{"Eski zelmoranlar", "Yangi"}));
+    EXPECT_TRUE(brokenCopies().isEmpty());
 }
+
+}  // namespace
+}  // namespace zm

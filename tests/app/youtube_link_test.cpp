@@ -11,6 +11,7 @@ namespace zm {
 namespace {
 
 struct IdCase {
+    const char* name;  // the case's name in test listings
     const char* link;
     const char* id;  // nullptr: no id
 };
@@ -31,35 +32,42 @@ TEST_P(VideoIds, AreFoundInEveryHostForm) {
 INSTANTIATE_TEST_SUITE_P(
     YoutubeId, VideoIds,
     ::testing::Values(
-        IdCase{"https://youtu.be/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"youtu.be/dQw4w9WgXcQ?t=42", "dQw4w9WgXcQ"},
-        IdCase{"  https://youtu.be/dQw4w9WgXcQ/extra  ", "dQw4w9WgXcQ"},
-        IdCase{"https://youtu.be/", nullptr},
-        IdCase{"https://www.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube.com/watch?feature=share&v=a_B-c1D2e3F&t=5", "a_B-c1D2e3F"},
-        IdCase{"http://youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube.com/watch", nullptr},
-        IdCase{"https://www.youtube.com/watch/dQw4w9WgXcQ", nullptr},
-        IdCase{"https://www.youtube.com/shorts/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube.com/embed/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube.com/live/dQw4w9WgXcQ?si=x", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube.com/v/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube.com/shorts/dQw4w9WgXc", nullptr},    // 10 characters
-        IdCase{"https://www.youtube.com/shorts/dQw4w9WgXcQQ", nullptr},  // 12 characters
-        IdCase{"https://www.youtube.com/embed/dQw4w9WgX!Q", nullptr},
-        IdCase{"https://www.youtube.com/channel/dQw4w9WgXcQ", nullptr},
-        IdCase{"https://www.youtube.com/shorts", nullptr},
-        IdCase{"https://m.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://music.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://www.youtube-nocookie.com/embed/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://gaming.youtube.com/watch?v=dQw4w9WgXcQ", nullptr},
-        IdCase{"https://www.m.youtube.com/watch?v=dQw4w9WgXcQ", nullptr},
-        IdCase{"https://youtube.com.evil.example/watch?v=dQw4w9WgXcQ", nullptr},
-        IdCase{"https://notyoutube.com/watch?v=dQw4w9WgXcQ", nullptr},
-        IdCase{"https://WWW.YOUTUBE.COM/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
-        IdCase{"https://YOUTU.BE/AbCdEfGhIjK", "AbCdEfGhIjK"},
-        IdCase{"dQw4w9WgXcQ", nullptr},  // a bare id is no link
-        IdCase{"", nullptr}, IdCase{"   ", nullptr}));
+        IdCase{"short_link", "https://youtu.be/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"short_link_with_query", "youtu.be/dQw4w9WgXcQ?t=42", "dQw4w9WgXcQ"},
+        IdCase{"short_link_extra_path", "  https://youtu.be/dQw4w9WgXcQ/extra  ", "dQw4w9WgXcQ"},
+        IdCase{"short_link_without_id", "https://youtu.be/", nullptr},
+        IdCase{"watch", "https://www.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"watch_extra_query_keys",
+               "https://www.youtube.com/watch?feature=share&v=a_B-c1D2e3F&t=5", "a_B-c1D2e3F"},
+        IdCase{"watch_bare_main_host_http", "http://youtube.com/watch?v=dQw4w9WgXcQ",
+               "dQw4w9WgXcQ"},
+        IdCase{"watch_without_v", "https://www.youtube.com/watch", nullptr},
+        IdCase{"watch_with_path", "https://www.youtube.com/watch/dQw4w9WgXcQ", nullptr},
+        IdCase{"shorts", "https://www.youtube.com/shorts/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"embed", "https://www.youtube.com/embed/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"live", "https://www.youtube.com/live/dQw4w9WgXcQ?si=x", "dQw4w9WgXcQ"},
+        IdCase{"v", "https://www.youtube.com/v/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"shorts_10_characters", "https://www.youtube.com/shorts/dQw4w9WgXc",
+               nullptr},  // 10 characters
+        IdCase{"shorts_12_characters", "https://www.youtube.com/shorts/dQw4w9WgXcQQ",
+               nullptr},  // 12 characters
+        IdCase{"embed_invalid_character", "https://www.youtube.com/embed/dQw4w9WgX!Q", nullptr},
+        IdCase{"channel", "https://www.youtube.com/channel/dQw4w9WgXcQ", nullptr},
+        IdCase{"shorts_without_id", "https://www.youtube.com/shorts", nullptr},
+        IdCase{"mobile_host", "https://m.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"music_host", "https://music.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"privacy_host", "https://www.youtube-nocookie.com/embed/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        IdCase{"other_sub_host", "https://gaming.youtube.com/watch?v=dQw4w9WgXcQ", nullptr},
+        IdCase{"two_sub_labels", "https://www.m.youtube.com/watch?v=dQw4w9WgXcQ", nullptr},
+        IdCase{"look_alike_suffix", "https://youtube.com.evil.example/watch?v=dQw4w9WgXcQ",
+               nullptr},
+        IdCase{"look_alike_prefix", "https://notyoutube.com/watch?v=dQw4w9WgXcQ", nullptr},
+        IdCase{"main_host_in_capitals", "https://WWW.YOUTUBE.COM/watch?v=dQw4w9WgXcQ",
+               "dQw4w9WgXcQ"},
+        IdCase{"short_host_in_capitals", "https://YOUTU.BE/AbCdEfGhIjK", "AbCdEfGhIjK"},
+        IdCase{"bare_id", "dQw4w9WgXcQ", nullptr},  // a bare id is no link
+        IdCase{"empty", "", nullptr}, IdCase{"blank", "   ", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(YoutubeCanonical, IsTheWatchLinkOnTheMainHost) {
     EXPECT_EQ(youtubeCanonical("youtu.be/dQw4w9WgXcQ?t=1"),
@@ -133,6 +141,7 @@ TEST(CheckYoutube, GoodVideoGivesTitleAndCanonicalLink) {
 }
 
 struct StatusCase {
+    const char* name;  // the case's name in test listings
     int status;
     QByteArray body;
     bool ok;
@@ -153,20 +162,23 @@ TEST_P(CheckStatuses, GiveTheTeacherTheRightWords) {
 INSTANTIATE_TEST_SUITE_P(
     YoutubeCheck, CheckStatuses,
     ::testing::Values(
-        StatusCase{200, "<html>not json</html>", true, "Video topildi"},
-        StatusCase{200, R"(["title"])", true, "Video topildi"},
-        StatusCase{200, R"({"title": 5})", true, "Video topildi"},
-        StatusCase{200, "{\"title\":\"\xff\xfe\"}", true, "Video topildi"},
-        StatusCase{401, "", false,
+        StatusCase{"ok_body_not_json", 200, "<html>not json</html>", true, "Video topildi"},
+        StatusCase{"ok_body_json_array", 200, R"(["title"])", true, "Video topildi"},
+        StatusCase{"ok_title_not_text", 200, R"({"title": 5})", true, "Video topildi"},
+        StatusCase{"ok_title_not_utf8", 200, "{\"title\":\"\xff\xfe\"}", true, "Video topildi"},
+        StatusCase{"status_401", 401, "", false,
                    "Video yopiq yoki tashqarida ko'rsatishga ruxsat yo'q. \"Unlisted\" yoki ochiq "
                    "video bo'lsin."},
-        StatusCase{403, "Forbidden", false,
+        StatusCase{"status_403", 403, "Forbidden", false,
                    "Video yopiq yoki tashqarida ko'rsatishga ruxsat yo'q. \"Unlisted\" yoki ochiq "
                    "video bo'lsin."},
-        StatusCase{404, "Not Found", false,
+        StatusCase{"status_404", 404, "Not Found", false,
                    "Video topilmadi (havola noto'g'ri yoki video o'chirilgan)."},
-        StatusCase{500, "", false, "Tekshirib bo'lmadi (kod 500). Keyinroq urinib ko'ring."},
-        StatusCase{429, "", false, "Tekshirib bo'lmadi (kod 429). Keyinroq urinib ko'ring."}));
+        StatusCase{"status_500", 500, "", false,
+                   "Tekshirib bo'lmadi (kod 500). Keyinroq urinib ko'ring."},
+        StatusCase{"status_429", 429, "", false,
+                   "Tekshirib bo'lmadi (kod 429). Keyinroq urinib ko'ring."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckYoutube, NoAnswerWithinTheTimeOutIsNoInternet) {
     FakeOembed server(0, "");

@@ -1,6 +1,6 @@
 // Shared test main: a QApplication on the offscreen platform, the data folder
 // and the temporary folder pointed at a fresh folder of this process, and the
-// test-run marker set.
+// test-run marker set; the application's light theme and fonts installed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/data_folder.h"
+#include "app/theme/zm_theme.h"
 #include "tests/support/test_support.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     zm::test::initTestApplication();
+    // Screens are tested in the application's own look, light, with the shipped fonts.
+    zm::ZmTheme::init();
+    zm::ZmTheme::instance().apply(false, false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

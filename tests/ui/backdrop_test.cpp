@@ -49,13 +49,25 @@ TEST(BackdropPainter, PaintsInThePaletteGiven) {
         QPainter p(&dark);
         painter.paint(p, size, 0, ZmPalette::dark());
     }
-    // The bottom-left corner, beyond both glows, carries the page colour of each look.
+    // The bottom-left corner lies beyond both glows. The diagonal gradient runs
+    // from the top-left to the bottom-right corner, so this corner sits at
+    // (0, 599)·(800, 600) / |(800, 600)|² = 0.3594 of it: between the page
+    // colour (stop 0) and the tint (stop 0.55), not on either.
+    const double along = (599.0 * 600) / (800.0 * 800 + 600.0 * 600);
+    auto expected = [&](const ZmPalette& pal) {
+        return lerpColor(QColor::fromRgba(pal.bg), QColor::fromRgba(pal.bgTint), along / 0.55)
+            .rgb();
+    };
     auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
                std::abs(qBlue(a) - qBlue(b)) <= 2;
     };
-    EXPECT_TRUE(near(light.pixel(0, 599), ZmPalette::light().bg));
-    EXPECT_TRUE(near(dark.pixel(0, 599), ZmPalette::dark().bg));
+    for (const auto& [image, pal] :
+         {std::pair{&light, &ZmPalette::light()}, std::pair{&dark, &ZmPalette::dark()}}) {
+        const QRgb got = image->pixel(0, 599);
+        EXPECT_TRUE(near(got, expected(*pal))) << std::hex << got << " vs " << expected(*pal);
+        EXPECT_FALSE(near(got, pal->bg)) << "the corner is not at the gradient's first stop";
+    }
     // The top dot of the first benzene ring is drawn (a tinted spot on the page).
     const QPoint dot = (BackdropPainter::motifOrigin(0, size, 0) - QPointF(0, 35)).toPoint();
     EXPECT_NE(light.pixel(dot), light.pixel(dot + QPoint(0, 20)));

@@ -1,19 +1,28 @@
 // structure_png: writes PNG pictures of sample molecules in the skeletal,
 // condensed and full styles, as drawn and mirrored left to right (so that
-// every label is seen written both ways).
+// every label is seen written both ways); of a set of SMILES texts as the
+// reader lays them out (smiles/); and one sheet per category of the compound
+// library (library/).
 //
-//   structure_png OUTPUT_FOLDER [UNIT]
+//   structure_png OUTPUT_FOLDER [UNIT [SMILES...]]
+//
+// SMILES texts given after the unit are drawn as well, as smiles/given_NN.png.
 
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "app/structure/compound_library.h"
+#include "app/structure/smiles_reader.h"
 #include "app/structure/structure_layout.h"
 #include "app/structure/structure_painter.h"
+#include "app/theme/app_fonts.h"
 
 using namespace zm;
 
@@ -177,13 +186,95 @@ bool writePng(const Structure& s, double unit, const QString& path) {
     return image.save(path);
 }
 
+// Molecules read from SMILES, from small chains to fused aromatics, nitro
+// groups and five-rings with hetero atoms.
+const std::pair<const char*, const char*> kSmilesSamples[] = {
+    {"ethanol", "CCO"},
+    {"isooctane", "CC(C)CC(C)(C)C"},
+    {"butadiene", "C=CC=C"},
+    {"propyne", "C#CC"},
+    {"cyclohexane", "C1CCCCC1"},
+    {"benzene", "c1ccccc1"},
+    {"toluene", "Cc1ccccc1"},
+    {"nitrobenzene", "[O-][N+](=O)c1ccccc1"},
+    {"trinitrotoluene", "Cc1c(cc(cc1[N+](=O)[O-])[N+](=O)[O-])[N+](=O)[O-]"},
+    {"naphthalene", "c1ccc2ccccc2c1"},
+    {"anthracene", "c1ccc2cc3ccccc3cc2c1"},
+    {"phenanthrene", "c1ccc2c(c1)ccc1ccccc12"},
+    {"aspirin", "CC(=O)Oc1ccccc1C(=O)O"},
+    {"ibuprofen", "CC(C)Cc1ccc(cc1)C(C)C(=O)O"},
+    {"caffeine", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C"},
+    {"furan", "c1ccoc1"},
+    {"thiophene", "c1ccsc1"},
+    {"pyrrole", "c1cc[nH]c1"},
+    {"indole", "c1ccc2[nH]ccc2c1"},
+    {"pyridine", "c1ccncc1"},
+    {"glucose_open", "OCC(O)C(O)C(O)C(O)C=O"},
+    {"citric_acid", "OC(=O)CC(O)(CC(=O)O)C(=O)O"},
+    {"stearic_acid", "CCCCCCCCCCCCCCCCCC(=O)O"},
+    {"cyclooctane", "C1CCCCCCC1"},
+};
+
+// Named drawings on one sheet, four to a row, each with its name underneath.
+bool writeSheet(const QString& heading, const QList<std::pair<QString, Structure>>& entries,
+                double unit, const QString& path) {
+    const int columns = 4;
+    const double gap = unit * 0.6;
+    const double caption = 18;
+    QList<Structure> items;
+    double cellW = 0;
+    double cellH = 0;
+    for (const auto& entry : entries) {
+        items << entry.second;
+        const QSizeF size = structureSize(items.last(), unit);
+        cellW = std::max(cellW, size.width());
+        cellH = std::max(cellH, size.height());
+    }
+    cellW = std::max(cellW, 12.0 * caption);
+    const int rows = int((items.size() + columns - 1) / columns);
+    const double scale = 1.5;
+    const double width = columns * (cellW + gap) + gap;
+    const double height = caption * 2 + rows * (cellH + caption + gap) + gap;
+    QImage image(int(std::ceil(width * scale)), int(std::ceil(height * scale)),
+                 QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(int(caption));
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(gap, 0, width - 2 * gap, caption * 2), Qt::AlignVCenter, heading);
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(int(caption * 0.7));
+    for (int i = 0; i < items.size(); ++i) {
+        const double x = gap + (i % columns) * (cellW + gap);
+        const double y = caption * 2 + (i / columns) * (cellH + caption + gap);
+        p.setPen(QColor(0, 0, 0, 40));
+        p.drawRect(QRectF(x, y, cellW, cellH + caption));
+        const QSizeF size = structureSize(items[i], unit);
+        p.save();
+        p.translate(x + (cellW - size.width()) / 2, y + (cellH - size.height()) / 2);
+        StructurePainter(std::make_shared<const Structure>(items[i]), unit, QColor(0, 0, 0, 222))
+            .paint(p, size);
+        p.restore();
+        p.setFont(small);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(x, y + cellH, cellW, caption), Qt::AlignCenter, entries[i].first);
+    }
+    return image.save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (!registerAppFonts()) std::fprintf(stderr, "warning: some fonts did not load\n");
     if (argc < 2) {
-        std::fprintf(stderr, "usage: structure_png OUTPUT_FOLDER [UNIT]\n");
+        std::fprintf(stderr, "usage: structure_png OUTPUT_FOLDER [UNIT [SMILES...]]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -225,6 +316,46 @@ int main(int argc, char** argv) {
                     ++failures;
                 }
             }
+        }
+    }
+
+    QDir().mkpath(folder + "/smiles");
+    int number = 0;
+    QList<std::pair<QString, QString>> texts;
+    for (const auto& [name, text] : kSmilesSamples)
+        texts.append({QStringLiteral("%1_%2")
+                          .arg(++number, 2, 10, QLatin1Char('0'))
+                          .arg(QString::fromLatin1(name)),
+                      QString::fromLatin1(text)});
+    for (int i = 3; i < argc; ++i)
+        texts.append({QStringLiteral("given_%1").arg(i - 2, 2, 10, QLatin1Char('0')),
+                      QString::fromLocal8Bit(argv[i])});
+    QList<std::pair<QString, Structure>> read;
+    for (const auto& [name, text] : texts) {
+        const QString file = QStringLiteral("%1/smiles/%2.png").arg(folder, name);
+        try {
+            read.append({name, structureFromSmiles(text)});
+            if (!writePng(read.last().second, unit, file)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                ++failures;
+            }
+        } catch (const SmilesException& e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(text), e.what());
+            ++failures;
+        }
+    }
+    if (!writeSheet(QStringLiteral("SMILES"), read, unit, folder + "/smiles/all.png")) ++failures;
+
+    QDir().mkpath(folder + "/library");
+    number = 0;
+    for (const LibCategory& category : kLibrary()) {
+        const QString file =
+            QStringLiteral("%1/library/%2.png").arg(folder).arg(++number, 2, 10, QLatin1Char('0'));
+        QList<std::pair<QString, Structure>> entries;
+        for (const LibItem& item : category.items) entries.append({item.name, item.build()});
+        if (!writeSheet(category.name, entries, unit, file)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+            ++failures;
         }
     }
     return failures ? 1 : 0;

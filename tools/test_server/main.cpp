@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "tools/test_server/ai_structure_stub.h"
 #include "tools/test_server/test_server.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     const QString bot = qEnvironmentVariable("ZM_LOGIN_BOT");
     zm::testserver::TestServer server;
     if (!bot.isEmpty()) server.botName = bot;
+    zm::testserver::AiStructureStub ai(server);
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

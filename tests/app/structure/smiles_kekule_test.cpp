@@ -227,4 +227,15 @@ TEST(SmilesNitro, OnlyTheChargedFormFolds) {
          {"C[N+]([O-])[O-]", "C[N+](=O)O", "[O-]C", "C[N+](C)(C)C", "[NH4+]", "C[N+](=O)[O-].C"}) {
         EXPECT_THROW(structureFromSmiles(text), SmilesException) << text;
     }
+    // An oxygen bonded to more than the nitrogen is not dropped: folding it
+    // away would leave the atoms behind it as a loose piece of the drawing.
+    for (const char* text : {"C[N+](=O)[O-]C", "C1CC[N+](=O)[O-]1", "C[N+]([O-])=O1CC1"}) {
+        try {
+            structureFromSmiles(text);
+            ADD_FAILURE() << text << " was read";
+        } catch (const SmilesException& e) {
+            EXPECT_EQ(e.message(), QString("Zaryadlangan zarrachalar qo'llab-quvvatlanmaydi"))
+                << text;
+        }
+    }
 }

@@ -163,3 +163,46 @@ TEST(SmilesLayout, LargestAcceptedMoleculeStaysFinite) {
     for (const Atom& a : s.atoms()) ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
     for (const Bond& b : s.bonds()) EXPECT_LT(bondLength(s, b), 1.3);
 }
+
+TEST(SmilesLayout, SubstituentsStayOutsideTheirRing) {
+    // A ring atom whose chain neighbour is placed first has its three
+    // openings about equally wide (the ring's own one the widest for rings
+    // above six); the next substituent must go outward, not into the ring.
+    const struct {
+        const char* text;
+        QList<qint64> ring;  // atom ids of the ring
+    } cases[] = {
+        {"COC1(CCCCC1)SC", {3, 4, 5, 6, 7, 8}},
+        {"CCOC1(O)CCC(CC1)N", {4, 6, 7, 8, 9, 10}},
+        {"CC1(c2ccccc2)CCCCCC1", {2, 9, 10, 11, 12, 13, 14}},
+        {"CC1(Cl)CCCCCCC1", {2, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const auto& c : cases) {
+        const Structure s = structureFromSmiles(c.text);
+        double cx = 0, cy = 0;
+        for (qint64 id : c.ring) cx += s.atom(id)->x, cy += s.atom(id)->y;
+        cx /= c.ring.size();
+        cy /= c.ring.size();
+        double radius = 0;
+        for (qint64 id : c.ring)
+            radius = std::max(radius, std::hypot(s.atom(id)->x - cx, s.atom(id)->y - cy));
+        for (const Atom& a : s.atoms()) {
+            if (c.ring.contains(a.id)) continue;
+            EXPECT_GT(std::hypot(a.x - cx, a.y - cy), radius + 0.3) << c.text << " atom " << a.id;
+        }
+    }
+}
+
+TEST(SmilesLayout, LargeRingsAreRegularPolygons) {
+    // Rings above eight atoms are rings too: as open chains they would fold
+    // over themselves.
+    for (const auto& [text, size] :
+         {std::pair{"C1CCCCCCCCCCC1", 12}, std::pair{"C1COCCOCCOCCOCCOCCO1", 18},
+          std::pair{"C1CCCCCCCC1", 9}}) {
+        const Structure s = structureFromSmiles(text);
+        ASSERT_EQ(s.atoms().size(), size);
+        const double radius = 1 / (2 * std::sin(kPi / size));
+        for (const Atom& a : s.atoms())
+            EXPECT_NEAR(std::hypot(a.x, a.y), radius, 0.1 * radius) << text << " atom " << a.id;
+    }
+}

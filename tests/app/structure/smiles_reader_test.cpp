@@ -38,6 +38,8 @@ TEST(SmilesReader, EveryRefusalCarriesItsMessage) {
         {"C(C", "Qavs juftligi buzilgan"},
         {"C%1", "Halqa raqami noto'g'ri"},
         {"C%a1CC%a1", "Halqa raqami noto'g'ri"},
+        {"C%-1CC%-1", "Halqa raqami noto'g'ri"},
+        {"C% 1CC% 1", "Halqa raqami noto'g'ri"},
         {"1CC1", "Halqa raqami noto'g'ri"},
         {"C11", "Halqa o'z-o'ziga yopilgan"},
         {"C1CC", "Halqa yopilmagan"},
@@ -112,6 +114,7 @@ TEST(SmilesReader, RingBondsTakeTheirOrderFromEitherEnd) {
     } cases[] = {
         {"C%12CCC%12", 4, 1}, {"C1CCCCC1", 6, 1},   {"C=1CCCCC1", 6, 2},
         {"C1CCCCC=1", 6, 2},  {"C=1CCCCC#1", 6, 3}, {"C%05CC5", 3, 1},  // %05 is ring 5
+        {"C%+5CC%05", 3, 1},
     };
     for (const auto& c : cases) {
         const Structure s = structureFromSmiles(c.text);

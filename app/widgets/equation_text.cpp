@@ -1,0 +1,132 @@
+#include "app/widgets/equation_text.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+#include "app/reaction_text.h"
+#include "app/rich_text.h"
+#include "app/widgets/youtube_icon.h"
+
+namespace zm {
+
+namespace {
+
+QSize ceilSize(QSizeF size) {
+    return {int(std::ceil(size.width() - 1e-6)), int(std::ceil(size.height() - 1e-6))};
+}
+
+}  // namespace
+
+EquationText::EquationText(ReactionPtr reaction, EquationTextOptions options, QWidget* parent)
+    : QWidget(parent), reaction_(std::move(reaction)), options_(std::move(options)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    rebuild();
+}
+
+EquationText::~EquationText() = default;
+
+void EquationText::rebuild() {
+    // Without a colour of its own the text takes the surrounding text colour,
+    // and follows it when the theme changes.
+    ink_ = options_.color.value_or(palette().color(QPalette::WindowText));
+    if (!ink_.isValid()) ink_ = defaultInk();
+    TextStyle style;
+    style.fontSize = options_.size;
+    style.color = ink_;
+    ReactionSpanOptions spanOptions;
+    spanOptions.boldLocked = options_.boldLocked;
+    spanOptions.curHit = options_.curHit;
+    spanOptions.hits = options_.hits;
+    spanOptions.prefix = options_.prefix;
+    spanOptions.youtube = true;
+    text_ = std::make_unique<RichText>(
+        buildReactionSpan(*reaction_, style, options_.unknown, spanOptions), ink_);
+    text_->setWidth(width() > 0 ? width() : -1);
+    updateGeometry();
+    update();
+}
+
+int EquationText::heightForWidth(int width) const {
+    return ceilSize(text_->sizeAt(width)).height();
+}
+
+QSize EquationText::sizeHint() const {
+    return ceilSize(text_->sizeAt(-1));
+}
+
+QSize EquationText::minimumSizeHint() const {
+    // As narrow as its widest unbreakable piece: an arrow, a drawing or a formula.
+    return {int(std::ceil(text_->minimumWidth())), ceilSize(text_->sizeAt(-1)).height()};
+}
+
+void EquationText::changeEvent(QEvent* event) {
+    const bool paletteChange =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteChange && !options_.color && palette().color(QPalette::WindowText) != ink_)
+        rebuild();
+    QWidget::changeEvent(event);
+}
+
+void EquationText::resizeEvent(QResizeEvent* event) {
+    text_->setWidth(width());
+    QWidget::resizeEvent(event);
+}
+
+void EquationText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    text_->paint(painter);
+}
+
+const ZmPlaceholderSpan* EquationText::linkAt(QPointF point) const {
+    const ZmPlaceholderSpan* box = text_->placeholderAt(point);
+    return box && box->link.isValid() ? box : nullptr;
+}
+
+bool EquationText::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const ZmPlaceholderSpan* box = text_->placeholderAt(help->pos());
+        if (box && !box->tooltip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), box->tooltip, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void EquationText::mouseMoveEvent(QMouseEvent* event) {
+    if (linkAt(event->position()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+void EquationText::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const ZmPlaceholderSpan* box = linkAt(event->position())) {
+            openExternalLink(box->link);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+EquationText* equationText(const ReactionPtr& reaction, EquationTextOptions options,
+                           QWidget* parent) {
+    return new EquationText(reaction, std::move(options), parent);
+}
+
+}  // namespace zm

@@ -1,0 +1,74 @@
+#pragma once
+// The line of a reaction that every list of reactions shows: the equation as
+// rich text at a font size, with the locked substances bold, search hits
+// marked and the video icon that opens the reaction's video. A chain reaction
+// shows the lines of its chain. Wraps to the width it is given.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/reaction.h"
+#include "app/search_norm.h"
+
+namespace zm {
+
+class RichText;
+struct ZmPlaceholderSpan;
+
+struct EquationTextOptions {
+    bool boldLocked = true;
+    // The ink; the surrounding text colour when absent.
+    std::optional<QColor> color{};
+    int curHit = -1;
+    std::vector<TextHit> hits{};
+    QString prefix{};
+    double size = 16;
+    QList<int> unknown{};
+};
+
+class EquationText : public QWidget {
+    Q_OBJECT
+public:
+    explicit EquationText(ReactionPtr reaction, EquationTextOptions options = {},
+                          QWidget* parent = nullptr);
+    ~EquationText() override;
+
+    const ReactionPtr& reaction() const { return reaction_; }
+    // The laid-out text at the widget's current width.
+    const RichText& text() const { return *text_; }
+    // The colour the text is drawn in.
+    QColor ink() const { return ink_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void rebuild();
+    const ZmPlaceholderSpan* linkAt(QPointF point) const;
+
+    ReactionPtr reaction_;
+    EquationTextOptions options_;
+    QColor ink_;
+    std::unique_ptr<RichText> text_;
+};
+
+// The screen element for a reaction in a list.
+EquationText* equationText(const ReactionPtr& reaction, EquationTextOptions options = {},
+                           QWidget* parent = nullptr);
+
+}  // namespace zm
