@@ -109,6 +109,8 @@ TEST_F(SettingsScreenTest, WithoutALoginThereIsNoAccountAndNoLogout) {
 }
 
 TEST_F(SettingsScreenTest, ThemeSelectorShowsAndStoresTheMode) {
+    // Screens are reachable only while somebody is signed in.
+    logIn(user("telegram", std::nullopt, "eski", std::nullopt, std::nullopt, "Eski Ism"));
     test::ScreenFrame f;
     open(f);
     auto active = [&] {
