@@ -1,6 +1,7 @@
 // Serves the local stand-in of the maker's servers on 127.0.0.1 until ended.
-//   zm_test_server [--port N] [--port-file PATH]
+//   zm_test_server [--port N] [--port-file PATH] [--log]
 // With --port 0 (the default) a free port is chosen; --port-file receives it.
+// --log prints every request with the status it got.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -12,16 +13,22 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     quint16 port = 0;
     QString portFile;
+    bool log = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size())
             port = quint16(args[++i].toUInt());
         else if (args[i] == QLatin1String("--port-file") && i + 1 < args.size())
             portFile = args[++i];
+        else if (args[i] == QLatin1String("--log"))
+            log = true;
     }
     const QString bot = qEnvironmentVariable("ZM_LOGIN_BOT");
     zm::testserver::TestServer server;
     if (!bot.isEmpty()) server.botName = bot;
+    const QString prefix = qEnvironmentVariable("ZM_TOKEN_PREFIX");
+    if (!prefix.isEmpty()) server.tokenPrefix = prefix;
+    server.log = log;
     zm::testserver::AiStructureStub ai(server);
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";

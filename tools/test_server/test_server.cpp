@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 namespace zm::testserver {
 namespace {
@@ -262,7 +263,52 @@ QString TestServer::textOf(const Json& item) const {
     return QString::fromStdString(item.dump());
 }
 
+void TestServer::installControlRoutes() {
+    route("POST", QStringLiteral("/_control/fault"), [this](const Request& request) {
+        const Json body = request.json();
+        if (!body.is_object() || !body.value("method", Json()).is_string() ||
+            !body.value("path", Json()).is_string())
+            return error(400, "bad_data");
+        static const QHash<QString, Fault::Kind> kinds{
+            {QStringLiteral("answer"), Fault::Kind::Answer},
+            {QStringLiteral("drop"), Fault::Kind::Drop},
+            {QStringLiteral("stall"), Fault::Kind::StallAfterHeaders},
+            {QStringLiteral("bad_utf8"), Fault::Kind::BadUtf8},
+            {QStringLiteral("not_json"), Fault::Kind::NotJson}};
+        const QString kind = str(body.value("kind", Json("answer")));
+        if (!kinds.contains(kind)) return error(400, "bad_data");
+        Fault fault;
+        fault.kind = kinds.value(kind);
+        fault.status =
+            body.value("status", Json(0)).is_number_integer() ? body["status"].get<int>() : 0;
+        if (body.contains("body") && body["body"].is_string())
+            fault.body = QByteArray::fromStdString(body["body"].get<std::string>());
+        if (body.value("delayMs", Json()).is_number_integer())
+            fault.delayMs = body["delayMs"].get<int>();
+        if (body.value("times", Json()).is_number_integer()) fault.times = body["times"].get<int>();
+        setFault(QByteArray::fromStdString(body["method"].get<std::string>()), str(body["path"]),
+                 fault);
+        return Reply::json(200, {{"ok", true}});
+    });
+    route("POST", QStringLiteral("/_control/clear"), [this](const Request&) {
+        clearFaults();
+        return Reply::json(200, {{"ok", true}});
+    });
+    route("POST", QStringLiteral("/_control/user"), [this](const Request& request) {
+        const Json body = request.json();
+        if (!body.is_object()) return error(400, "bad_data");
+        const QString id = body.value("id", Json()).is_string() ? str(body["id"]) : defaultUserId;
+        if (!users.contains(id)) return error(404, "not_found");
+        LoginUser& user = users[id];
+        if (body.value("blocked", Json()).is_boolean()) user.blocked = body["blocked"].get<bool>();
+        if (body.value("off", Json()).is_boolean()) user.record["off"] = body["off"].get<bool>();
+        if (body.value("name", Json()).is_string()) user.record["name"] = body["name"];
+        return Reply::json(200, {{"ok", true}});
+    });
+}
+
 void TestServer::installDefaultRoutes() {
+    installControlRoutes();
     // --- login server ---
     route("POST", QStringLiteral("/zm/claim"), [this](const Request& request) {
         const QString nonce = str(request.json().value("nonce", Json()));
@@ -514,6 +560,10 @@ void TestServer::serve(Connection* connection, Request request) {
         if (fault->status) reply.status = fault->status;
         if (fault->body) reply.body = *fault->body;
     }
+    if (log)
+        std::printf("%s %s -> %s\n", request.method.constData(), request.target.constData(),
+                    drop ? "dropped" : QByteArray::number(reply.status).constData());
+    std::fflush(stdout);
     auto answer = [this, socket, reply, stall, drop] {
         if (!socket) return;
         if (drop) {

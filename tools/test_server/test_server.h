@@ -8,7 +8,12 @@
 // Endpoints are entries of a route table ("*" matches one path segment), so
 // more of the maker's endpoints can be added with route(). Faults (a given
 // status or body, a delay, a broken or stalled reply, a dropped connection)
-// can be set per method and path.
+// can be set per method and path, in-process or, for a running server, over
+// its control paths:
+//   POST /_control/fault  {"method", "path", "kind": "answer" | "drop" | "stall" |
+//                          "bad_utf8" | "not_json", "status", "body", "delayMs", "times"}
+//   POST /_control/clear  removes every fault
+//   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
 
 #include <QByteArray>
 #include <QHash>
@@ -99,6 +104,9 @@ public:
     void setFault(const QByteArray& method, const QString& path, Fault fault);
     void clearFaults();
 
+    // Prints every request and the status answered to standard output.
+    bool log = false;
+
     const QList<Request>& requests() const { return requests_; }
     int count(const QByteArray& method, const QString& path) const;
     void clearRequests() { requests_.clear(); }
@@ -143,6 +151,7 @@ private:
     struct Connection;
 
     void installDefaultRoutes();
+    void installControlRoutes();
     void accept(QTcpSocket* socket);
     void serve(Connection* connection, Request request);
     Reply dispatch(Request& request);

@@ -1,0 +1,51 @@
+// The local stand-in of the maker's servers can be told over HTTP how to
+// misbehave, so a running application can be shown each failure.
+#include <gtest/gtest.h>
+
+#include "app/auth.h"
+#include "app/net/http_client.h"
+#include "tests/support/local_servers.h"
+
+namespace zm::net {
+namespace {
+
+class TestServerControl : public test::LocalServers {
+protected:
+    HttpResponse post(const QString& path, const QByteArray& body) {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(server->baseUrl() + path);
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = body;
+        return QCoro::waitFor(send(std::move(request)));
+    }
+};
+
+TEST_F(TestServerControl, FaultsAndUsersAreSetOverHttp) {
+    ASSERT_EQ(post("/_control/fault",
+                   R"({"method": "POST", "path": "/zm/status", "status": 503, "body": "x"})")
+                  .status,
+              200);
+    HttpResponse status = post("/zm/status", R"({"token": "zm1.x"})");
+    EXPECT_EQ(status.status, 503);
+    EXPECT_EQ(status.body, "x");
+    EXPECT_EQ(post("/_control/fault", R"({"method": "POST", "path": "/zm/status", "kind": "odd"})")
+                  .status,
+              400);
+    ASSERT_EQ(post("/_control/clear", "{}").status, 200);
+    EXPECT_EQ(post("/zm/status", R"({"token": "zm1.x"})").status, 404);
+
+    const QString token = server->issueToken(server->defaultUserId);
+    ASSERT_EQ(post("/_control/user", R"({"blocked": true, "off": true, "name": "Yangi"})").status,
+              200);
+    const auto reply = decodeJson(
+        post("/zm/status", QByteArray(R"({"token": ")") + token.toLatin1() + "\"}").body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["user"]["blocked"], true);
+    EXPECT_EQ((*reply)["user"]["off"], true);
+    EXPECT_EQ((*reply)["user"]["name"], "Yangi");
+    EXPECT_EQ(post("/_control/user", R"({"id": "404"})").status, 404);
+}
+
+}  // namespace
+}  // namespace zm::net
