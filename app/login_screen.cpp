@@ -130,7 +130,6 @@ LoginScreen::LoginScreen(std::optional<QString> message, OnDone onDone, QWidget*
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* stage = new QWidget;
-    stage->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(stage);
     column->setContentsMargins(20, 24, 20, 24);
     column->addStretch(1);
@@ -147,6 +146,8 @@ LoginScreen::LoginScreen(std::optional<QString> message, OnDone onDone, QWidget*
     column->addLayout(row);
     column->addStretch(1);
     scroll->setWidget(stage);
+    // The scroll area fills its content by default; the backdrop shows through.
+    stage->setAutoFillBackground(false);
     backdrop_ = new ZmBackdrop(scroll);
     outer->addWidget(backdrop_);
 

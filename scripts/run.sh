@@ -1,8 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the application.
+# Installs what is missing, builds, and starts the application beside the
+# local stand-in of the maker's servers (build/zm_test_server on 127.0.0.1),
+# to which the application is pointed: "Telegram orqali kirish" opens the
+# stand-in's bot link in the browser, which signs the test teacher in.
+# With ZM_LOGIN_URL already set, the application talks to the servers the
+# environment names instead and no stand-in is started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${ZM_BUILD_DIR:-build}
-exec "$BUILD_DIR/zelmoran_app" "$@"
+
+if [ -z "${ZM_LOGIN_URL:-}" ]; then
+  scratch=$(mktemp -d)
+  "$BUILD_DIR/zm_test_server" --port "${ZM_TEST_SERVER_PORT:-0}" --port-file "$scratch/port" \
+    --log > "$scratch/server.log" 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  for _ in $(seq 100); do
+    [ -s "$scratch/port" ] && break
+    kill -0 "$server" 2>/dev/null || { cat "$scratch/server.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  base="http://127.0.0.1:$(cat "$scratch/port")"
+  echo "Local servers: $base (log: $scratch/server.log)"
+  export ZM_ALLOW_LOCAL_HTTP=1
+  export ZM_LOGIN_URL="$base"
+  export ZM_PLATFORM_URL="$base"
+  export ZM_PLATFORM_FALLBACK_URL="$base"
+  export ZM_BOT_LINK_URL="$base/bot"
+fi
+
+"$BUILD_DIR/zelmoran_app" "$@"
