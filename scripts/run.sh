@@ -17,6 +17,7 @@ if [ -z "${ZM_LOGIN_URL:-}" ]; then
     --log > "$scratch/server.log" 2>&1 &
   server=$!
   trap 'kill "$server" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  trap 'exit 130' INT TERM
   for _ in $(seq 100); do
     [ -s "$scratch/port" ] && break
     kill -0 "$server" 2>/dev/null || { cat "$scratch/server.log" >&2; exit 1; }
