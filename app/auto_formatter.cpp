@@ -32,9 +32,6 @@ QChar subscriptDigit(int value) {
 QChar superscriptDigit(int value) {
     return QChar(kSuperscriptDigits[value]);
 }
-bool isSubscriptDigit(QChar ch) {
-    return ch.unicode() >= 0x2080 && ch.unicode() <= 0x2089;
-}
 bool isSuperscriptDigit(QChar ch) {
     for (int i = 0; i < 10; ++i)
         if (ch == QChar(kSuperscriptDigits[i])) return true;

@@ -11,6 +11,8 @@
 #include <QStringView>
 #include <functional>
 
+#include "app/formula_chars.h"
+
 namespace zm {
 
 // The text of a field with its selection and input-method composing range, as
@@ -52,7 +54,6 @@ private:
 // The character sets the formatter writes.
 QChar subscriptDigit(int value);    // ₀ … ₉
 QChar superscriptDigit(int value);  // ⁰ … ⁹
-bool isSubscriptDigit(QChar ch);
 bool isSuperscriptDigit(QChar ch);
 
 }  // namespace zm

@@ -2,15 +2,13 @@
 
 #include <functional>
 
+#include "app/formula_chars.h"
+
 namespace zm {
 
 namespace {
 
 const QString kSplitOff = QStringLiteral("−");  // U+2212: a substance split off along an arrow
-
-bool isAsciiDigit(QChar ch) {
-    return ch.unicode() >= '0' && ch.unicode() <= '9';
-}
 
 QString withoutCoefficient(const QString& t) {
     qsizetype i = 0;

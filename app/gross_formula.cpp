@@ -4,27 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/formula_chars.h"
 #include "app/structure/structure.h"
 
 namespace zm {
 
 namespace {
 
-constexpr char16_t kSubZero = u'\u2080';
-constexpr char16_t kSubNine = u'\u2089';
-
-bool isSubscriptDigit(QChar c) {
-    return c.unicode() >= kSubZero && c.unicode() <= kSubNine;
-}
-bool isAsciiDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-bool isAsciiUpper(QChar c) {
-    return c.unicode() >= u'A' && c.unicode() <= u'Z';
-}
-bool isAsciiLower(QChar c) {
-    return c.unicode() >= u'a' && c.unicode() <= u'z';
-}
 
 QString withoutBlanks(const QString& text) {
     QString out;
@@ -49,12 +35,6 @@ std::optional<qint64> readCount(const QString& s, qsizetype& pos) {
     return value;
 }
 
-QString subscript(qint64 n) {
-    QString digits = QString::number(n);
-    for (QChar& c : digits)
-        if (isAsciiDigit(c)) c = QChar(char16_t(kSubZero + (c.unicode() - u'0')));
-    return digits;
-}
 
 const QStringList& organicElements() {
     static const QStringList set = {"C", "H", "O", "N", "S", "P", "F", "Cl", "Br", "I"};
@@ -79,7 +59,7 @@ std::optional<ElementCounts> parseGross(const QString& text) {
     s.reserve(text.size());
     for (QChar c : text) {
         if (c.isSpace()) continue;
-        if (isSubscriptDigit(c)) c = QChar(char16_t(u'0' + (c.unicode() - kSubZero)));
+        if (isSubscriptDigit(c)) c = QChar(char16_t(u'0' + (c.unicode() - kSubscriptZero)));
         s.append(c);
     }
     if (s.isEmpty()) return std::nullopt;
@@ -140,7 +120,7 @@ QString grossDisplay(const QString& text) {
     if (!isOrganicFormula(t)) return t;
     const ElementCounts counts = *parseGross(t);
     const auto piece = [](const QString& symbol, qint64 n) {
-        return n >= 2 ? symbol + subscript(n) : symbol;
+        return n >= 2 ? symbol + subscriptNumber(n) : symbol;
     };
     QString out = piece("C", counts.value("C")) + piece("H", counts.value("H"));
     std::vector<ElementCounts::Entry> rest;

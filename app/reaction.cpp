@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/formula_chars.h"
 #include "app/genetic_tree.h"
 #include "app/utils/zm_random.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 const QString kLetters[kMaxUnknowns] = {QStringLiteral("A"), QStringLiteral("B"),
                                         QStringLiteral("C"), QStringLiteral("D")};
-
-bool isAsciiDigit(QChar ch) {
-    return ch.unicode() >= '0' && ch.unicode() <= '9';
-}
 
 }  // namespace
 
@@ -167,10 +164,7 @@ QString joinLabelParts(const QStringList& parts) {
 }
 
 QString toSub(const QString& text) {
-    QString out = text;
-    for (QChar& ch : out)
-        if (isAsciiDigit(ch)) ch = QChar(char16_t(0x2080 + (ch.unicode() - '0')));
-    return out;
+    return subscriptDigits(text);
 }
 
 }  // namespace zm

@@ -2,23 +2,13 @@
 // The failure of reading a SMILES text: one message in the user's language,
 // which the caller shows inside its own sentence.
 
-#include <QByteArray>
-#include <QString>
-#include <exception>
+#include "app/utils/user_error.h"
 
 namespace zm {
 
-class SmilesException : public std::exception {
+class SmilesException : public UserError {
 public:
-    explicit SmilesException(QString message)
-        : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
-
-private:
-    QString message_;
-    QByteArray utf8_;
+    using UserError::UserError;
 };
 
 }  // namespace zm

@@ -9,11 +9,11 @@
 #include <QList>
 #include <QString>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <optional>
 
 #include "app/structure/structure.h"
+#include "app/utils/user_error.h"
 
 namespace zm {
 
@@ -29,16 +29,9 @@ struct StructureSuggestion {
 };
 
 // A failed request, with the text to show to the user.
-class StructureAiException : public std::exception {
+class StructureAiException : public UserError {
 public:
-    explicit StructureAiException(QString message)
-        : message_(std::move(message)), utf8_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
-
-private:
-    QString message_;
-    QByteArray utf8_;
+    using UserError::UserError;
 };
 
 // One chat message.

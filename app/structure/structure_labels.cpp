@@ -5,32 +5,13 @@
 
 #include <algorithm>
 
+#include "app/formula_chars.h"
 #include "app/structure/structure.h"
 
 namespace zm {
 
 namespace {
 
-constexpr char16_t kSubZero = u'\u2080';
-constexpr char16_t kSubNine = u'\u2089';
-
-bool isSubscriptDigit(QChar c) {
-    return c.unicode() >= kSubZero && c.unicode() <= kSubNine;
-}
-bool isUpper(QChar c) {
-    return c.unicode() >= 'A' && c.unicode() <= 'Z';
-}
-bool isLower(QChar c) {
-    return c.unicode() >= 'a' && c.unicode() <= 'z';
-}
-
-// The decimal digits of n as subscript digits.
-QString subscript(qint64 n) {
-    QString text = QString::number(n);
-    for (auto& c : text)
-        if (c.unicode() >= '0' && c.unicode() <= '9') c = QChar(kSubZero + (c.unicode() - '0'));
-    return text;
-}
 
 // One element token at pos: an upper-case letter, an optional lower-case
 // letter and any run of subscript digits. Answers its end.
@@ -40,9 +21,9 @@ struct Token {
 };
 
 std::optional<Token> tokenAt(const QString& label, qsizetype pos) {
-    if (pos >= label.size() || !isUpper(label[pos])) return std::nullopt;
+    if (pos >= label.size() || !isAsciiUpper(label[pos])) return std::nullopt;
     qsizetype i = pos + 1;
-    if (i < label.size() && isLower(label[i])) ++i;
+    if (i < label.size() && isAsciiLower(label[i])) ++i;
     const qsizetype symbolEnd = i;
     while (i < label.size() && isSubscriptDigit(label[i])) ++i;
     return Token{symbolEnd, i};
@@ -73,7 +54,7 @@ QString hillText(const ElementCounts& counts, bool dropEmpty) {
     for (const auto& symbol : ordered) {
         text += symbol;
         const qint64 n = counts.value(symbol);
-        if (n >= 2) text += subscript(n);
+        if (n >= 2) text += subscriptNumber(n);
     }
     return text;
 }
@@ -148,7 +129,7 @@ std::optional<ElementCounts> parseFormulaLabel(const QString& label) {
             for (qsizetype i = token->symbolEnd; i < token->end; ++i) {
                 // A digit run too long for 64 bits is no formula.
                 if (__builtin_mul_overflow(n, 10, &n) ||
-                    __builtin_add_overflow(n, label[i].unicode() - kSubZero, &n))
+                    __builtin_add_overflow(n, label[i].unicode() - kSubscriptZero, &n))
                     return std::nullopt;
             }
         }

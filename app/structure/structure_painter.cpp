@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/formula_chars.h"
 #include "app/theme/zm_text_styles.h"
 
 namespace zm {
@@ -18,13 +19,6 @@ constexpr double kHighlightAlpha = 0.35;
 
 double length(QPointF v) {
     return std::hypot(v.x(), v.y());
-}
-
-bool isSubscriptDigit(QChar c) {
-    return c.unicode() >= 0x2080 && c.unicode() <= 0x2089;
-}
-bool isLowerAscii(QChar c) {
-    return c.unicode() >= 'a' && c.unicode() <= 'z';
 }
 
 // Label boxes of one painting, made on first use and at most once per atom.
@@ -125,11 +119,11 @@ std::optional<QRectF> labelBox(const DAtom& atom, const LabelFont& font) {
         while (last > 0 && isSubscriptDigit(label[last])) --last;
         anchorStart = last;
         anchorLength = 1;
-        if (last > 0 && isLowerAscii(label[last])) {
+        if (last > 0 && isAsciiLower(label[last])) {
             anchorStart = last - 1;
             anchorLength = 2;
         }
-    } else if (label.size() > 1 && isLowerAscii(label[1])) {
+    } else if (label.size() > 1 && isAsciiLower(label[1])) {
         anchorLength = 2;
     }
     const double prefix = anchorStart > 0 ? font.width(label.left(anchorStart)) : 0.0;
