@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/utils/user_error.h"
+
 namespace zm {
 
 // The user record as the login server gives it and "auth.json" keeps it.
@@ -43,16 +45,9 @@ struct AuthSession {
 using AuthSessionPtr = std::shared_ptr<const AuthSession>;
 
 // The user-facing reason a login failed.
-class AuthException : public std::exception {
+class AuthException : public UserError {
 public:
-    explicit AuthException(QString message)
-        : message_(std::move(message)), bytes_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return bytes_.constData(); }
-
-private:
-    QString message_;
-    QByteArray bytes_;
+    using UserError::UserError;
 };
 
 struct AuthVerdict {

@@ -12,6 +12,8 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "app/utils/user_error.h"
 #include <stdexcept>
 #include <vector>
 
@@ -58,16 +60,9 @@ struct SearchResult {
 };
 
 // A failure with the text to show to the user.
-class ApiException : public std::exception {
+class ApiException : public UserError {
 public:
-    explicit ApiException(QString message)
-        : message_(std::move(message)), bytes_(message_.toUtf8()) {}
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return bytes_.constData(); }
-
-private:
-    QString message_;
-    QByteArray bytes_;
+    using UserError::UserError;
 };
 
 // A reply of an unexpected shape.
