@@ -29,6 +29,7 @@
 #include "app/ui/zm_layer_effect.h"
 #include "app/ui/zm_pill.h"
 #include "app/ui/zm_search_decoration.h"
+#include "app/widgets/equation_text.h"
 #include "app/widgets/marked_text.h"
 #include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
@@ -42,31 +43,20 @@ constexpr int kCardPadX = 14, kCardPadY = 12;
 constexpr int kCheckWidth = 22, kCheckGap = 10;
 constexpr double kEquationSize = 17;
 
-QFont equationFont() {
-    return baseFont(kEquationSize);
-}
-
 QString prefixFor(int item) {
     return QString::number(item + 1) + QStringLiteral(". ");
 }
 
-// Shows a reaction's equation in a card: the position prefix, then the
-// equation with its search hits marked (the current one stronger). Every
-// reaction of the screen is shown through here.
-void showEquation(MarkedText* view, int item, const Reaction& reaction, const QString& equation,
-                  const std::vector<std::pair<int, int>>& hits, int current) {
-    const QString prefix = prefixFor(item);
-    view->setText(prefix + equation);
-    // A chain is drawn as a diagram elsewhere; its hits are counted but not marked.
-    if (reaction.chain) {
-        view->setMarks({}, -1);
-        return;
-    }
-    std::vector<std::pair<int, int>> shifted;
-    shifted.reserve(hits.size());
-    for (const auto& [s, e] : hits)
-        shifted.emplace_back(s + int(prefix.size()), e + int(prefix.size()));
-    view->setMarks(std::move(shifted), current);
+// How a reaction's equation is shown in its card: the position prefix, the
+// palette's ink (taken from the card's surroundings, so it follows the
+// theme), and the search hits with the current one stronger.
+EquationTextOptions equationOptions(int item, std::vector<TextHit> hits = {}, int current = -1) {
+    EquationTextOptions options;
+    options.prefix = prefixFor(item);
+    options.size = kEquationSize;
+    options.hits = std::move(hits);
+    options.curHit = current;
+    return options;
 }
 
 IconColour accentOrSoft(bool accent) {
@@ -88,6 +78,8 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
             if (self) showSnackBar(self, text);
         });
     }
+    oneLineCardHeight_ =
+        std::max(QFontMetrics(baseFont(kEquationSize)).height(), kCheckWidth) + 2 * kCardPadY;
     equations_.reserve(sets_.size());
     for (const SavedSet& set : sets_) {
         QStringList texts;
@@ -234,6 +226,7 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
         return m;
     });
     grid_->setTileHeight([this](int i, int w) { return reactionCardHeight(i, w); });
+    grid_->setEstimatedHeight([this](int i, int w) { return estimatedCardHeight(i, w); });
     grid_->setFactory([this](int i, QWidget* p) { return buildReactionCard(i, p); });
     grid_->setRefresh([this](int i, QWidget* w) { refreshReactionCard(i, w); });
     rightColumn->addWidget(grid_, 1);
@@ -260,7 +253,6 @@ void GenerateScreen::setCurrentSet(int index) {
 
 void GenerateScreen::showSet(int index) {
     current_ = index;
-    heights_.clear();
     const int s = currentSet();
     grid_->reset(sets_.isEmpty() ? 0 : int(sets_[s].items.size()));
     // The header switches with a short fade.
@@ -523,15 +515,29 @@ int GenerateScreen::reactionCardHeight(int index, int width) {
         heights_.clear();
         heightsWidth_ = width;
     }
-    if (auto it = heights_.constFind(index); it != heights_.constEnd()) return *it;
     const int s = currentSet();
-    if (s >= equations_.size() || index >= equations_[s].size()) return 60;
+    if (s >= sets_.size() || index >= sets_[s].items.size() || !sets_[s].items[index]) return 60;
+    // Keyed by set and position: the prefix is part of the text. Hits change
+    // the colours only, so a height holds over every keystroke.
+    const quint64 key = (quint64(quint32(s)) << 32) | quint32(index);
+    if (auto it = heights_.constFind(key); it != heights_.constEnd()) return *it;
     const int textWidth = std::max(40, width - 2 * kCardPadX - kCheckWidth - kCheckGap);
     const int text =
-        MarkedText::measure(prefixFor(index) + equations_[s][index], equationFont(), textWidth);
+        EquationText::measure(*sets_[s].items[index], equationOptions(index), textWidth);
     const int h = std::max(text, kCheckWidth) + 2 * kCardPadY;
-    heights_.insert(index, h);
+    heights_.insert(key, h);
     return h;
+}
+
+int GenerateScreen::estimatedCardHeight(int index, int width) const {
+    // A card measured before keeps its height; any other is guessed at one
+    // line, and measured when it comes near the view.
+    const int s = currentSet();
+    if (width == heightsWidth_) {
+        const quint64 key = (quint64(quint32(s)) << 32) | quint32(index);
+        if (auto it = heights_.constFind(key); it != heights_.constEnd()) return *it;
+    }
+    return oneLineCardHeight_;
 }
 
 QWidget* GenerateScreen::buildReactionCard(int index, QWidget* parent) {
@@ -547,9 +553,12 @@ QWidget* GenerateScreen::buildReactionCard(int index, QWidget* parent) {
     check->setObjectName(QStringLiteral("reaction_check"));
     check->setFixedWidth(kCheckWidth);
     row->addWidget(check, 0, Qt::AlignTop);
-    auto* eq = new MarkedText(content);
+    ReactionPtr reaction = sets_[currentSet()].items.value(index);
+    if (!reaction) reaction = makeReaction(Reaction{});
+    // Built with its hits, so that the refresh that follows changes nothing.
+    auto [hits, current] = cardHits(index);
+    auto* eq = equationText(reaction, equationOptions(index, std::move(hits), current), content);
     eq->setObjectName(QStringLiteral("reaction_equation"));
-    eq->setTextFont(equationFont());
     row->addWidget(eq, 1, Qt::AlignTop);
     card->setChild(content);
     QPointer<GenerateScreen> self(this);
@@ -564,17 +573,9 @@ QWidget* GenerateScreen::buildReactionCard(int index, QWidget* parent) {
     return card;
 }
 
-void GenerateScreen::refreshReactionCard(int index, QWidget* w) {
+std::pair<std::vector<TextHit>, int> GenerateScreen::cardHits(int index) const {
     const int s = currentSet();
-    if (s >= sets_.size() || index < 0 || index >= sets_[s].items.size()) return;
-    auto* card = static_cast<ZmCard*>(w);
-    const bool marked = selection_.isMarked(s, index);
-    card->setSelected(marked);
-    if (auto* check = card->findChild<QCheckBox*>(QStringLiteral("reaction_check"))) {
-        const QSignalBlocker block(check);
-        check->setChecked(marked);
-    }
-    std::vector<std::pair<int, int>> mine;
+    std::vector<TextHit> mine;
     int current = -1;
     const int n = int(hits_.size());
     const int cur = n > 0 ? std::clamp(currentHit_, 0, n - 1) : -1;
@@ -585,11 +586,26 @@ void GenerateScreen::refreshReactionCard(int index, QWidget* w) {
                                   });
     for (auto it = first; it != hits_.end() && it->setIndex == s && it->itemIndex == index; ++it) {
         if (int(it - hits_.begin()) == cur) current = int(mine.size());
-        mine.emplace_back(it->start, it->end);
+        mine.push_back({it->start, it->end});
     }
+    return {std::move(mine), current};
+}
+
+void GenerateScreen::refreshReactionCard(int index, QWidget* w) {
+    const int s = currentSet();
+    if (s >= sets_.size() || index < 0 || index >= sets_[s].items.size()) return;
+    auto* card = static_cast<ZmCard*>(w);
+    const bool marked = selection_.isMarked(s, index);
+    card->setSelected(marked);
+    if (auto* check = card->findChild<QCheckBox*>(QStringLiteral("reaction_check"))) {
+        const QSignalBlocker block(check);
+        check->setChecked(marked);
+    }
+    auto [mine, current] = cardHits(index);
     card->setHighlight(current >= 0);
-    if (auto* eq = card->findChild<MarkedText*>(QStringLiteral("reaction_equation")))
-        showEquation(eq, index, *sets_[s].items[index], equations_[s][index], mine, current);
+    // A chain is drawn as its lines; its hits are counted but not marked.
+    if (auto* eq = card->findChild<EquationText*>(QStringLiteral("reaction_equation")))
+        eq->setHits(std::move(mine), current);
 }
 
 }  // namespace zm

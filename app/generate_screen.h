@@ -12,10 +12,12 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "app/base_store.h"
 #include "app/generate_selection.h"
+#include "app/search_norm.h"
 
 class QLabel;
 class QLineEdit;
@@ -84,6 +86,9 @@ private:
     QWidget* buildReactionCard(int index, QWidget* parent);
     void refreshReactionCard(int index, QWidget* card);
     int reactionCardHeight(int index, int width);
+    int estimatedCardHeight(int index, int width) const;
+    // The hits in the current set's reaction at `index`, and which of them is current (−1: none).
+    std::pair<std::vector<TextHit>, int> cardHits(int index) const;
 
     QList<SavedSet> sets_;
     QList<QStringList> equations_;  // plain equation texts, per set
@@ -94,8 +99,9 @@ private:
     // Hits of the last refresh, for the cards built while it stands.
     std::vector<SelectionHit> hits_;
     std::vector<int> hitsPerSet_;
-    QHash<int, int> heights_;  // reaction card heights at heightsWidth_
+    QHash<quint64, int> heights_;  // reaction card heights by (set, item) at heightsWidth_
     int heightsWidth_ = -1;
+    int oneLineCardHeight_ = 60;  // the guess for a card not measured yet
     int shownN_ = -1;
     QSet<int> entered_;  // set cards that have had their entrance
 

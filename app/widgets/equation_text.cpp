@@ -18,6 +18,19 @@ QSize ceilSize(QSizeF size) {
     return {int(std::ceil(size.width() - 1e-6)), int(std::ceil(size.height() - 1e-6))};
 }
 
+TextSpan spanFor(const Reaction& reaction, const EquationTextOptions& options, const QColor& ink) {
+    TextStyle style;
+    style.fontSize = options.size;
+    style.color = ink;
+    ReactionSpanOptions spanOptions;
+    spanOptions.boldLocked = options.boldLocked;
+    spanOptions.curHit = options.curHit;
+    spanOptions.hits = options.hits;
+    spanOptions.prefix = options.prefix;
+    spanOptions.youtube = true;
+    return buildReactionSpan(reaction, style, options.unknown, spanOptions);
+}
+
 }  // namespace
 
 EquationText::EquationText(ReactionPtr reaction, EquationTextOptions options, QWidget* parent)
@@ -36,24 +49,34 @@ void EquationText::rebuild() {
     // and follows it when the theme changes.
     ink_ = options_.color.value_or(palette().color(QPalette::WindowText));
     if (!ink_.isValid()) ink_ = defaultInk();
-    TextStyle style;
-    style.fontSize = options_.size;
-    style.color = ink_;
-    ReactionSpanOptions spanOptions;
-    spanOptions.boldLocked = options_.boldLocked;
-    spanOptions.curHit = options_.curHit;
-    spanOptions.hits = options_.hits;
-    spanOptions.prefix = options_.prefix;
-    spanOptions.youtube = true;
-    text_ = std::make_unique<RichText>(
-        buildReactionSpan(*reaction_, style, options_.unknown, spanOptions), ink_);
+    text_ = std::make_unique<RichText>(spanFor(*reaction_, options_, ink_), ink_);
+    heightAt_ = {-1, 0};
     text_->setWidth(width() > 0 ? width() : -1);
     updateGeometry();
     update();
 }
 
+void EquationText::setHits(std::vector<TextHit> hits, int curHit) {
+    if (hits == options_.hits && curHit == options_.curHit) return;
+    options_.hits = std::move(hits);
+    options_.curHit = curHit;
+    // Marks change colours only: the height stays what it was.
+    const auto height = heightAt_;
+    rebuild();
+    heightAt_ = height;
+}
+
+int EquationText::measure(const Reaction& reaction, const EquationTextOptions& options, int width) {
+    EquationTextOptions plain = options;
+    plain.hits.clear();
+    plain.curHit = -1;
+    const RichText text(spanFor(reaction, plain, defaultInk()), std::nullopt, width);
+    return ceilSize(text.size()).height();
+}
+
 int EquationText::heightForWidth(int width) const {
-    return ceilSize(text_->sizeAt(width)).height();
+    if (heightAt_.first != width) heightAt_ = {width, ceilSize(text_->sizeAt(width)).height()};
+    return heightAt_.second;
 }
 
 QSize EquationText::sizeHint() const {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/reaction.h"
@@ -39,6 +40,12 @@ public:
     ~EquationText() override;
 
     const ReactionPtr& reaction() const { return reaction_; }
+    const EquationTextOptions& options() const { return options_; }
+    // Marks other search hits; nothing is laid out again when they are the same.
+    void setHits(std::vector<TextHit> hits, int curHit);
+    // The height the line needs at a width, without building a widget; the
+    // hits and the colour leave it unchanged.
+    static int measure(const Reaction& reaction, const EquationTextOptions& options, int width);
     // The laid-out text at the widget's current width.
     const RichText& text() const { return *text_; }
     // The colour the text is drawn in.
@@ -65,6 +72,8 @@ private:
     EquationTextOptions options_;
     QColor ink_;
     std::unique_ptr<RichText> text_;
+    // The last height asked for: layouts ask again and again at one width.
+    mutable std::pair<int, int> heightAt_{-1, 0};
 };
 
 // The screen element for a reaction in a list.

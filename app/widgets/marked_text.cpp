@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
+#include <vector>
 
 #include "app/theme/zm_theme.h"
 
@@ -80,13 +81,6 @@ void MarkedText::setMaxLines(int lines) {
     update();
 }
 
-void MarkedText::setMarks(std::vector<std::pair<int, int>> marks, int current) {
-    if (marks == marks_ && current == current_) return;
-    marks_ = std::move(marks);
-    current_ = current;
-    update();
-}
-
 int MarkedText::measure(const QString& text, const QFont& font, int width, int maxLines) {
     QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, font);
     return int(std::ceil(layOut(layout, width, maxLines).height));
@@ -111,20 +105,6 @@ void MarkedText::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const ZmPalette& pal = ZmContext::zm(this);
     QTextLayout layout(text_, font_);
-    QList<QTextLayout::FormatRange> formats;
-    for (int i = 0; i < int(marks_.size()); ++i) {
-        const auto [s, e] = marks_[size_t(i)];
-        if (s < 0 || e > text_.size() || e <= s) continue;
-        QTextLayout::FormatRange range;
-        range.start = s;
-        range.length = e - s;
-        const bool current = i == current_;
-        range.format.setBackground(current ? QColor::fromRgba(pal.warm)
-                                           : withOpacity(pal.warm, pal.isDark ? 0.35 : 0.30));
-        if (current) range.format.setForeground(pal.on(QColor::fromRgba(pal.warm)));
-        formats.append(range);
-    }
-    layout.setFormats(formats);
     Laid laid = layOut(layout, width(), maxLines_);
     const QColor ink =
         colour_.isValid() ? colour_ : QColor::fromRgba(soft_ ? pal.inkSoft : pal.ink);

@@ -1,15 +1,12 @@
 #pragma once
 // A block of plain text that wraps to its width, optionally cut after a
-// number of lines with an ellipsis, with marked ranges painted behind the
-// characters (search hits; one of them may be the current one). The same
+// number of lines with an ellipsis: names and counts on cards. The same
 // layout measures and paints.
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
-#include <utility>
-#include <vector>
 
 namespace zm {
 
@@ -26,10 +23,6 @@ public:
     void setSoft(bool soft);
     // 0: as many lines as needed.
     void setMaxLines(int lines);
-    // Ranges [start, end) of the text; `current` indexes them, −1 for none.
-    void setMarks(std::vector<std::pair<int, int>> marks, int current);
-    const std::vector<std::pair<int, int>>& marks() const { return marks_; }
-    int currentMark() const { return current_; }
 
     // The height the text needs at a width, with this font and line limit.
     static int measure(const QString& text, const QFont& font, int width, int maxLines = 0);
@@ -48,8 +41,6 @@ private:
     QColor colour_;
     int maxLines_ = 0;
     bool soft_ = false;
-    std::vector<std::pair<int, int>> marks_;
-    int current_ = -1;
 };
 
 }  // namespace zm

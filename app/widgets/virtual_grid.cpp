@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "app/theme/zm_motion.h"
@@ -17,10 +18,13 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     scrollAnim_.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&scrollAnim_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
+    connect(&scrollAnim_, &QVariantAnimation::finished, this, [this] { targetRow_ = -1; });
 }
 
 void VirtualGrid::reset(int count) {
     scrollAnim_.stop();
+    targetRow_ = -1;
+    measured_.clear();
     for (QWidget* w : std::as_const(tiles_)) {
         w->hide();
         w->deleteLater();
@@ -36,6 +40,17 @@ void VirtualGrid::refreshBuilt() {
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it) refresh_(it.key(), it.value());
 }
 
+int VirtualGrid::rowHeightOf(int row, const Height& height) const {
+    const int k = metrics_.columns;
+    int h = 0;
+    for (int c = 0; c < k; ++c) {
+        const int i = row * k + c;
+        if (i >= count_) break;
+        h = std::max(h, height ? height(i, tileWidth_) : 100);
+    }
+    return h;
+}
+
 void VirtualGrid::relayout() {
     const int vw = viewport()->width();
     metrics_ = layout_ ? layout_(vw) : Metrics{};
@@ -46,17 +61,18 @@ void VirtualGrid::relayout() {
     const int k = metrics_.columns;
     tileWidth_ = std::max(1, (inner - (k - 1) * metrics_.spacingX) / k);
     const int rows = (count_ + k - 1) / k;
+    // Rows measured at this tile width keep their height; the others wait
+    // for the view under their estimate.
+    if (!estimate_ || tileWidth_ != measuredWidth_ || int(measured_.size()) != rows)
+        measured_.assign(size_t(rows), 0);
+    measuredWidth_ = tileWidth_;
     rowTop_.assign(size_t(rows) + 1, 0);
     rowHeight_.assign(size_t(rows), 0);
     int y = metrics_.margins.top();
     for (int r = 0; r < rows; ++r) {
         rowTop_[size_t(r)] = y;
-        int h = 0;
-        for (int c = 0; c < k; ++c) {
-            const int i = r * k + c;
-            if (i >= count_) break;
-            h = std::max(h, height_ ? height_(i, tileWidth_) : 100);
-        }
+        const bool exact = !estimate_ || measured_[size_t(r)];
+        const int h = rowHeightOf(r, exact ? height_ : estimate_);
         rowHeight_[size_t(r)] = h;
         y += h + (r + 1 < rows ? metrics_.spacingY : 0);
     }
@@ -65,6 +81,66 @@ void VirtualGrid::relayout() {
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, y - viewport()->height()));
     placeTiles();
+}
+
+std::pair<int, int> VirtualGrid::rowsMeeting(int fromY, int toY) const {
+    const int rows = int(rowTop_.size()) - 1;
+    int first =
+        int(std::upper_bound(rowTop_.begin(), rowTop_.begin() + rows, fromY) - rowTop_.begin()) - 1;
+    first = std::max(first, 0);
+    int last = first;
+    while (last < rows && rowTop_[size_t(last)] < toY) ++last;
+    return {first, last};
+}
+
+void VirtualGrid::measureRows(int fromY, int toY) {
+    if (!estimate_) return;
+    const int rows = int(rowTop_.size()) - 1;
+    // Measuring a row can pull further rows into the range: go on until the
+    // range holds measured rows only.
+    for (int pass = 0; pass < 16; ++pass) {
+        const auto [first, last] = rowsMeeting(fromY, toY);
+        const int scroll = verticalScrollBar()->value();
+        int above = 0, beforeTarget = 0;
+        bool changed = false;
+        for (int r = first; r < last; ++r) {
+            if (measured_[size_t(r)]) continue;
+            measured_[size_t(r)] = 1;
+            const int h = rowHeightOf(r, height_);
+            const int delta = h - rowHeight_[size_t(r)];
+            if (delta == 0) continue;
+            changed = true;
+            rowHeight_[size_t(r)] = h;
+            if (rowTop_[size_t(r)] < scroll) above += delta;
+            if (targetRow_ >= 0 && r < targetRow_) beforeTarget += delta;
+        }
+        if (!changed) return;
+        int y = metrics_.margins.top();
+        for (int r = 0; r < rows; ++r) {
+            rowTop_[size_t(r)] = y;
+            y += rowHeight_[size_t(r)] + (r + 1 < rows ? metrics_.spacingY : 0);
+        }
+        y += metrics_.margins.bottom();
+        rowTop_[size_t(rows)] = y;
+        QScrollBar* bar = verticalScrollBar();
+        {
+            // The content above the view grew or shrank: the view follows it
+            // without a repaint in between.
+            const QSignalBlocker block(bar);
+            bar->setRange(0, std::max(0, y - viewport()->height()));
+            bar->setValue(scroll + above);
+        }
+        fromY += above;
+        toY += above;
+        if (beforeTarget != 0 && targetRow_ >= 0) {
+            scrollTarget_ =
+                std::clamp(scrollTarget_ + beforeTarget, bar->minimum(), bar->maximum());
+            if (scrollAnim_.state() == QAbstractAnimation::Running) {
+                scrollAnim_.setStartValue(scrollAnim_.startValue().toInt() + above);
+                scrollAnim_.setEndValue(scrollTarget_);
+            }
+        }
+    }
 }
 
 QRect VirtualGrid::itemRect(int index) const {
@@ -77,16 +153,14 @@ QRect VirtualGrid::itemRect(int index) const {
 
 void VirtualGrid::placeTiles() {
     const int k = metrics_.columns;
-    const int rows = int(rowTop_.size()) - 1;
-    const int scroll = verticalScrollBar()->value();
     const int overscan = std::max(200, viewport()->height() / 2);
-    const int from = scroll - overscan, to = scroll + viewport()->height() + overscan;
-    // First and last row that meet [from, to).
-    int first =
-        int(std::upper_bound(rowTop_.begin(), rowTop_.begin() + rows, from) - rowTop_.begin()) - 1;
-    first = std::max(first, 0);
-    int last = first;
-    while (last < rows && rowTop_[size_t(last)] < to) ++last;
+    {
+        const int scroll = verticalScrollBar()->value();
+        measureRows(scroll - overscan, scroll + viewport()->height() + overscan);
+    }
+    const int scroll = verticalScrollBar()->value();
+    const auto [first, last] =
+        rowsMeeting(scroll - overscan, scroll + viewport()->height() + overscan);
     const int firstIndex = first * k, endIndex = std::min(count_, last * k);
     // Tiles far from the view go; those near it are built and placed.
     for (auto it = tiles_.begin(); it != tiles_.end();) {
@@ -113,18 +187,34 @@ void VirtualGrid::placeTiles() {
 }
 
 void VirtualGrid::scrollToItem(int index, double alignment, int ms) {
-    const QRect r = itemRect(index);
-    if (r.isNull()) return;
-    const int free = viewport()->height() - r.height();
-    int target = r.top() - int(alignment * free);
-    target = std::clamp(target, verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
-    scrollTarget_ = target;
+    if (index < 0 || index >= count_) return;
     scrollAnim_.stop();
+    targetRow_ = -1;
+    const int row = index / metrics_.columns;
+    const int overscan = std::max(200, viewport()->height() / 2);
+    auto targetFor = [&] {
+        const QRect r = itemRect(index);
+        const int free = viewport()->height() - r.height();
+        return std::clamp(r.top() - int(alignment * free), verticalScrollBar()->minimum(),
+                          verticalScrollBar()->maximum());
+    };
+    // The rows around the goal are measured first, so that the goal is where
+    // the item will really stand.
+    int target = targetFor();
+    for (int pass = 0; pass < 4; ++pass) {
+        measureRows(target - overscan, target + viewport()->height() + overscan);
+        const int next = targetFor();
+        if (next == target) break;
+        target = next;
+    }
+    scrollTarget_ = target;
     const int d = ZmMotion::d(ms);
     if (d <= 0 || target == verticalScrollBar()->value()) {
         verticalScrollBar()->setValue(target);
         return;
     }
+    // Rows measured on the way may move the goal; the scroll follows it.
+    targetRow_ = row;
     scrollAnim_.setDuration(d);
     scrollAnim_.setStartValue(verticalScrollBar()->value());
     scrollAnim_.setEndValue(target);
@@ -141,7 +231,10 @@ void VirtualGrid::scrollContentsBy(int, int) {
 }
 
 bool VirtualGrid::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Wheel) scrollAnim_.stop();
+    if (event->type() == QEvent::Wheel) {
+        scrollAnim_.stop();
+        targetRow_ = -1;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A scrolling grid that builds only the tiles near the visible part: a base
 // of thousands of reactions costs as many widgets as fit on the screen.
-// Tiles of one row share the row's height; rows may differ in height.
+// Tiles of one row share the row's height; rows may differ in height. With
+// an estimate set, a row is measured only when it first comes near the view
+// (a long list of rich text measures no more tiles than it builds); until
+// then the estimate holds its place.
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -36,6 +39,8 @@ public:
     void setRefresh(Refresh refresh) { refresh_ = std::move(refresh); }
     void setLayout(Layout layout) { layout_ = std::move(layout); }
     void setTileHeight(Height height) { height_ = std::move(height); }
+    // A cheap guess of a tile's height, used for rows not yet near the view.
+    void setEstimatedHeight(Height estimate) { estimate_ = std::move(estimate); }
 
     // Drops every tile and shows `count` items from the top.
     void reset(int count);
@@ -61,16 +66,25 @@ protected:
 private:
     void relayout();
     void placeTiles();
+    int rowHeightOf(int row, const Height& height) const;
+    // Measures the rows meeting [fromY, toY) that still hold an estimate and
+    // moves what follows them; the view and a running scroll keep their place.
+    void measureRows(int fromY, int toY);
+    std::pair<int, int> rowsMeeting(int fromY, int toY) const;
     Factory factory_;
     Refresh refresh_;
     Layout layout_;
     Height height_;
+    Height estimate_;
     int count_ = 0;
     Metrics metrics_;
     int tileWidth_ = 0;
     int left_ = 0;
     std::vector<int> rowTop_;  // per row, and the content height at the end
     std::vector<int> rowHeight_;
+    std::vector<char> measured_;  // per row, when an estimate is set
+    int measuredWidth_ = -1;
+    int targetRow_ = -1;  // the row a running scroll goes to
     QHash<int, QWidget*> tiles_;
     QVariantAnimation scrollAnim_;
     int scrollTarget_ = 0;

@@ -9,11 +9,14 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "app/reaction_text.h"
+#include "app/rich_text.h"
 #include "app/set_screens.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_drag_handle.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_pill.h"
+#include "app/widgets/equation_text.h"
 #include "app/widgets/marked_text.h"
 #include "app/widgets/virtual_grid.h"
 #include "tests/app/base_fixtures.h"
@@ -157,11 +160,24 @@ TEST_F(GenerateScreenTest, SearchFindsOverAllSetsAndStepsAround) {
     ASSERT_TRUE(test::waitUntil(
         [&] { return grid->verticalScrollBar()->value() == grid->scrollTarget(); }));
     auto* card = qobject_cast<ZmCard*>(grid->tile(30));
-    auto* eq = card->findChild<MarkedText*>("reaction_equation");
-    EXPECT_TRUE(eq->text().startsWith("31. SO₄²⁻"));
-    ASSERT_EQ(eq->marks().size(), 2u);
-    EXPECT_EQ(eq->marks()[0], std::make_pair(4, 7));  // after the prefix "31. "
-    EXPECT_EQ(eq->currentMark(), 0);
+    auto* eq = card->findChild<EquationText*>("reaction_equation");
+    ASSERT_NE(eq, nullptr);
+    EXPECT_TRUE(eq->text().plainText().startsWith("31. SO₄²⁻"));
+    // "so4" in "SO₄²⁻ + Ba²⁺ → BaSO₄": the current hit orange, the other
+    // yellow, the text around them unmarked; positions count after "31. ".
+    struct Mark {
+        int position;
+        std::optional<QColor> background;
+    } marks[] = {{3, std::nullopt},
+                 {4, QColor::fromRgba(kCurrentHitBackground)},
+                 {6, QColor::fromRgba(kCurrentHitBackground)},
+                 {7, std::nullopt},
+                 {4 + 16, std::nullopt},
+                 {4 + 17, QColor::fromRgba(kHitBackground)},
+                 {4 + 19, QColor::fromRgba(kHitBackground)}};
+    for (const Mark& m : marks)
+        EXPECT_EQ(eq->text().lookAt(m.position).background, m.background) << m.position;
+    EXPECT_EQ(eq->options().curHit, 0);
     auto* pill = screen->setList()->tile(1)->findChild<ZmPill*>("set_hits");
     EXPECT_TRUE(pill->isVisible());
     EXPECT_EQ(pill->text(), "2");
@@ -171,6 +187,10 @@ TEST_F(GenerateScreenTest, SearchFindsOverAllSetsAndStepsAround) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(counter(screen), "2/2");
     EXPECT_TRUE(field->hasFocus());
+    // The same card now has its second hit current.
+    eq = qobject_cast<ZmCard*>(grid->tile(30))->findChild<EquationText*>("reaction_equation");
+    EXPECT_EQ(eq->text().lookAt(4).background, QColor::fromRgba(kHitBackground));
+    EXPECT_EQ(eq->text().lookAt(4 + 17).background, QColor::fromRgba(kCurrentHitBackground));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(counter(screen), "1/2");
     ASSERT_TRUE(f.click("search_prev"));
