@@ -205,9 +205,8 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     listLayout_->setContentsMargins(16, 14, 16, 14);
     listLayout_->setSpacing(10);
     scroll_->setWidget(list_);
-    // The list shows the dialog's own background. An opaque widget inside the
-    // dialog's layer effect would also keep the barrier and the effect from
-    // painting beneath it, leaving what was on screen before.
+    // The list shows the dialog's own background, not the fill the scroll
+    // area gave it when it took it.
     scroll_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
     col->addWidget(scroll_, 1);

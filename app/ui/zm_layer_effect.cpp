@@ -1,12 +1,111 @@
 #include "app/ui/zm_layer_effect.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 #include <cmath>
 
 #include "app/ui/soft_shadow.h"
 
 namespace zm {
+
+namespace {
+
+// No widget under a layer counts as opaque. The toolkit leaves the area of an
+// opaque widget to that widget alone and paints nothing of its parents there,
+// not even when the widget lies inside a layer that is drawn moved, scaled or
+// faded somewhere else (or drawn only from its offscreen picture): the barrier
+// and the page under that area were never painted again, and the screen kept
+// showing what it showed before. A scroll area makes its list such a widget
+// by filling the list's background. So every widget under a layer gives up
+// its own background fill, and this filter paints the same fill at the start
+// of the widget's paint event instead; widgets that promise to paint every
+// pixel themselves lose only that promise.
+class LayerFill : public QObject {
+public:
+    static LayerFill& instance() {
+        static auto* fill = new LayerFill(QCoreApplication::instance());
+        return *fill;
+    }
+
+    // The widget carrying a layer: its descendants now and later.
+    void adoptOwner(QWidget* owner) {
+        owner->installEventFilter(this);
+        for (QObject* c : owner->children())
+            if (auto* w = qobject_cast<QWidget*>(c)) adopt(w);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ChildPolished) {
+            // Polished just before it first shows, with the fill its builder gave it.
+            if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) adopt(w);
+        } else if (e->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(o);
+            if (opaque(w)) {
+                // Made opaque again after it was adopted: give the fill up
+                // once this paint is over.
+                QMetaObject::invokeMethod(
+                    this,
+                    [w = QPointer<QWidget>(w)] {
+                        if (w) giveUpFill(w);
+                    },
+                    Qt::QueuedConnection);
+            }
+            if (w->property(kFill).toBool()) paintFill(w, static_cast<QPaintEvent*>(e)->region());
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static constexpr const char* kFill = "zmLayerFill";
+
+    void adopt(QWidget* w) {
+        if (w->isWindow()) return;  // pop-ups are windows of their own
+        giveUpFill(w);
+        // Installed again, it runs first: before a scroll area's own filter
+        // paints the view into its viewport.
+        w->installEventFilter(this);
+        for (QObject* c : w->children())
+            if (auto* child = qobject_cast<QWidget*>(c)) adopt(child);
+    }
+
+    // A widget with a layer of its own is never opaque to the toolkit.
+    static bool opaque(const QWidget* w) {
+        return !w->graphicsEffect() &&
+               (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+
+    static void giveUpFill(QWidget* w) {
+        if (!opaque(w)) return;
+        // The toolkit fills only widgets that do not paint all of themselves.
+        if (w->autoFillBackground() && !w->testAttribute(Qt::WA_OpaquePaintEvent) &&
+            !w->testAttribute(Qt::WA_NoSystemBackground))
+            w->setProperty(kFill, true);
+        w->setAutoFillBackground(false);
+        w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+    // The fill as the toolkit paints it, the styled background after it.
+    static void paintFill(QWidget* w, const QRegion& region) {
+        QPainter p(w);
+        p.setClipRegion(region);
+        p.fillRect(w->rect(), w->palette().brush(w->backgroundRole()));
+        if (w->testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption opt;
+            opt.initFrom(w);
+            w->style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, w);
+        }
+    }
+};
+
+}  // namespace
 
 ZmLayerEffect* ZmLayerEffect::of(QWidget* w) {
     if (auto* e = qobject_cast<ZmLayerEffect*>(w->graphicsEffect())) return e;
@@ -15,7 +114,9 @@ ZmLayerEffect* ZmLayerEffect::of(QWidget* w) {
     return e;
 }
 
-ZmLayerEffect::ZmLayerEffect(QWidget* w) : QGraphicsEffect(w) {}
+ZmLayerEffect::ZmLayerEffect(QWidget* w) : QGraphicsEffect(w) {
+    LayerFill::instance().adoptOwner(w);
+}
 
 void ZmLayerEffect::setEntrance(double opacity, QPointF offset) {
     if (opacity == opacity_ && offset == offset_) return;

@@ -1,7 +1,9 @@
 #pragma once
 // Paints a widget as a layer: shadows under it, and the widget itself moved,
 // scaled and faded. Cards (lift, press scale, shadow) and entrances (slide and
-// fade) share one effect per widget, each owning its own channel.
+// fade) share one effect per widget, each owning its own channel. Widgets
+// under a layer keep their look but never count as opaque to the toolkit, so
+// that whatever lies beneath them is painted while the layer moves or fades.
 
 #include <QGraphicsEffect>
 #include <functional>
