@@ -80,12 +80,13 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     }
     oneLineCardHeight_ =
         std::max(QFontMetrics(baseFont(kEquationSize)).height(), kCheckWidth) + 2 * kCardPadY;
-    equations_.reserve(sets_.size());
+    // The equations are normalised for search once: a keystroke only searches them.
+    searchTexts_.reserve(sets_.size());
     for (const SavedSet& set : sets_) {
         QStringList texts;
         texts.reserve(set.items.size());
-        for (const ReactionPtr& r : set.items) texts.append(r ? r->equation() : QString());
-        equations_.append(std::move(texts));
+        for (const ReactionPtr& r : set.items) texts.append(r ? _norm(r->equation()) : QString());
+        searchTexts_.append(std::move(texts));
     }
 
     auto* column = new QVBoxLayout(this);
@@ -272,7 +273,20 @@ QString GenerateScreen::query() const {
 }
 
 std::vector<SelectionHit> GenerateScreen::_hits() const {
-    return GenerateSelection::hits(query(), equations_);
+    // As findHits over every equation: the normalised query, non-overlapping,
+    // each search going on after the hit before.
+    std::vector<SelectionHit> out;
+    const QString q = _norm(query());
+    if (q.isEmpty()) return out;
+    for (int s = 0; s < searchTexts_.size(); ++s) {
+        const QStringList& texts = searchTexts_[s];
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString& t = texts[i];
+            for (qsizetype p = t.indexOf(q); p >= 0; p = t.indexOf(q, p + q.size()))
+                out.push_back({s, i, int(p), int(p + q.size())});
+        }
+    }
+    return out;
 }
 
 void GenerateScreen::onQueryChanged() {
@@ -439,8 +453,11 @@ void GenerateScreen::refreshHeader() {
     toggleText_->setVisible(wide);
     toggleIcon_->setToolTip(text);
     toggleIcon_->setVisible(!wide);
-    setThemedIcon(toggleIcon_, all ? QStringLiteral("deselect") : QStringLiteral("select_all"), 22,
-                  inkColour());
+    if (toggleIconAll_ != int(all)) {
+        toggleIconAll_ = int(all);
+        setThemedIcon(toggleIcon_, all ? QStringLiteral("deselect") : QStringLiteral("select_all"),
+                      22, inkColour());
+    }
 }
 
 QWidget* GenerateScreen::buildSetCard(int index, QWidget* parent) {
@@ -491,8 +508,13 @@ void GenerateScreen::refreshSetCard(int index, QWidget* w) {
     const SavedSet& set = sets_[index];
     const bool current = index == currentSet();
     card->setSelected(current);
-    if (auto* icon = card->findChild<QLabel*>(QStringLiteral("set_icon")))
+    // The icon is drawn again only when the card becomes or stops being current;
+    // a theme change redraws it by itself.
+    if (auto* icon = card->findChild<QLabel*>(QStringLiteral("set_icon"));
+        icon && icon->property("zmAccent") != QVariant(current)) {
         setThemedIcon(icon, QStringLiteral("description"), 22, accentOrSoft(current));
+        icon->setProperty("zmAccent", current);
+    }
     if (auto* name = card->findChild<MarkedText*>(QStringLiteral("set_name")))
         name->setText(set.name);
     const int n = int(set.items.size()), m = selection_.markedCount(index);

@@ -91,7 +91,7 @@ private:
     std::pair<std::vector<TextHit>, int> cardHits(int index) const;
 
     QList<SavedSet> sets_;
-    QList<QStringList> equations_;  // plain equation texts, per set
+    QList<QStringList> searchTexts_;  // the equations normalised for search, per set
     GenerateSelection selection_;
     int current_ = 0;
     int currentHit_ = 0;
@@ -118,6 +118,7 @@ private:
     MarkedText* header_ = nullptr;
     QPushButton* toggleText_ = nullptr;
     QToolButton* toggleIcon_ = nullptr;
+    int toggleIconAll_ = -1;  // which icon the toggle shows: 1 clear all, 0 mark all
     VirtualGrid* grid_ = nullptr;
 };
 

@@ -65,14 +65,21 @@ private:
 
 namespace {
 
-struct Builder {
-    QTextCursor& cursor;
+// A run of characters with one format: text, or the U+FFFC of an inline box.
+struct Piece {
+    QString text;
+    QTextCharFormat format;
+};
+
+// Flattens a span tree into its runs, in order, and collects its boxes.
+struct Flattener {
+    std::vector<Piece>& pieces;
     std::vector<ZmPlaceholderSpan>& boxes;
     QColor ambient;
 
     void add(const TextSpan& span, const TextStyle& inherited) {
         const TextStyle& style = span.style ? *span.style : inherited;
-        if (!span.text.isEmpty()) cursor.insertText(span.text, formatFor(style, ambient));
+        if (!span.text.isEmpty()) pieces.push_back({span.text, formatFor(style, ambient)});
         for (const InlineSpan& child : span.children) {
             if (const auto* text = std::get_if<TextSpan>(&child.item)) {
                 add(*text, style);
@@ -84,11 +91,32 @@ struct Builder {
                 format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                 if (!box.tooltip.isEmpty()) format.setToolTip(box.tooltip);
                 boxes.push_back(box);
-                cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+                pieces.push_back({QString(QChar::ObjectReplacementCharacter), format});
             }
         }
     }
 };
+
+// The index of `format` among `formats`, added when new. A line has a handful
+// of distinct formats.
+int formatIndex(std::vector<QTextCharFormat>& formats, const QTextCharFormat& format) {
+    for (size_t i = 0; i < formats.size(); ++i)
+        if (formats[i] == format) return int(i);
+    formats.push_back(format);
+    return int(formats.size()) - 1;
+}
+
+// Each character's format index, and the characters in order.
+std::vector<int> charFormatsOf(const std::vector<Piece>& pieces,
+                               std::vector<QTextCharFormat>& formats, QString* chars) {
+    std::vector<int> out;
+    for (const Piece& piece : pieces) {
+        const int index = formatIndex(formats, piece.format);
+        out.insert(out.end(), size_t(piece.text.size()), index);
+        if (chars) *chars += piece.text;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -107,13 +135,66 @@ RichText::RichText(const TextSpan& span, std::optional<QColor> ambient, double m
     handler_ = std::make_unique<Handler>(boxes_);
     document_->documentLayout()->registerHandler(kBoxObjectType, handler_.get());
 
+    std::vector<Piece> pieces;
+    Flattener{pieces, boxes_, ambient.value_or(defaultInk())}.add(span, root);
     QTextCursor cursor(document_.get());
-    Builder builder{cursor, boxes_, ambient.value_or(defaultInk())};
     // One edit: the layout runs once for the whole text, not after each run.
     document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth);
     cursor.beginEditBlock();
-    builder.add(span, root);
+    for (const Piece& piece : pieces) cursor.insertText(piece.text, piece.format);
     cursor.endEditBlock();
+
+    charFormats_ = charFormatsOf(pieces, formats_, &chars_);
+    // A "\r\n" goes in as one block break: positions would no longer be
+    // character indices, and such a text is only ever built anew.
+    if (document_->characterCount() != chars_.size() + 1) {
+        chars_.clear();
+        formats_.clear();
+        charFormats_.clear();
+    }
+}
+
+RichText::Restyle RichText::restyle(const TextSpan& span, std::optional<QColor> ambient) {
+    const TextStyle root = span.style.value_or(TextStyle{});
+    if (chars_.isEmpty() || root.font() != document_->defaultFont()) return Restyle::Failed;
+    std::vector<Piece> pieces;
+    std::vector<ZmPlaceholderSpan> boxes;
+    Flattener{pieces, boxes, ambient.value_or(defaultInk())}.add(span, root);
+    if (boxes.size() != boxes_.size()) return Restyle::Failed;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].size != boxes_[i].size) return Restyle::Failed;
+    QString chars;
+    chars.reserve(chars_.size());
+    std::vector<QTextCharFormat> formats = formats_;
+    const std::vector<int> next = charFormatsOf(pieces, formats, &chars);
+    if (chars != chars_) return Restyle::Failed;
+
+    // The boxes keep their places and sizes; their painters are the new ones.
+    for (size_t i = 0; i < boxes.size(); ++i) boxes_[i] = std::move(boxes[i]);
+    bool changed = false;
+    QTextCursor cursor(document_.get());
+    const int n = int(next.size());
+    for (int i = 0; i < n;) {
+        if (next[size_t(i)] == charFormats_[size_t(i)]) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && next[size_t(end)] == next[size_t(i)] &&
+               next[size_t(end)] != charFormats_[size_t(end)])
+            ++end;
+        if (!changed) cursor.beginEditBlock();
+        changed = true;
+        cursor.setPosition(i);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(formats[size_t(next[size_t(i)])]);
+        i = end;
+    }
+    // One edit: the changed runs are laid out again once, at the same width.
+    if (changed) cursor.endEditBlock();
+    formats_ = std::move(formats);
+    charFormats_ = next;
+    return changed ? Restyle::Restyled : Restyle::Unchanged;
 }
 
 RichText::~RichText() {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QSizeF>
+#include <QTextCharFormat>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,14 @@ public:
     ~RichText();
     RichText(const RichText&) = delete;
     RichText& operator=(const RichText&) = delete;
+
+    // Takes the look of `span`, which holds the same characters and the same
+    // inline boxes as the text laid out, such as the same line with other
+    // search marks: only the runs whose format changed are formatted again,
+    // and the document is not built anew. Fails, changing nothing, when the
+    // characters, a box's size or the base font differ.
+    enum class Restyle { Unchanged, Restyled, Failed };
+    Restyle restyle(const TextSpan& span, std::optional<QColor> ambient = std::nullopt);
 
     // Lays the text out at most `maxWidth` wide; a negative width lays it out
     // on as few lines as its line breaks allow.
@@ -72,6 +81,12 @@ private:
     std::unique_ptr<QTextDocument> document_;
     std::unique_ptr<Handler> handler_;
     std::vector<ZmPlaceholderSpan> boxes_;
+    // What was inserted, for restyle: the characters, the distinct formats
+    // and each character's format among them. Empty when the document's
+    // positions do not follow the characters one to one (a "\r\n").
+    QString chars_;
+    std::vector<QTextCharFormat> formats_;
+    std::vector<int> charFormats_;
 };
 
 // The height of the span laid out at most `maxWidth` wide.

@@ -44,13 +44,18 @@ EquationText::EquationText(ReactionPtr reaction, EquationTextOptions options, QW
 
 EquationText::~EquationText() = default;
 
-void EquationText::rebuild() {
+QColor EquationText::currentInk() const {
     // Without a colour of its own the text takes the surrounding text colour,
     // and follows it when the theme changes.
-    ink_ = options_.color.value_or(palette().color(QPalette::WindowText));
-    if (!ink_.isValid()) ink_ = defaultInk();
+    const QColor ink = options_.color.value_or(palette().color(QPalette::WindowText));
+    return ink.isValid() ? ink : defaultInk();
+}
+
+void EquationText::rebuild() {
+    ink_ = currentInk();
     text_ = std::make_unique<RichText>(spanFor(*reaction_, options_, ink_), ink_);
     heightAt_ = {-1, 0};
+    hints_.reset();
     text_->setWidth(width() > 0 ? width() : -1);
     updateGeometry();
     update();
@@ -60,7 +65,19 @@ void EquationText::setHits(std::vector<TextHit> hits, int curHit) {
     if (hits == options_.hits && curHit == options_.curHit) return;
     options_.hits = std::move(hits);
     options_.curHit = curHit;
-    // Marks change colours only: the height stays what it was.
+    // Marks change colours only: the laid-out text takes the new colours in
+    // place, and neither its size nor the card's layout changes.
+    if (currentInk() == ink_) {
+        switch (text_->restyle(spanFor(*reaction_, options_, ink_), ink_)) {
+            case RichText::Restyle::Unchanged:
+                return;
+            case RichText::Restyle::Restyled:
+                update();
+                return;
+            case RichText::Restyle::Failed:
+                break;
+        }
+    }
     const auto height = heightAt_;
     rebuild();
     heightAt_ = height;
@@ -79,13 +96,22 @@ int EquationText::heightForWidth(int width) const {
     return heightAt_.second;
 }
 
+const EquationText::Hints& EquationText::hints() const {
+    // Layouts ask for both over and over; each answer lays the text out anew.
+    if (!hints_) {
+        const QSize natural = ceilSize(text_->sizeAt(-1));
+        // As narrow as its widest unbreakable piece: an arrow, a drawing or a formula.
+        hints_ = Hints{natural, {int(std::ceil(text_->minimumWidth())), natural.height()}};
+    }
+    return *hints_;
+}
+
 QSize EquationText::sizeHint() const {
-    return ceilSize(text_->sizeAt(-1));
+    return hints().size;
 }
 
 QSize EquationText::minimumSizeHint() const {
-    // As narrow as its widest unbreakable piece: an arrow, a drawing or a formula.
-    return {int(std::ceil(text_->minimumWidth())), ceilSize(text_->sizeAt(-1)).height()};
+    return hints().minimum;
 }
 
 void EquationText::changeEvent(QEvent* event) {

@@ -66,6 +66,12 @@ protected:
 
 private:
     void rebuild();
+    QColor currentInk() const;
+    struct Hints {
+        QSize size;
+        QSize minimum;
+    };
+    const Hints& hints() const;
     const ZmPlaceholderSpan* linkAt(QPointF point) const;
 
     ReactionPtr reaction_;
@@ -74,6 +80,8 @@ private:
     std::unique_ptr<RichText> text_;
     // The last height asked for: layouts ask again and again at one width.
     mutable std::pair<int, int> heightAt_{-1, 0};
+    // The natural and the smallest size, until the text is built anew.
+    mutable std::optional<Hints> hints_;
 };
 
 // The screen element for a reaction in a list.

@@ -20,6 +20,7 @@
 #include "app/widgets/marked_text.h"
 #include "app/widgets/virtual_grid.h"
 #include "tests/app/base_fixtures.h"
+#include "tests/app/sample_base.h"
 #include "tests/app/screen_frame.h"
 
 namespace zm {
@@ -225,6 +226,32 @@ TEST_F(GenerateScreenTest, HitsInOneTextDoNotOverlap) {
     EXPECT_EQ(screen->currentHit(), 3);
     screen->_step(+1);
     EXPECT_EQ(screen->currentHit(), 0);
+}
+
+// The screen searches equations it normalised once; its hits are those of
+// the shared search rule over the plain equations, for every kind of query.
+TEST_F(GenerateScreenTest, HitsAreThoseOfTheSearchRuleOverEveryEquation) {
+    QList<SavedSet> sets = test::sampleBase(4, 60);
+    sets.append(
+        SavedSet{"Aralash",
+                 {reactionOf({"aaaa", "AaA"}, {"b"}), reactionOf({"SO₄²⁻", "Ba²⁺"}, {"BaSO₄"}),
+                  reactionOf({"Fe³⁺", "3OH⁻"}, {"Fe(OH)₃"}), test::chainReaction("Cu", "CuO")}});
+    sets.append(SavedSet{"Bo'sh", {}});
+    BaseStore::_write(sets);
+    test::ScreenFrame f;
+    GenerateScreen* screen = push(f);
+    QList<QStringList> equations;
+    for (const SavedSet& set : screen->sets()) {
+        QStringList texts;
+        for (const ReactionPtr& r : set.items) texts.append(r ? r->equation() : QString());
+        equations.append(texts);
+    }
+    for (const char* query : {"h", " H2O ", "aa", "a", "so4", "SO₄²⁻", "2-", "3+", "(oh)3", "cu",
+                              " → ", "+", "xyz", "", "  "}) {
+        screen->searchField()->setText(QString::fromUtf8(query));
+        EXPECT_EQ(screen->_hits(), GenerateSelection::hits(QString::fromUtf8(query), equations))
+            << query;
+    }
 }
 
 TEST_F(GenerateScreenTest, PaneWidthAndColumnsFollowTheWindow) {

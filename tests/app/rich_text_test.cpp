@@ -236,5 +236,85 @@ TEST(RichText, RunsKeepTheirLook) {
     EXPECT_EQ(hit.background, QColor::fromRgba(0xFFFF9800));
 }
 
+// A line restyled with other search marks looks exactly like the same line
+// built anew: every pixel, every character's format, the size. Marks come,
+// move over bold and plain runs, touch the arrow and a drawing, and go.
+TEST(RichText, RestyledMarksLookLikeATextBuiltAnew) {
+    Reaction r;
+    r.left = {makeSubstance(Substance{.t = "2Na", .l = true}), sub("2HCl")};
+    r.right = {sub("2NaCl"), sub("C₂H₅OH", ethanol())};
+    r.c = "t°";
+    r.yt = "https://youtu.be/dQw4w9WgXcQ";
+    const Reaction reaction = r;
+    TextStyle style = atSize(17);
+    style.color = QColor(30, 40, 50);
+    auto spanWith = [&](std::vector<TextHit> hits, int current) {
+        ReactionSpanOptions options;
+        options.boldLocked = true;
+        options.prefix = "12. ";
+        options.youtube = true;
+        options.hits = std::move(hits);
+        options.curHit = current;
+        return buildReactionSpan(reaction, style, {}, options);
+    };
+    const int length = int(reaction.equation().size());
+    const struct Step {
+        std::vector<TextHit> hits;
+        int current;
+    } steps[] = {
+        {{{0, 2}, {5, 7}}, 0},        // in the bold "2Na" and in "2HCl"
+        {{{0, 2}, {5, 7}}, 1},        // the other one current
+        {{{1, 3}}, -1},               // across the end of the bold run
+        {{{6, 14}}, 0},               // over the arrow
+        {{{length - 4, length}}, 0},  // inside the drawn structure
+        {{}, -1},                     // all gone
+        {{{0, length}}, 0},           // everything
+    };
+    const double width = 260;  // wraps onto more than one line
+    RichText text(spanWith({}, -1), QColor(Qt::blue), width);
+    ASSERT_GT(text.size().height(), RichText(spanWith({}, -1), QColor(Qt::blue)).size().height());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message()
+                     << "hits " << step.hits.size() << " current " << step.current);
+        const TextSpan span = spanWith(step.hits, step.current);
+        EXPECT_NE(text.restyle(span, QColor(Qt::blue)), RichText::Restyle::Failed);
+        const RichText fresh(span, QColor(Qt::blue), width);
+        EXPECT_EQ(text.size(), fresh.size());
+        ASSERT_EQ(text.plainText(), fresh.plainText());
+        for (int i = 0; i < int(fresh.plainText().size()); ++i) {
+            const RichText::CharLook a = text.lookAt(i), b = fresh.lookAt(i);
+            EXPECT_EQ(a.weight, b.weight) << i;
+            EXPECT_EQ(a.foreground, b.foreground) << i;
+            EXPECT_EQ(a.background, b.background) << i;
+        }
+        EXPECT_EQ(paintedOnImage(text), paintedOnImage(fresh));
+        EXPECT_EQ(text.placedBoxes().size(), fresh.placedBoxes().size());
+    }
+    // The same marks again change nothing.
+    EXPECT_EQ(text.restyle(spanWith({{0, length}}, 0), QColor(Qt::blue)),
+              RichText::Restyle::Unchanged);
+}
+
+TEST(RichText, RestyleRefusesOtherTextAndKeepsTheOldOne) {
+    const TextSpan water =
+        buildReactionSpan(*reaction({sub("2H₂"), sub("O₂")}, {sub("2H₂O")}), atSize(16), {});
+    RichText text(water);
+    const QString before = text.plainText();
+    const QSizeF size = text.size();
+    // Other characters, another box size, another base font.
+    const TextSpan other =
+        buildReactionSpan(*reaction({sub("2H₂"), sub("Cl₂")}, {sub("2HCl")}), atSize(16), {});
+    const TextSpan longerArrow = buildReactionSpan(
+        *reaction({sub("2H₂"), sub("O₂")}, {sub("2H₂O")}, "t°, katalizator"), atSize(16), {});
+    const TextSpan larger =
+        buildReactionSpan(*reaction({sub("2H₂"), sub("O₂")}, {sub("2H₂O")}), atSize(20), {});
+    for (const TextSpan* span : {&other, &longerArrow, &larger}) {
+        EXPECT_EQ(text.restyle(*span), RichText::Restyle::Failed);
+        EXPECT_EQ(text.plainText(), before);
+        EXPECT_EQ(text.size(), size);
+    }
+    EXPECT_EQ(text.restyle(water), RichText::Restyle::Unchanged);
+}
+
 }  // namespace
 }  // namespace zm
