@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/build_info.h"
 #include "app/home_layout.h"
 
 class QLabel;
@@ -39,7 +40,7 @@ const std::vector<HomeSection>& homeSections();
 class HomeMenu : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kVersion = "v1.79.12";
+    static constexpr const char* kVersion = "v" ZM_VERSION_TEXT;
 
     explicit HomeMenu(QWidget* parent = nullptr);
 

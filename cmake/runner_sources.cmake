@@ -1,3 +1,5 @@
 zm_runner(runner/win32_window.cpp)
 zm_runner(runner/engine_window.cpp)
 zm_runner(runner/command_line.cpp)
+zm_runner(runner/program_identity.cpp)
+zm_runner(runner/runner.qrc)

@@ -5,6 +5,7 @@
 
 #include "runner/command_line.h"
 #include "runner/engine_window.h"
+#include "runner/program_identity.h"
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
@@ -22,10 +23,10 @@ int main(int argc, char** argv) {
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
-    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zelmoran_app"));
-    QApplication::setApplicationVersion(QStringLiteral("1.79.12+147"));
+    zm::runner::applyProgramIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
 
     zm::platform::EngineProject project;
