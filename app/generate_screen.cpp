@@ -273,20 +273,8 @@ QString GenerateScreen::query() const {
 }
 
 std::vector<SelectionHit> GenerateScreen::_hits() const {
-    // As findHits over every equation: the normalised query, non-overlapping,
-    // each search going on after the hit before.
-    std::vector<SelectionHit> out;
-    const QString q = _norm(query());
-    if (q.isEmpty()) return out;
-    for (int s = 0; s < searchTexts_.size(); ++s) {
-        const QStringList& texts = searchTexts_[s];
-        for (int i = 0; i < texts.size(); ++i) {
-            const QString& t = texts[i];
-            for (qsizetype p = t.indexOf(q); p >= 0; p = t.indexOf(q, p + q.size()))
-                out.push_back({s, i, int(p), int(p + q.size())});
-        }
-    }
-    return out;
+    // The equations were normalised once when the base was loaded.
+    return GenerateSelection::normalisedHits(_norm(query()), searchTexts_);
 }
 
 void GenerateScreen::onQueryChanged() {

@@ -67,11 +67,24 @@ std::vector<std::pair<int, int>> GenerateSelection::generateOrder() const {
 }
 
 std::vector<SelectionHit> GenerateSelection::hits(const QString& query, const QList<QStringList>& equations) {
+    QList<QStringList> normalised;
+    normalised.reserve(equations.size());
+    for (const QStringList& set : equations) {
+        QStringList texts;
+        texts.reserve(set.size());
+        for (const QString& e : set) texts.append(_norm(e));
+        normalised.append(texts);
+    }
+    return normalisedHits(_norm(query.trimmed()), normalised);
+}
+
+std::vector<SelectionHit> GenerateSelection::normalisedHits(const QString& normQuery,
+                                                            const QList<QStringList>& normEquations) {
     std::vector<SelectionHit> out;
-    if (_norm(query.trimmed()).isEmpty()) return out;
-    for (int s = 0; s < equations.size(); ++s)
-        for (int i = 0; i < equations[s].size(); ++i)
-            for (const TextHit& h : findHits(equations[s][i], query.trimmed()))
+    if (normQuery.isEmpty()) return out;
+    for (int s = 0; s < normEquations.size(); ++s)
+        for (int i = 0; i < normEquations[s].size(); ++i)
+            for (const TextHit& h : findNormalisedHits(normEquations[s][i], normQuery))
                 out.push_back({s, i, h.start, h.end});
     return out;
 }

@@ -40,6 +40,9 @@ public:
 
     // Hits of `query` over the plain equation texts of every set.
     static std::vector<SelectionHit> hits(const QString& query, const QList<QStringList>& equations);
+    // The same over equations and a query already passed through _norm.
+    static std::vector<SelectionHit> normalisedHits(const QString& normQuery,
+                                                    const QList<QStringList>& normEquations);
 
     // The current hit index after stepping by delta among n hits, wrapping around.
     static int stepped(int current, int delta, int n);

@@ -23,6 +23,8 @@ QString _norm(const QString& text) {
             out.append(QChar(u'+'));
         } else if (u == 0x207B) {
             out.append(QChar(u'-'));
+        } else if (u < 0x80) {
+            out.append(u >= u'A' && u <= u'Z' ? QChar(char16_t(u + 32)) : c);
         } else {
             const QString lower = QString(c).toLower();
             out.append(lower.size() == 1 ? lower.at(0) : c);
@@ -32,10 +34,14 @@ QString _norm(const QString& text) {
 }
 
 std::vector<TextHit> findHits(const QString& text, const QString& query) {
-    std::vector<TextHit> hits;
     const QString q = _norm(query);
+    if (q.isEmpty()) return {};
+    return findNormalisedHits(_norm(text), q);
+}
+
+std::vector<TextHit> findNormalisedHits(const QString& t, const QString& q) {
+    std::vector<TextHit> hits;
     if (q.isEmpty()) return hits;
-    const QString t = _norm(text);
     qsizetype from = 0;
     while (true) {
         const qsizetype p = t.indexOf(q, from);

@@ -22,4 +22,7 @@ struct TextHit {
 // searched from the start and continued after each hit ("aa" in "aaaa" gives 0 and 2).
 std::vector<TextHit> findHits(const QString& text, const QString& query);
 
+// The same over a text and a query that are already normalised.
+std::vector<TextHit> findNormalisedHits(const QString& normText, const QString& normQuery);
+
 }  // namespace zm
