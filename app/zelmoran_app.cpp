@@ -167,6 +167,15 @@ void ZelmoranApp::resizeEvent(QResizeEvent* event) {
     layoutLayers();
 }
 
+// In the system mode the look follows the desktop when it switches between
+// light and dark while the application runs.
+void ZelmoranApp::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange &&
+        ZmThemeMode::instance().mode() == ZmThemeMode::Mode::System)
+        applyThemeMode(this, true);
+}
+
 void ZelmoranApp::layoutLayers() {
     frame_->setGeometry(rect());
     gate_->setGeometry(frame_->rect());

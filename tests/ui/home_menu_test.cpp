@@ -219,6 +219,27 @@ TEST_F(HomeThemeTest, SystemModeAsksTheDesktopNotTheInstalledPalette) {
     EXPECT_FALSE(ZmThemeMode::instance().isDark(nullptr));
 }
 
+TEST_F(HomeThemeTest, SystemModeFollowsTheDesktopSwitchingWhileRunning) {
+    bool desktopDark = false;
+    ZmThemeMode::setSystemDarkProvider([&] { return desktopDark; });
+    ZmThemeMode::instance().set(ZmThemeMode::Mode::System);
+    ZelmoranApp app(nullptr);
+    app.show();
+    EXPECT_FALSE(ZmTheme::instance().shownDark());
+
+    desktopDark = true;
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(&app, &themeChange);
+    ASSERT_TRUE(test::waitUntil([] { return ZmTheme::instance().shownDark(); }));
+
+    // An explicit mode is kept whatever the desktop does.
+    ZmThemeMode::instance().set(ZmThemeMode::Mode::Dark);
+    desktopDark = false;
+    QApplication::sendEvent(&app, &themeChange);
+    QTest::qWait(300);
+    EXPECT_TRUE(ZmTheme::instance().shownDark());
+}
+
 TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
     ZelmoranApp app(nullptr);
     app.resize(1000, 900);
