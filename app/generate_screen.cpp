@@ -562,14 +562,14 @@ QWidget* GenerateScreen::buildReactionCard(int index, QWidget* parent) {
     auto* check = new QCheckBox(content);
     check->setObjectName(QStringLiteral("reaction_check"));
     check->setFixedWidth(kCheckWidth);
-    row->addWidget(check, 0, Qt::AlignTop);
+    row->addWidget(check, 0, Qt::AlignVCenter);
     ReactionPtr reaction = sets_[currentSet()].items.value(index);
     if (!reaction) reaction = makeReaction(Reaction{});
     // Built with its hits, so that the refresh that follows changes nothing.
     auto [hits, current] = cardHits(index);
     auto* eq = equationText(reaction, equationOptions(index, std::move(hits), current), content);
     eq->setObjectName(QStringLiteral("reaction_equation"));
-    row->addWidget(eq, 1, Qt::AlignTop);
+    row->addWidget(eq, 1, Qt::AlignVCenter);
     card->setChild(content);
     QPointer<GenerateScreen> self(this);
     connect(check, &QCheckBox::toggled, this, [self, index](bool on) {
