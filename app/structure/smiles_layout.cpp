@@ -58,8 +58,10 @@ struct Constraint {
 class InitialPlacement {
 public:
     InitialPlacement(const std::vector<std::vector<int>>& adjacency,
-                     const std::vector<std::vector<int>>& rings, const std::vector<char>& linear)
-        : adj_(adjacency),
+                     const std::vector<std::vector<int>>& rings, const std::vector<char>& linear,
+                     bool bridges = false)
+        : bridges_(bridges),
+          adj_(adjacency),
           rings_(rings),
           linear_(linear),
           pos_(adjacency.size()),
@@ -237,6 +239,12 @@ private:
             gx /= count;
             gy /= count;
 
+            if (bridges_ && placeBridges(ring)) {
+                ringPlaced_[r] = 1;
+                any = true;
+                continue;
+            }
+
             const Offset2 P = pos_[p];
             const Offset2 Q = pos_[q];
             const double mx = (P.x + Q.x) / 2;
@@ -269,6 +277,37 @@ private:
         return any;
     }
 
+    // A ring that shares more than one bond with the rings placed so far
+    // closes a bridge, as in norbornane or adamantane: polygon fusion on the
+    // first shared bond would put its free atoms onto placed ones. Each run
+    // of free atoms goes instead on the straight line between the placed
+    // atoms at its ends, for the relaxation to bend into shape. Reports
+    // whether the ring was such a ring.
+    bool placeBridges(const std::vector<int>& ring) {
+        const int m = static_cast<int>(ring.size());
+        int held = 0;
+        for (int w : ring) held += placed(w) ? 1 : 0;
+        if (held < 3 || held == m) return false;
+        int start = 0;
+        while (!placed(ring[start]) || placed(ring[(start + 1) % m])) ++start;
+        for (int i = 0; i < m;) {
+            const int a = (start + i) % m;
+            int k = 0;
+            while (!placed(ring[(a + 1 + k) % m])) ++k;
+            if (k > 0) {
+                const Offset2 A = pos_[ring[a]];
+                const Offset2 B = pos_[ring[(a + k + 1) % m]];
+                for (int l = 1; l <= k; ++l) {
+                    const double f = static_cast<double>(l) / (k + 1);
+                    put(ring[(a + l) % m], A.x + (B.x - A.x) * f, A.y + (B.y - A.y) * f);
+                }
+            }
+            i += k + 1;
+        }
+        return true;
+    }
+
+    const bool bridges_;
     const std::vector<std::vector<int>>& adj_;
     const std::vector<std::vector<int>>& rings_;
     const std::vector<char>& linear_;
@@ -277,6 +316,118 @@ private:
     std::vector<char> visited_;
     std::vector<char> ringPlaced_;
 };
+
+// Pulls bonds to their lengths and neighbour pairs to their angle distances
+// while atoms closer than 1.55 push each other apart (bonded ones too). The
+// step falls from 0.14 to 0.02 over the passes.
+void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
+           const std::vector<std::vector<char>>* apart = nullptr) {
+    const int n = static_cast<int>(pos.size());
+    std::vector<Offset2> disp(n);
+    for (int pass = 0; pass < 250; ++pass) {
+        std::fill(disp.begin(), disp.end(), Offset2{});
+        for (const Constraint& c : constraints) {
+            const double wx = pos[c.v].x - pos[c.u].x;
+            const double wy = pos[c.v].y - pos[c.u].y;
+            const double len = std::max(std::sqrt(wx * wx + wy * wy), 1e-6);
+            const double f = (len - c.d) / len * 0.5;
+            disp[c.u].x += wx * f;
+            disp[c.u].y += wy * f;
+            disp[c.v].x -= wx * f;
+            disp[c.v].y -= wy * f;
+        }
+        for (int l = 0; l < n; ++l) {
+            for (int m = l + 1; m < n; ++m) {
+                const double wx = pos[m].x - pos[l].x;
+                const double wy = pos[m].y - pos[l].y;
+                const double d2 = wx * wx + wy * wy;
+                if (d2 >= 1.55 * 1.55) continue;
+                const double len = std::max(std::sqrt(d2), 1e-6);
+                const double e = (1.55 - len) / len * 0.12;
+                disp[l].x -= wx * e;
+                disp[l].y -= wy * e;
+                disp[m].x += wx * e;
+                disp[m].y += wy * e;
+                if (apart && !(*apart)[l][m] && len < 1.0) {
+                    const double a = (1.0 - len) / len * 0.5;
+                    disp[l].x -= wx * a;
+                    disp[l].y -= wy * a;
+                    disp[m].x += wx * a;
+                    disp[m].y += wy * a;
+                }
+            }
+        }
+        const double step = (1.0 - pass / 250.0) * 0.12 + 0.02;
+        for (int i = 0; i < n; ++i) {
+            pos[i].x += disp[i].x * 2 * step;
+            pos[i].y += disp[i].y * 2 * step;
+        }
+    }
+}
+
+// Two atoms without a bond between them closer than this many bond lengths
+// read as one atom or as a bond running through an atom.
+constexpr double kOverlap = 0.5;
+
+// The closest pair of atoms that are not bonded, as its distance.
+double closestUnbonded(const std::vector<Offset2>& pos,
+                       const std::vector<std::vector<char>>& bonded) {
+    const int n = static_cast<int>(pos.size());
+    double best = INFINITY;
+    for (int l = 0; l < n; ++l) {
+        for (int m = l + 1; m < n; ++m) {
+            if (bonded[l][m]) continue;
+            best = std::min(best, std::hypot(pos[m].x - pos[l].x, pos[m].y - pos[l].y));
+        }
+    }
+    return best;
+}
+
+// A relaxed drawing can still hold two atoms on one spot: in bridged rings
+// such as bicyclooctane or adamantane, whose rings share more than a bond,
+// polygon fusion puts atoms onto placed ones, and the relaxation is symmetric
+// enough to keep them there. Such a drawing is placed again with bridges laid
+// straight across, then shaken a few times, each try relaxed with an extra
+// push between unbonded atoms closer than a bond; the roomiest result is
+// kept. A drawing without such a pair is left exactly as it is.
+void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
+                     const std::vector<PBond>& bonds, const std::vector<std::vector<int>>& adj,
+                     const std::vector<std::vector<int>>& rings, const std::vector<char>& linear,
+                     ZmRandom& random) {
+    const int n = static_cast<int>(pos.size());
+    std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
+    for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
+    double keptRoom = closestUnbonded(pos, bonded);
+    if (keptRoom >= kOverlap) return;
+    std::vector<Offset2> kept = pos;
+    {
+        std::vector<Offset2> trial = InitialPlacement(adj, rings, linear, true).run();
+        for (Offset2& p : trial) {
+            p.x += (nextUnit(random) - 0.5) * 0.05;
+            p.y += (nextUnit(random) - 0.5) * 0.05;
+        }
+        relax(trial, constraints, &bonded);
+        const double room = closestUnbonded(trial, bonded);
+        if (room > keptRoom) {
+            kept = std::move(trial);
+            keptRoom = room;
+        }
+    }
+    for (int round = 0; round < 8 && keptRoom < kOverlap; ++round) {
+        std::vector<Offset2> trial = kept;
+        for (Offset2& p : trial) {
+            p.x += (nextUnit(random) - 0.5) * 1.0;
+            p.y += (nextUnit(random) - 0.5) * 1.0;
+        }
+        relax(trial, constraints, &bonded);
+        const double room = closestUnbonded(trial, bonded);
+        if (room > keptRoom) {
+            kept = std::move(trial);
+            keptRoom = room;
+        }
+    }
+    pos = std::move(kept);
+}
 
 std::vector<Offset2> rotated(const std::vector<Offset2>& points, double angle) {
     const double c = std::cos(angle);
@@ -434,39 +585,8 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
         p.y += (nextUnit(random) - 0.5) * 0.05;
     }
 
-    std::vector<Offset2> disp(n);
-    for (int pass = 0; pass < 250; ++pass) {
-        std::fill(disp.begin(), disp.end(), Offset2{});
-        for (const Constraint& c : constraints) {
-            const double wx = pos[c.v].x - pos[c.u].x;
-            const double wy = pos[c.v].y - pos[c.u].y;
-            const double len = std::max(std::sqrt(wx * wx + wy * wy), 1e-6);
-            const double f = (len - c.d) / len * 0.5;
-            disp[c.u].x += wx * f;
-            disp[c.u].y += wy * f;
-            disp[c.v].x -= wx * f;
-            disp[c.v].y -= wy * f;
-        }
-        for (int l = 0; l < n; ++l) {
-            for (int m = l + 1; m < n; ++m) {
-                const double wx = pos[m].x - pos[l].x;
-                const double wy = pos[m].y - pos[l].y;
-                const double d2 = wx * wx + wy * wy;
-                if (d2 >= 1.55 * 1.55) continue;
-                const double len = std::max(std::sqrt(d2), 1e-6);
-                const double e = (1.55 - len) / len * 0.12;
-                disp[l].x -= wx * e;
-                disp[l].y -= wy * e;
-                disp[m].x += wx * e;
-                disp[m].y += wy * e;
-            }
-        }
-        const double step = (1.0 - pass / 250.0) * 0.12 + 0.02;
-        for (int i = 0; i < n; ++i) {
-            pos[i].x += disp[i].x * 2 * step;
-            pos[i].y += disp[i].y * 2 * step;
-        }
-    }
+    relax(pos, constraints);
+    resolveOverlaps(pos, constraints, bonds, adj, rings, linear, random);
 
     std::vector<std::pair<int, int>> edges;
     edges.reserve(bonds.size());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <cmath>
 #include <numbers>
 
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
 #include "tests/app/value_printers.h"
+#include "tests/support/test_support.h"
 
 using namespace zm;
 
@@ -205,4 +207,55 @@ TEST(SmilesLayout, LargeRingsAreRegularPolygons) {
         for (const Atom& a : s.atoms())
             EXPECT_NEAR(std::hypot(a.x, a.y), radius, 0.1 * radius) << text << " atom " << a.id;
     }
+}
+
+namespace {
+
+// The closest pair of atoms without a bond between them.
+double closestUnbonded(const Structure& s) {
+    double best = 1e9;
+    const auto& atoms = s.atoms();
+    for (int i = 0; i < atoms.size(); ++i) {
+        for (int j = i + 1; j < atoms.size(); ++j) {
+            bool bonded = false;
+            for (const Bond& b : s.bonds()) bonded = bonded || b.joins(atoms[i].id, atoms[j].id);
+            if (!bonded)
+                best = std::min(best, std::hypot(atoms[i].x - atoms[j].x, atoms[i].y - atoms[j].y));
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(SmilesLayout, UnbondedAtomsNeverShareASpot) {
+    // Bridged rings share more than one bond; fusing them as polygons put two
+    // atoms nearly onto one spot. Every text of the corpus is checked too.
+    QStringList texts = {"C1CC2CCC1CC2", "C1CN2CCC1CC2", "C1CN2CCN1CC2"};
+    QFile corpus(test::testData("smiles/corpus.txt"));
+    ASSERT_TRUE(corpus.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : corpus.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.isEmpty() && !text.startsWith('#')) texts << text;
+    }
+    for (const QString& text : texts) {
+        Structure s;
+        try {
+            s = structureFromSmiles(text);
+        } catch (const SmilesException&) {
+            continue;  // no Kekulé form; the reader's own tests cover refusals
+        }
+        EXPECT_GE(closestUnbonded(s), 0.5) << text.toStdString();
+    }
+}
+
+TEST(SmilesLayout, BridgedRingsDrawTheirBridgeAcross) {
+    // Bicyclo[2.2.2]octane: a hexagon of two bridges with the third laid
+    // across, every bond still near unit length.
+    const Structure s = structureFromSmiles("C1CC2CCC1CC2");
+    for (const Bond& b : s.bonds()) {
+        EXPECT_GT(bondLength(s, b), 0.6);
+        EXPECT_LT(bondLength(s, b), 1.3);
+    }
+    EXPECT_GT(closestUnbonded(s), 0.9);
 }
