@@ -4,13 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QUrlQuery>
 
 #include "app/data_folder.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/secret_file.h"
+#include "app/utils/secure_random.h"
 
 namespace zm {
 namespace {
@@ -190,13 +190,7 @@ QString Auth::malformedReplyMessage() {
 }
 
 QString Auth::randomNonce() {
-    static constexpr char alphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString nonce;
-    nonce.reserve(32);
-    QRandomGenerator* random = QRandomGenerator::system();
-    for (int i = 0; i < 32; ++i) nonce.append(QLatin1Char(alphabet[random->bounded(62)]));
-    return nonce;
+    return secureRandomText("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 32);
 }
 
 TelegramLogin Auth::newTelegramLogin() {

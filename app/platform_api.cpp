@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QUrl>
 
 #include "app/auth.h"
@@ -10,6 +9,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/secret_file.h"
+#include "app/utils/secure_random.h"
 
 namespace zm {
 namespace {
@@ -107,12 +107,7 @@ QString PlatformApi::profilePath() {
 }
 
 QString PlatformApi::newToken() {
-    static constexpr char digits[] = "0123456789abcdef";
-    QString token;
-    token.reserve(32);
-    QRandomGenerator* random = QRandomGenerator::system();
-    for (int i = 0; i < 32; ++i) token.append(QLatin1Char(digits[random->bounded(16)]));
-    return token;
+    return secureRandomText("0123456789abcdef", 32);
 }
 
 TeacherProfile PlatformApi::loadProfile() {

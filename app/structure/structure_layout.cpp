@@ -190,6 +190,14 @@ StructureLayout layoutStructure(const Structure& input) {
         const auto group = s.collapsedOf(atom.id);
         const QString& el = atom.el;
 
+        // The element with its implicit hydrogens, written towards the side
+        // the label faces.
+        const auto withHydrogens = [&] {
+            const int n = full ? 0 : s.implicitH(atom);
+            if (n <= 0) return el;
+            return rightward ? hydrogens(n) + el : el + hydrogens(n);
+        };
+
         std::optional<QString> label;
         if (group) {
             label = rightward ? group->reversed : group->label;
@@ -204,19 +212,9 @@ StructureLayout layoutStructure(const Structure& input) {
                     (hiddenRingCarbons.contains(atom.id) ||
                      (!atom.show && ((s.style() == DrawStyle::skeletal && manyAtoms) ||
                                      circleAtoms.contains(atom.id))));
-                if (!hidden) {
-                    const int n = full ? 0 : s.implicitH(atom);
-                    if (n > 0)
-                        label = rightward ? hydrogens(n) + el : el + hydrogens(n);
-                    else
-                        label = el;
-                }
+                if (!hidden) label = withHydrogens();
             } else {
-                const int n = full ? 0 : s.implicitH(atom);
-                if (n > 0)
-                    label = rightward ? hydrogens(n) + el : el + hydrogens(n);
-                else
-                    label = el;
+                label = withHydrogens();
             }
         } else {
             label = el;

@@ -9,9 +9,8 @@
 
 namespace zm::test {
 
-template <typename T>
-struct TaskOutcome {
-    std::optional<T> value;
+// The exception a task ended with, if any.
+struct TaskError {
     std::exception_ptr error;
 
     // The exception as E, or none when the task ended otherwise.
@@ -28,22 +27,14 @@ struct TaskOutcome {
     }
 };
 
-template <>
-struct TaskOutcome<void> {
-    bool done = false;
-    std::exception_ptr error;
+template <typename T>
+struct TaskOutcome : TaskError {
+    std::optional<T> value;
+};
 
-    template <typename E>
-    std::optional<E> errorAs() const {
-        if (!error) return std::nullopt;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E& e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
+template <>
+struct TaskOutcome<void> : TaskError {
+    bool done = false;
 };
 
 namespace detail {

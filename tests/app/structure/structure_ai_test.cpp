@@ -9,6 +9,7 @@
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure_ai.h"
+#include "tests/support/task_outcome.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/test_support.h"
 #include "tools/test_server/ai_structure_stub.h"
@@ -39,19 +40,11 @@ protected:
     using Outcome = std::variant<std::monostate, StructureSuggestion, QString>;
     // The suggestion, or the message of the exception.
     Outcome fetch(const QString& text, QList<StructureAiHistoryEntry> history = {}) {
-        auto out = std::make_shared<Outcome>();
-        run(out, text, std::move(history));
-        EXPECT_TRUE(test::waitUntil([&] { return out->index() != 0; }));
-        return *out;
-    }
-    // (QCoro::waitFor does not come back from a task that throws.)
-    static QCoro::Task<> run(std::shared_ptr<Outcome> out, QString text,
-                             QList<StructureAiHistoryEntry> history) {
-        try {
-            *out = co_await fetchStructureSuggestion(text, std::move(history));
-        } catch (const StructureAiException& e) {
-            *out = e.message();
-        }
+        const auto outcome = test::outcomeOf(fetchStructureSuggestion(text, std::move(history)));
+        if (outcome.value) return *outcome.value;
+        if (auto e = outcome.errorAs<StructureAiException>()) return e->message();
+        ADD_FAILURE() << "the request ended without a suggestion or a message";
+        return {};
     }
 
     static void expectConnectionMessage(const Outcome& outcome) {
