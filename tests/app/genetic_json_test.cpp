@@ -2,16 +2,14 @@
 
 #include "app/genetic_json.h"
 #include "app/structure/structure.h"
+#include "tests/app/reaction_fixtures.h"
 #include "tests/app/value_printers.h"
 
 using namespace zm;
+using zm::test::sub;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-SubstancePtr sub(const QString& t) {
-    return makeSubstance(Substance{.t = t});
-}
 
 GItemPtr item(const QString& text, bool unknown = false, const QString& letter = {}) {
     return makeItem(GItem{text, unknown, letter});

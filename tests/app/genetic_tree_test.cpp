@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/genetic_tree.h"
+#include "tests/app/reaction_fixtures.h"
 #include "tests/app/value_printers.h"
 
 using namespace zm;
+using zm::test::sub;
 
 namespace {
-
-SubstancePtr sub(const QString& t) {
-    return makeSubstance(Substance{.t = t});
-}
 
 GItemPtr item(const QString& text, bool unknown = false, const QString& letter = {}) {
     return makeItem(GItem{text, unknown, letter});

@@ -4,23 +4,15 @@
 #include "app/genetic_tree.h"
 #include "app/reaction_json.h"
 #include "app/structure/structure.h"
+#include "tests/app/reaction_fixtures.h"
 #include "tests/app/value_printers.h"
 
 using namespace zm;
+using zm::test::sub;
+using zm::test::water;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-SubstancePtr sub(const QString& t, bool locked = false) {
-    return makeSubstance(Substance{.t = t, .l = locked});
-}
-
-Reaction water() {
-    Reaction r;
-    r.left = {sub("2H₂"), sub("O₂")};
-    r.right = {sub("2H₂O")};
-    return r;
-}
 
 StructurePtr methane() {
     return std::make_shared<const Structure>(QList<Atom>{Atom{1, "C", 0.5, -0.25, false}},

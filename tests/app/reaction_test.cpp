@@ -4,23 +4,14 @@
 #include "app/reaction.h"
 #include "app/structure/structure.h"
 #include "app/utils/zm_random.h"
+#include "tests/app/reaction_fixtures.h"
 #include "tests/app/value_printers.h"
 
 using namespace zm;
+using zm::test::sub;
+using zm::test::water;
 
 namespace {
-
-SubstancePtr sub(const QString& t, bool locked = false) {
-    return makeSubstance(Substance{.t = t, .l = locked});
-}
-
-// 2H₂ + O₂ → 2H₂O with every other field at its default.
-Reaction water() {
-    Reaction r;
-    r.left = {sub("2H₂"), sub("O₂")};
-    r.right = {sub("2H₂O")};
-    return r;
-}
 
 Reaction withSubstances(int unlocked, int locked, int n) {
     Reaction r;

@@ -9,10 +9,15 @@
 #include "app/reaction_arrow.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure_painter.h"
+#include "tests/app/reaction_fixtures.h"
 #include "tests/app/value_printers.h"
 
 namespace zm {
 namespace {
+
+using test::reaction;
+using test::sub;
+using test::water;
 
 // One child of a reaction span, flattened for comparing.
 struct Piece {
@@ -44,21 +49,6 @@ QString shape(const TextSpan& span) {
     QString out = span.text;
     for (const Piece& p : pieces(span)) out += p.box ? QStringLiteral("[]") : p.text;
     return out;
-}
-
-SubstancePtr sub(const QString& t, bool locked = false, StructurePtr s = {}) {
-    return makeSubstance(Substance{.t = t, .l = locked, .s = std::move(s)});
-}
-
-Reaction reaction(Substances left, Substances right) {
-    Reaction r;
-    r.left = std::move(left);
-    r.right = std::move(right);
-    return r;
-}
-
-Reaction water() {
-    return reaction({sub("2H₂"), sub("O₂")}, {sub("2H₂O")});
 }
 
 StructurePtr sodiumChloride() {

@@ -11,9 +11,12 @@
 #include "app/reaction_text.h"
 #include "app/rich_text.h"
 #include "platform/plugins.h"
+#include "tests/app/reaction_fixtures.h"
 
 namespace zm {
 namespace {
+
+using test::sub;
 
 class RecordingLauncher : public platform::UrlLauncher {
 public:
@@ -23,10 +26,6 @@ public:
     }
     QList<QUrl> launched;
 };
-
-SubstancePtr sub(const QString& t, bool locked = false) {
-    return makeSubstance(Substance{.t = t, .l = locked});
-}
 
 ReactionPtr water(QString link = {}) {
     Reaction r;
