@@ -1,6 +1,7 @@
 #pragma once
 // Substances and reactions written the short way for the model and display tests.
 
+#include "app/genetic_tree.h"
 #include "app/reaction.h"
 
 namespace zm::test {
@@ -19,6 +20,19 @@ inline Reaction reaction(Substances left, Substances right) {
 // 2H₂ + O₂ → 2H₂O with every other field at its default.
 inline Reaction water() {
     return reaction({sub("2H₂"), sub("O₂")}, {sub("2H₂O")});
+}
+
+// The chain C → CO and C → CO₂: one box with two arrows out.
+inline GeneticTreePtr carbonOxidesChain() {
+    auto node = [](const QString& t, QList<GEdgePtr> out = {}) {
+        GNode n;
+        n.subs = {sub(t)};
+        n.out = std::move(out);
+        return makeNode(std::move(n));
+    };
+    return std::make_shared<const GeneticTree>(GeneticTree{
+        .root =
+            node("C", {makeEdge(GEdge{.to = node("CO")}), makeEdge(GEdge{.to = node("CO₂")})})});
 }
 
 }  // namespace zm::test

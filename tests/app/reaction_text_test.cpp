@@ -214,15 +214,7 @@ TEST(ReactionSpan, PrefixAndChainLines) {
     EXPECT_EQ(shape(buildReactionSpan(water(), atSize(14), {}, options)), "3) 2H₂ + O₂ [] 2H₂O");
 
     // C → CO and C → CO₂: two path lines, the second under the first.
-    auto node = [](const QString& t, QList<GEdgePtr> out = {}) {
-        GNode n;
-        n.subs = {sub(t)};
-        n.out = std::move(out);
-        return makeNode(std::move(n));
-    };
-    auto tree = std::make_shared<const GeneticTree>(GeneticTree{
-        .root =
-            node("C", {makeEdge(GEdge{.to = node("CO")}), makeEdge(GEdge{.to = node("CO₂")})})});
+    const GeneticTreePtr tree = test::carbonOxidesChain();
     Reaction chain = *Reaction::fromChain(tree);
     options.hits = {{0, 1}};
     const TextSpan span = buildReactionSpan(chain, atSize(14), {}, options);

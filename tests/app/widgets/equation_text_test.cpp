@@ -117,15 +117,7 @@ TEST(EquationText, VideoIconShowsItsHintAndOpensTheCanonicalLink) {
 }
 
 TEST(EquationText, ChainShowsItsLinesAfterThePrefix) {
-    auto node = [](const QString& t, QList<GEdgePtr> out = {}) {
-        GNode n;
-        n.subs = {sub(t)};
-        n.out = std::move(out);
-        return makeNode(std::move(n));
-    };
-    auto tree = std::make_shared<const GeneticTree>(GeneticTree{
-        .root =
-            node("C", {makeEdge(GEdge{.to = node("CO")}), makeEdge(GEdge{.to = node("CO₂")})})});
+    const GeneticTreePtr tree = test::carbonOxidesChain();
     EquationText line(Reaction::fromChain(tree), {.prefix = "2. "});
     EXPECT_EQ(line.text().plainText(), "2. C → CO\n   C → CO₂");
     // Two lines of text.
