@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/home_menu.h"
+#include "app/shell/home_menu.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/backdrop_painter.h"

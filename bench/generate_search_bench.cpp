@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "app/generate_screen.h"
-#include "tests/app/sample_base.h"
+#include "app/base/generate_screen.h"
+#include "tests/app/base/sample_base.h"
 
 namespace {
 

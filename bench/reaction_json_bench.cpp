@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/reaction_json.h"
-#include "tests/app/value_generators.h"
+#include "app/reaction/reaction_json.h"
+#include "tests/app/reaction/value_generators.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/reaction_text.h"
-#include "app/rich_text.h"
+#include "app/reaction/reaction_text.h"
+#include "app/reaction/rich_text.h"
 #include "app/structure/smiles_reader.h"
 
 using namespace zm;

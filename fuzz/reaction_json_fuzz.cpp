@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/genetic_json.h"
-#include "app/genetic_tree.h"
-#include "app/reaction_json.h"
+#include "app/chain/genetic_json.h"
+#include "app/chain/genetic_tree.h"
+#include "app/reaction/reaction_json.h"
 #include "app/utils/zm_random.h"
 
 namespace {

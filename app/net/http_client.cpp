@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/data_folder.h"
+#include "app/shell/data_folder.h"
 #include "app/net/server_settings.h"
 
 namespace zm::net {

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "app/data_folder.h"
+#include "app/shell/data_folder.h"
 
 namespace zm::net {
 namespace {

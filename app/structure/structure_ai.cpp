@@ -4,7 +4,7 @@
 
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
-#include "app/platform_api.h"
+#include "app/account/platform_api.h"
 #include "app/structure/smiles_reader.h"
 #include "app/utils/json_text.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/formula_chars.h"
+#include "app/reaction/formula_chars.h"
 #include "app/structure/structure.h"
 
 namespace zm {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/formula_chars.h"
+#include "app/reaction/formula_chars.h"
 #include "app/theme/zm_text_styles.h"
 
 namespace zm {

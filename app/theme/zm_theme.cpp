@@ -8,7 +8,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
-#include "app/theme_mode.h"
+#include "app/shell/theme_mode.h"
 
 namespace zm {
 

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/auto_formatter.h"
+#include "app/reaction/auto_formatter.h"
 
 class QLineEdit;
 

@@ -6,8 +6,8 @@
 #include <QToolTip>
 #include <cmath>
 
-#include "app/reaction_text.h"
-#include "app/rich_text.h"
+#include "app/reaction/reaction_text.h"
+#include "app/reaction/rich_text.h"
 #include "app/widgets/youtube_icon.h"
 
 namespace zm {

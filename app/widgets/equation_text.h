@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/reaction.h"
-#include "app/search_norm.h"
+#include "app/reaction/reaction.h"
+#include "app/reaction/search_norm.h"
 
 namespace zm {
 

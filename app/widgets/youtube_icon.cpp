@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/youtube_link.h"
+#include "app/reaction/youtube_link.h"
 #include "platform/plugins.h"
 
 namespace zm {

@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 
-#include "app/build_info.h"
-#include "app/home_menu.h"
+#include "app/shell/build_info.h"
+#include "app/shell/home_menu.h"
 #include "runner/program_identity.h"
 
 using namespace zm;

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTcpServer>
 
-#include "app/auth.h"
+#include "app/account/auth.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
-#include "app/platform_api.h"
+#include "app/account/platform_api.h"
 #include "tests/support/test_support.h"
 
 namespace zm::test {

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "app/data_folder.h"
+#include "app/shell/data_folder.h"
 #include "app/theme/zm_theme.h"
 #include "tests/support/test_support.h"
 

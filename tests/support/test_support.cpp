@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QThread>
 
-#include "app/auth.h"
-#include "app/data_folder.h"
+#include "app/account/auth.h"
+#include "app/shell/data_folder.h"
 
 namespace zm::test {
 

@@ -16,16 +16,16 @@
 #include <QTest>
 #include <cstdio>
 
-#include "app/auth.h"
-#include "app/auth_gate.h"
-#include "app/login_screen.h"
-#include "app/navigator.h"
+#include "app/account/auth.h"
+#include "app/account/auth_gate.h"
+#include "app/account/login_screen.h"
+#include "app/shell/navigator.h"
 #include "app/net/http_client.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
-#include "app/theme_mode.h"
+#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
-#include "app/zelmoran_app.h"
+#include "app/shell/zelmoran_app.h"
 #include "platform/plugins.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/genetic_tree.h"
-#include "app/reaction_text.h"
+#include "app/chain/genetic_tree.h"
+#include "app/reaction/reaction_text.h"
 #include "app/structure/smiles_reader.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_palette.h"

@@ -16,22 +16,22 @@
 #include <QTest>
 #include <cstdio>
 
-#include "app/auth.h"
-#include "app/base_screen.h"
-#include "app/generate_screen.h"
-#include "app/home_menu.h"
-#include "app/navigator.h"
-#include "app/settings_screen.h"
-#include "app/overlay_host.h"
+#include "app/account/auth.h"
+#include "app/base/base_screen.h"
+#include "app/base/generate_screen.h"
+#include "app/shell/home_menu.h"
+#include "app/shell/navigator.h"
+#include "app/shell/settings_screen.h"
+#include "app/shell/overlay_host.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
-#include "app/theme_mode.h"
+#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
-#include "app/zelmoran_app.h"
-#include "tests/app/sample_base.h"
+#include "app/shell/zelmoran_app.h"
+#include "tests/app/base/sample_base.h"
 
 namespace {
 

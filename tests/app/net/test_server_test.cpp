@@ -2,7 +2,7 @@
 // misbehave, so a running application can be shown each failure.
 #include <gtest/gtest.h>
 
-#include "app/auth.h"
+#include "app/account/auth.h"
 #include "app/net/http_client.h"
 #include "tests/support/local_servers.h"
 

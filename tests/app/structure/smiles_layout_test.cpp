@@ -6,7 +6,7 @@
 
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
-#include "tests/app/value_printers.h"
+#include "tests/app/reaction/value_printers.h"
 #include "tests/support/test_support.h"
 
 using namespace zm;

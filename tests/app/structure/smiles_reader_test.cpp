@@ -2,7 +2,7 @@
 
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
-#include "tests/app/value_printers.h"
+#include "tests/app/reaction/value_printers.h"
 
 using namespace zm;
 

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/net/server_settings.h"
-#include "app/overlay_host.h"
+#include "app/shell/overlay_host.h"
 #include "app/structure/smiles_graph.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/ui/app_dialog.h"

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 
 #include "app/net/server_settings.h"
-#include "app/platform_api.h"
+#include "app/account/platform_api.h"
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure_ai.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/utils/json_text.h"
-#include "tests/app/value_printers.h"
+#include "tests/app/reaction/value_printers.h"
 
 using namespace zm;
 using Json = nlohmann::ordered_json;

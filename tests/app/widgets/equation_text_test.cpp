@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/genetic_tree.h"
-#include "app/reaction_text.h"
-#include "app/rich_text.h"
+#include "app/chain/genetic_tree.h"
+#include "app/reaction/reaction_text.h"
+#include "app/reaction/rich_text.h"
 #include "platform/plugins.h"
-#include "tests/app/reaction_fixtures.h"
+#include "tests/app/reaction/reaction_fixtures.h"
 
 namespace zm {
 namespace {

@@ -1,0 +1,240 @@
+#include "app/base/base_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "app/shell/data_folder.h"
+#include "app/reaction/reaction_json.h"
+
+namespace zm {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+enum class ReadState { Missing, Read, Unreadable };
+
+struct ReadResult {
+    ReadState state = ReadState::Missing;
+    QList<SavedSet> sets;
+    bool oldForm = false;
+};
+
+struct NoticeState {
+    std::optional<QString> pending;
+    QString lastUnreadableStamp;  // the file state already reported
+    std::optional<QString> lastCopy;
+};
+
+NoticeState& notices() {
+    static NoticeState state;
+    return state;
+}
+
+QString fileStamp(const QString& path) {
+    const QFileInfo info(path);
+    return path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+QList<ReactionPtr> readItems(const Json& items) {
+    if (!items.is_array()) throw std::invalid_argument("items is not a list");
+    QList<ReactionPtr> out;
+    out.reserve(qsizetype(items.size()));
+    for (const Json& item : items) {
+        if (!item.is_object()) throw std::invalid_argument("a reaction is not an object");
+        out.append(reactionFromJson(item));
+    }
+    return out;
+}
+
+// Reads the file without changing it. There is no partial result: one bad
+// set or reaction makes the whole file unreadable.
+ReadResult readBase(const QString& path) {
+    ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) return result;
+    result.state = ReadState::Unreadable;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return result;
+    const QByteArray bytes = file.readAll();
+    try {
+        const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
+        if (!top.is_array()) return result;
+        if (top.empty()) {
+            result.state = ReadState::Read;
+            return result;
+        }
+        const Json& first = top.front();
+        if (!first.is_object()) return result;
+        if (first.contains("left")) {
+            SavedSet old{BaseStore::kOldFormSetName, readItems(top)};
+            result.sets.append(std::move(old));
+            result.oldForm = true;
+        } else {
+            for (const Json& set : top) {
+                if (!set.is_object()) return result;
+                const auto name = set.find("name");
+                const auto items = set.find("items");
+                if (name == set.end() || !name->is_string() || items == set.end()) return result;
+                result.sets.append(
+                    SavedSet{QString::fromStdString(name->get<std::string>()), readItems(*items)});
+            }
+        }
+        result.state = ReadState::Read;
+    } catch (const std::exception&) {
+        result.sets.clear();
+        result.oldForm = false;
+    }
+    return result;
+}
+
+void noteUnreadable(const QString& path) {
+    auto& n = notices();
+    const QString stamp = fileStamp(path);
+    if (n.lastUnreadableStamp == stamp) return;
+    n.lastUnreadableStamp = stamp;
+    n.pending = QStringLiteral(
+        "Zelmoranlar bazasini (baza.json) o'qib bo'lmadi, shuning uchun baza bo'sh ko'rinadi. "
+        "Fayl o'zgartirilmadi; yangi saqlashdan oldin uning nusxasi olinadi.");
+}
+
+// Keeps a copy of an unreadable base beside it before it is replaced. An
+// earlier copy is never overwritten.
+void keepBrokenCopy(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem =
+        info.completeBaseName() + QStringLiteral(".buzilgan-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString copy = info.dir().filePath(stem + QStringLiteral(".json"));
+    for (int i = 2; QFileInfo::exists(copy); ++i)
+        copy = info.dir().filePath(stem + QStringLiteral("-%1.json").arg(i));
+    if (!QFile::copy(path, copy)) {
+        throw BaseStoreError(QStringLiteral(
+            "Zelmoranlar bazasini o'qib bo'lmadi va uning nusxasini saqlab bo'lmadi, "
+            "shuning uchun o'zgarish saqlanmadi."));
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto& n = notices();
+    n.lastCopy = copy;
+    n.pending =
+        QStringLiteral("Zelmoranlar bazasini o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ") +
+        QDir::toNativeSeparators(copy);
+}
+
+Json toJson(const QList<SavedSet>& sets) {
+    Json top = Json::array();
+    for (const SavedSet& set : sets) {
+        Json items = Json::array();
+        for (const ReactionPtr& r : set.items) items.push_back(ReactionJson::toJson(*r));
+        Json obj = Json::object();
+        obj["name"] = set.name.toStdString();
+        obj["items"] = std::move(items);
+        top.push_back(std::move(obj));
+    }
+    return top;
+}
+
+// Writes through the temporary file and a rename, so that a reader never
+// sees a half-written base.
+void writeFile(const QString& path, const QList<SavedSet>& sets) {
+    const QString tmp = path + QStringLiteral(".tmp");
+    const QByteArray bytes = QByteArray::fromStdString(
+        toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + file.errorString());
+    }
+    file.close();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") +
+                             QString::fromLocal8Bit(ec.message().c_str()));
+    }
+}
+
+// The base as the read-modify-write operations see it: an old-form file
+// counts with its reactions (even when it could not be rewritten yet).
+QList<SavedSet> readForChange(const QString& path) {
+    ReadResult r = readBase(path);
+    if (r.state == ReadState::Unreadable) noteUnreadable(path);
+    return r.sets;
+}
+
+}  // namespace
+
+bool BaseStore::sameName(const QString& a, const QString& b) {
+    return a.toLower() == b.toLower();
+}
+
+QString BaseStore::_file() {
+    return dataFile(QStringLiteral("baza.json"));
+}
+
+QList<SavedSet> BaseStore::load() {
+    const QString path = _file();
+    ReadResult r = readBase(path);
+    if (r.state == ReadState::Unreadable) {
+        noteUnreadable(path);
+        return {};
+    }
+    if (r.oldForm) {
+        try {
+            writeFile(path, r.sets);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return r.sets;
+}
+
+void BaseStore::_write(const QList<SavedSet>& sets) {
+    const QString path = _file();
+    if (readBase(path).state == ReadState::Unreadable) keepBrokenCopy(path);
+    writeFile(path, sets);
+}
+
+void BaseStore::saveSet(const QString& name, const QList<ReactionPtr>& items) {
+    QList<SavedSet> sets = readForChange(_file());
+    SavedSet fresh{name, items};
+    bool placed = false;
+    for (SavedSet& set : sets) {
+        if (sameName(set.name, name)) {
+            set = std::move(fresh);
+            placed = true;
+            break;
+        }
+    }
+    if (!placed) sets.append(std::move(fresh));
+    _write(sets);
+}
+
+void BaseStore::deleteSet(const QString& name) {
+    QList<SavedSet> sets = readForChange(_file());
+    sets.removeIf([&](const SavedSet& set) { return sameName(set.name, name); });
+    _write(sets);
+}
+
+bool BaseStore::exists(const QString& name) {
+    for (const SavedSet& set : load())
+        if (sameName(set.name, name)) return true;
+    return false;
+}
+
+std::optional<QString> BaseStore::takeNotice() {
+    return std::exchange(notices().pending, std::nullopt);
+}
+
+std::optional<QString> BaseStore::lastBrokenCopy() {
+    return notices().lastCopy;
+}
+
+}  // namespace zm

@@ -1,0 +1,193 @@
+#include "app/reaction/youtube_link.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace zm {
+
+namespace {
+
+QString setting(const char* name, const char* fallback) {
+    const QString value = qEnvironmentVariable(name).trimmed();
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+bool validId(const QString& id) {
+    static const QRegularExpression idRe(QStringLiteral("^[A-Za-z0-9_-]{11}$"));
+    return idRe.match(id).hasMatch();
+}
+
+QStringList pathSegments(const QUrl& url) {
+    QStringList segments = url.path(QUrl::FullyDecoded).split(u'/');
+    if (!segments.isEmpty() && segments.front().isEmpty()) segments.removeFirst();
+    if (segments.size() == 1 && segments.front().isEmpty()) segments.clear();
+    return segments;
+}
+
+QString canonicalFor(const VideoSite& site, const QString& id) {
+    return QStringLiteral("https://www.") + site.mainHost + QStringLiteral("/watch?v=") + id;
+}
+
+std::optional<QString> idOn(const VideoSite& site, const QString& link) {
+    QString text = link.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (!text.startsWith(QLatin1String("http"))) text.prepend(QStringLiteral("https://"));
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+
+    QString host = url.host().toLower();
+    for (const char* label : {"www.", "m.", "music."}) {
+        if (host.startsWith(QLatin1String(label))) {
+            host.remove(0, int(qstrlen(label)));
+            break;
+        }
+    }
+
+    QString id;
+    const QStringList segments = pathSegments(url);
+    if (host == site.shortHost.toLower()) {
+        if (segments.isEmpty()) return std::nullopt;
+        id = segments.front();
+    } else if (host == site.mainHost.toLower() || host == site.privacyHost.toLower()) {
+        static const QStringList kIdFolders{"shorts", "embed", "live", "v"};
+        if (url.path() == QLatin1String("/watch")) {
+            id = QUrlQuery(url).queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded);
+        } else if (segments.size() >= 2 && kIdFolders.contains(segments[0])) {
+            id = segments[1];
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!validId(id)) return std::nullopt;
+    return id;
+}
+
+YoutubeCheck failure(const QString& message) {
+    return {false, message, std::nullopt};
+}
+
+QString titleOf(const QByteArray& body) {
+    const auto json = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_object()) {
+        const auto title = json.find("title");
+        if (title != json.end() && title->is_string())
+            return QString::fromStdString(title->get<std::string>());
+    }
+    return QStringLiteral("Video topildi");
+}
+
+}  // namespace
+
+VideoSite VideoSite::fromEnvironment() {
+    return {setting("ZM_VIDEO_HOST", "youtube.com"), setting("ZM_VIDEO_SHORT_HOST", "youtu.be"),
+            setting("ZM_VIDEO_PRIVACY_HOST", "youtube-nocookie.com"),
+            QUrl(setting("ZM_OEMBED_URL", "https://www.youtube.com/oembed"))};
+}
+
+std::optional<QString> youtubeId(const QString& link) {
+    return idOn(VideoSite::fromEnvironment(), link);
+}
+
+std::optional<QString> youtubeCanonical(const QString& link) {
+    const VideoSite site = VideoSite::fromEnvironment();
+    const auto id = idOn(site, link);
+    if (!id) return std::nullopt;
+    return canonicalFor(site, *id);
+}
+
+QCoro::Task<YoutubeCheck> checkYoutube(QString link, YoutubeCheckOptions options) {
+    const VideoSite& site = options.site;
+    const auto id = idOn(site, link);
+    if (!id) {
+        co_return failure(QStringLiteral("Bu YouTube video havolasiga o'xshamaydi (masalan: ") +
+                          canonicalFor(site, QStringLiteral("...")) + QStringLiteral(")"));
+    }
+    const QString canonical = canonicalFor(site, *id);
+
+    QUrl endpoint = options.site.oembed;
+    endpoint.setQuery(QStringLiteral("format=json&url=") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(canonical)),
+                      QUrl::StrictMode);
+    QNetworkRequest request(endpoint);
+    request.setTransferTimeout(int(options.timeout.count()));
+
+    // A client of its own for this one question; it and its reply go with the
+    // function, however it ends.
+    auto client = std::make_unique<QNetworkAccessManager>();
+    std::unique_ptr<QNetworkReply> reply(client->get(request));
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(options.timeout);
+    if (!finished) {
+        reply->abort();
+        co_return failure(QStringLiteral(
+            "Internetga ulanib bo'lmadi. Havolani tekshirish uchun internet kerak."));
+    }
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid()) {
+        co_return failure(QStringLiteral(
+            "Internetga ulanib bo'lmadi. Havolani tekshirish uchun internet kerak."));
+    }
+    const int status = statusAttr.toInt();
+    switch (status) {
+        case 200:
+            co_return YoutubeCheck{true, titleOf(reply->readAll()), canonical};
+        case 401:
+        case 403:
+            co_return failure(
+                QStringLiteral("Video yopiq yoki tashqarida ko'rsatishga ruxsat "
+                               "yo'q. \"Unlisted\" yoki ochiq video bo'lsin."));
+        case 404:
+            co_return failure(
+                QStringLiteral("Video topilmadi (havola noto'g'ri yoki video o'chirilgan)."));
+        default:
+            co_return failure(QStringLiteral("Tekshirib bo'lmadi (kod ") + QString::number(status) +
+                              QStringLiteral("). Keyinroq urinib ko'ring."));
+    }
+}
+
+void paintYoutubeIcon(QPainter& p, const QRectF& box) {
+    const double w = box.width();
+    const double h = box.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0xFFE62117));
+    p.drawRoundedRect(box, 0.3 * h, 0.3 * h);
+    QPainterPath triangle;
+    triangle.moveTo(box.left() + 0.4 * w, box.top() + 0.28 * h);
+    triangle.lineTo(box.left() + 0.4 * w, box.top() + 0.72 * h);
+    triangle.lineTo(box.left() + 0.67 * w, box.top() + 0.5 * h);
+    triangle.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(triangle);
+    p.restore();
+}
+
+double youtubeIconWidth(double fontSize) {
+    return std::clamp(1.05 * fontSize, 14.0, 26.0);
+}
+
+std::optional<ZmPlaceholderSpan> youtubeSpan(const QString& link, double fontSize) {
+    const auto canonical = youtubeCanonical(link);
+    if (!canonical) return std::nullopt;
+    const double w = youtubeIconWidth(fontSize);
+    ZmPlaceholderSpan span;
+    span.size = QSizeF(w, 0.72 * w);
+    span.paint = [](QPainter& p, const QRectF& box, const QColor&) { paintYoutubeIcon(p, box); };
+    span.tooltip = QString::fromUtf8(kYoutubeTooltip);
+    span.link = QUrl(*canonical, QUrl::StrictMode);
+    return span;
+}
+
+}  // namespace zm

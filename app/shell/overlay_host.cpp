@@ -1,0 +1,128 @@
+#include "app/shell/overlay_host.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace zm {
+
+namespace {
+QPointer<OverlayHost>& frameHost() {
+    static QPointer<OverlayHost> host;
+    return host;
+}
+}  // namespace
+
+OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("overlay_host"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (!frameHost()) frameHost() = this;
+    snack_ = new QLabel(this);
+    snack_->setObjectName(QStringLiteral("snack_bar"));
+    snack_->setTextFormat(Qt::PlainText);
+    snack_->setWordWrap(true);
+    snack_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    snack_->setContentsMargins(16, 12, 16, 12);
+    snack_->setStyleSheet(QStringLiteral(
+        "QLabel#snack_bar { background: #E6203A3F; color: white; border-radius: 10px; font-size: 14px; }"));
+    snack_->hide();
+    snackTimer_ = new QTimer(this);
+    snackTimer_->setSingleShot(true);
+    connect(snackTimer_, &QTimer::timeout, this, [this] {
+        snack_->hide();
+        snack_->clear();
+        updateVisibility();
+    });
+    if (parent) parent->installEventFilter(this);
+    updateVisibility();
+}
+
+OverlayHost::~OverlayHost() {
+    if (frameHost() == this) frameHost() = nullptr;
+}
+
+OverlayHost* OverlayHost::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* host = qobject_cast<OverlayHost*>(const_cast<QWidget*>(w))) return host;
+        // A screen lies beside the host, not under it: look among siblings.
+        if (const QWidget* p = w->parentWidget()) {
+            for (QObject* child : p->children())
+                if (auto* host = qobject_cast<OverlayHost*>(child)) return host;
+        }
+    }
+    return frameHost();
+}
+
+void OverlayHost::show(QWidget* layer) {
+    layer->setParent(this);
+    layer->setGeometry(rect());
+    layers_.append(layer);
+    layer->show();
+    layer->raise();
+    snack_->raise();
+    updateVisibility();
+}
+
+void OverlayHost::remove(QWidget* layer) {
+    layers_.removeAll(layer);
+    if (layer) {
+        layer->hide();
+        layer->deleteLater();
+    }
+    updateVisibility();
+}
+
+QList<QWidget*> OverlayHost::layers() const {
+    QList<QWidget*> out;
+    for (const auto& l : layers_)
+        if (l) out << l.data();
+    return out;
+}
+
+void OverlayHost::showSnackBar(const QString& text, int milliseconds) {
+    snack_->setText(text);
+    snack_->show();
+    snack_->raise();
+    placeSnackBar();
+    snackTimer_->start(milliseconds);
+    updateVisibility();
+}
+
+QString OverlayHost::snackBarText() const { return snack_->isHidden() ? QString() : snack_->text(); }
+
+void OverlayHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const auto& l : layers_)
+        if (l) l->setGeometry(rect());
+    placeSnackBar();
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayHost::placeSnackBar() {
+    if (snack_->isHidden()) return;
+    const int width = qMin(560, qMax(200, this->width() - 48));
+    snack_->setFixedWidth(width);
+    snack_->adjustSize();
+    snack_->move((this->width() - width) / 2, this->height() - snack_->height() - 24);
+}
+
+void OverlayHost::updateVisibility() {
+    layers_.removeAll(nullptr);
+    const bool busy = !layers_.isEmpty() || !snack_->isHidden();
+    // Without layers the host lets the pointer through to the screens; a
+    // lone snack bar does not block them either.
+    setAttribute(Qt::WA_TransparentForMouseEvents, layers_.isEmpty());
+    setVisible(busy);
+    if (busy) raise();
+}
+
+void showSnackBar(const QWidget* context, const QString& text) {
+    if (OverlayHost* host = OverlayHost::of(context)) host->showSnackBar(text);
+}
+
+}  // namespace zm

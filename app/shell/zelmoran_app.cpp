@@ -1,0 +1,347 @@
+#include "app/shell/zelmoran_app.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/account/auth_gate.h"
+#include "app/base/base_screen.h"
+#include "app/base/generate_screen.h"
+#include "app/shell/home_menu.h"
+#include "app/shell/navigator.h"
+#include "app/shell/overlay_host.h"
+#include "app/shell/settings_screen.h"
+#include "app/account/sync_service.h"
+#include "app/theme/zm_text_styles.h"
+#include "app/theme/zm_theme.h"
+#include "app/shell/theme_mode.h"
+#include "app/ui/app_dialog.h"
+#include "app/ui/soft_shadow.h"
+#include "app/update/windows_updater.h"
+#include "platform/engine.h"
+#include "platform/messenger.h"
+
+namespace zm {
+
+namespace {
+
+// Which screen each home card opens. A card whose screen is not listed is
+// present and opens nothing.
+void wireHomeCards(HomeMenu* home) {
+    wireBaseRoutes(home);
+}
+
+// The theme follows the stored mode; changes blend over 200 ms.
+void applyThemeMode(const QWidget* context, bool animate) {
+    ZmTheme::instance().apply(ZmThemeMode::instance().isDark(context), animate);
+}
+
+}  // namespace
+
+std::function<QWidget*()> baseRoute(const QString& id) {
+    if (id == QLatin1String("base")) return [] { return new BaseScreen(false); };
+    if (id == QLatin1String("picture")) return [] { return new BaseScreen(true); };
+    if (id == QLatin1String("generate")) return [] { return new GenerateScreen; };
+    if (id == QLatin1String("settings")) return [] { return new SettingsScreen; };
+    return {};
+}
+
+void wireBaseRoutes(HomeMenu* home) {
+    QPointer<HomeMenu> guard(home);
+    for (const QString id :
+         {QStringLiteral("base"), QStringLiteral("generate"), QStringLiteral("picture")}) {
+        home->setCardAction(id, [guard, make = baseRoute(id)] {
+            if (guard) HomeMenu::go(guard, make());
+        });
+    }
+    home->setSettingsAction([guard, make = baseRoute(QStringLiteral("settings"))] {
+        if (guard) HomeMenu::go(guard, make());
+    });
+}
+
+AppExitRequests& AppExitRequests::instance() {
+    static AppExitRequests requests;
+    return requests;
+}
+
+int AppExitRequests::add(Listener listener) {
+    const int id = next_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void AppExitRequests::remove(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+QCoro::Task<bool> AppExitRequests::request() {
+    auto listeners = listeners_;
+    bool allow = true;
+    for (auto& [id, listener] : listeners) {
+        if (!co_await listener()) allow = false;
+    }
+    co_return allow;
+}
+
+// ---------------------------------------------------------------------------
+
+ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("zelmoran_app"));
+    setWindowTitle(QStringLiteral("Zelmoran tuzish"));
+
+    // Bottom layer, from outside in: the update hosts, the login gate, the
+    // operator host and the navigator. The hosts join as they are built.
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("frame"));
+    gate_ = new AuthGate(frame_);
+    if (!home) {
+        auto* menu = new HomeMenu;
+        wireHomeCards(menu);
+        home = menu;
+    }
+    navigator_ = new Navigator(home, gate_->content());
+    zmNavigatorKey().attach(navigator_);
+    overlays_ = new OverlayHost(gate_->content());
+
+    // Top layer: the exit question.
+    exitLayer_ = new ExitLayer(this);
+    exitLayer_->hide();
+
+    if (messenger) {
+        windowChannel_ =
+            std::make_unique<platform::MethodChannel>(messenger, QStringLiteral("zm/window"));
+        windowChannel_->setMethodCallHandler(
+            [this](const platform::MethodCall& call,
+                   std::unique_ptr<platform::MethodResult> result) {
+                result->success();  // the handler returns no value in every case
+                if (call.method == QLatin1String("closeRequested")) onCloseRequested();
+            });
+    }
+    QPointer<ZelmoranApp> self(this);
+    lifeListener_ = AppExitRequests::instance().add([self]() -> QCoro::Task<bool> {
+        if (!self) co_return true;
+        co_return co_await self->confirmExit();
+    });
+
+    applyThemeMode(this, false);
+    connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this,
+            [this] { applyThemeMode(this, true); });
+}
+
+ZelmoranApp::~ZelmoranApp() {
+    AppExitRequests::instance().remove(lifeListener_);
+    if (exitAsk_) exitAsk_->complete(false);
+}
+
+QCoro::Task<bool> ZelmoranApp::confirmExit() {
+    if (closing_) co_return true;
+    if (exitAsk_) co_return false;
+    Completer<bool> answer;
+    exitAsk_ = answer;
+    QPointer<ZelmoranApp> self(this);
+    exitLayer_->ask(answer);
+    layoutLayers();
+    const bool yes = co_await answer;
+    if (self) {
+        self->exitAsk_.reset();
+        self->exitLayer_->dismiss();
+    }
+    co_return yes;
+}
+
+QCoro::Task<> ZelmoranApp::onCloseRequested() {
+    QPointer<ZelmoranApp> self(this);
+    const bool exit = co_await confirmExit();
+    if (!self || !exit) co_return;
+    self->closing_ = true;
+    if (self->windowChannel_) self->windowChannel_->invokeMethod(QStringLiteral("confirmClose"));
+}
+
+void ZelmoranApp::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+// In the system mode the look follows the desktop when it switches between
+// light and dark while the application runs.
+void ZelmoranApp::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange &&
+        ZmThemeMode::instance().mode() == ZmThemeMode::Mode::System)
+        applyThemeMode(this, true);
+}
+
+void ZelmoranApp::layoutLayers() {
+    frame_->setGeometry(rect());
+    gate_->setGeometry(frame_->rect());
+    navigator_->setGeometry(frame_->rect());
+    overlays_->setGeometry(frame_->rect());
+    exitLayer_->setGeometry(rect());
+    if (exitLayer_->isVisible()) exitLayer_->raise();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+// The card's look: raised with a line at its edge in the dark look, the
+// scheme's surface in the light one; elevation 12.
+constexpr double kExitCardRadius = 20;
+const ZmShadow kExitCardShadow{QColor(0, 0, 0, 64), QPointF(0, 8), 24};
+}  // namespace
+
+ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("exit_layer"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    // The card is drawn by the layer (fill, edge and shadow); its texts and
+    // buttons lie on it.
+    card_ = new QWidget(this);
+    card_->setObjectName(QStringLiteral("exit_card"));
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(12);
+    auto* title = new QLabel(QStringLiteral("Ilovadan chiqish"), card_);
+    title->setObjectName(QStringLiteral("exit_title"));
+    title->setFont(baseFont(20, 800));
+    auto* text = new QLabel(QStringLiteral("Ilovadan chiqmoqchimisiz?"), card_);
+    text->setObjectName(QStringLiteral("exit_text"));
+    text->setFont(baseFont(16));
+    text->setWordWrap(true);
+    column->addWidget(title);
+    column->addWidget(text);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    auto* no = new QPushButton(QStringLiteral("Yo'q"), card_);
+    no->setObjectName(QStringLiteral("exit_no"));
+    no->setProperty("zmVariant", "text");
+    no->setCursor(Qt::PointingHandCursor);
+    no->setDefault(true);
+    auto* yes = new QPushButton(QStringLiteral("Ha, chiqish"), card_);
+    yes->setObjectName(QStringLiteral("exit_yes"));
+    yes->setProperty("zmVariant", "filled");
+    yes->setCursor(Qt::PointingHandCursor);
+    yes->setAutoDefault(false);
+    row->addWidget(no);
+    row->addWidget(yes);
+    column->addLayout(row);
+    connect(no, &QPushButton::clicked, this, [this] { answer(false); });
+    connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
+
+    restyle();
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { restyle(); });
+}
+
+void ExitLayer::restyle() {
+    const ZmPalette& pal = ZmContext::zm(this);
+    const QString ink = QColor::fromRgba(pal.ink).name();
+    card_->setStyleSheet(QStringLiteral("#exit_title, #exit_text { color: %1; background: "
+                                        "transparent; }")
+                             .arg(ink));
+    update();
+}
+
+QColor ExitLayer::barrierColour() const {
+    return dialogBarrierColour(ZmContext::zm(this));
+}
+
+QColor ExitLayer::cardFill() const {
+    const ZmPalette& pal = ZmContext::zm(this);
+    return QColor::fromRgba(pal.isDark ? pal.raised : ZmContext::appColors(this).surface);
+}
+
+void ExitLayer::ask(Completer<bool> answer) {
+    pending_ = answer;
+    show();
+    raise();
+    placeCard();
+    if (auto* no = card_->findChild<QPushButton*>(QStringLiteral("exit_no"))) no->setFocus();
+}
+
+void ExitLayer::dismiss() {
+    pending_.reset();
+    hide();
+}
+
+void ExitLayer::answer(bool yes) {
+    if (!pending_) return;  // only the first answer counts
+    Completer<bool> c = *pending_;
+    pending_.reset();
+    c.complete(yes);
+}
+
+void ExitLayer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), barrierColour());
+    const ZmPalette& pal = ZmContext::zm(this);
+    const QRectF box = QRectF(card_->geometry());
+    p.setRenderHint(QPainter::Antialiasing);
+    paintShadow(p, box, kExitCardRadius, kExitCardShadow);
+    p.setBrush(cardFill());
+    if (pal.isDark) {
+        p.setPen(QPen(QColor::fromRgba(pal.line), 1));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kExitCardRadius, kExitCardRadius);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(box, kExitCardRadius, kExitCardRadius);
+    }
+}
+
+void ExitLayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void ExitLayer::mousePressEvent(QMouseEvent* event) {
+    // The barrier is not dismissible: taps around the card change nothing.
+    event->accept();
+}
+
+void ExitLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExitLayer::placeCard() {
+    const int width = qMin(380, qMax(200, this->width() - 48));
+    card_->setFixedWidth(width);
+    card_->adjustSize();
+    card_->move((this->width() - width) / 2, (this->height() - card_->height()) / 2);
+}
+
+// ---------------------------------------------------------------------------
+
+QCoro::Task<> startApplication(platform::Engine* engine) {
+    const QStringList arguments = engine->arguments();
+    if (WindowsUpdater::isApplierInvocation(arguments)) {
+        co_await WindowsUpdater::runApplier(arguments);
+        co_return;
+    }
+    QPointer<platform::Engine> guard(engine);
+    if (co_await WindowsUpdater::applyPendingOnStartup()) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    if (!guard) co_return;
+    ZmTheme::init();
+    ZmThemeMode::instance().load();
+    SyncService::isHome = [] { return homeIsShowing(); };
+    auto* root = new ZelmoranApp(engine->appMessenger());
+    engine->view()->setContent(root);
+}
+
+}  // namespace zm

@@ -1,7 +1,0 @@
-#include "app/sync_service.h"
-
-namespace zm {
-
-std::function<bool()> SyncService::isHome = [] { return true; };
-
-}  // namespace zm

@@ -1,0 +1,174 @@
+// Palette, colour scheme and theme: derived colours, blending rules, lookup
+// of the palette in force and the change between the two looks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QStyle>
+#include <QWidget>
+
+#include "app/shell/home_menu.h"
+#include "app/theme/app_color_scheme.h"
+#include "app/theme/app_fonts.h"
+#include "app/theme/zm_motion.h"
+#include "app/theme/zm_palette.h"
+#include "app/theme/zm_theme.h"
+#include "tests/support/test_support.h"
+
+namespace zm {
+namespace {
+
+TEST(ZmPalette, LerpSwitchesAtTheMidpoint) {
+    const ZmPalette& light = ZmPalette::light();
+    const ZmPalette& dark = ZmPalette::dark();
+    EXPECT_EQ(&light.lerp(&dark, 0.49), &light);
+    EXPECT_EQ(&light.lerp(&dark, 0.5), &dark);
+    EXPECT_EQ(&light.lerp(&dark, 1.0), &dark);
+    EXPECT_EQ(&dark.lerp(nullptr, 0.9), &dark);
+}
+
+TEST(ZmPalette, TextColourOnAFill) {
+    const QRgb white = 0xFFFFFFFF, deepGreen = 0xFF06201A;
+    EXPECT_EQ(ZmPalette::dark().on(QColor(Qt::white)).rgba(), deepGreen);
+    EXPECT_EQ(ZmPalette::light().on(QColor(Qt::white)).rgba(), white);
+    // In the light palette every fill gets white; in the dark one, dark fills do.
+    for (QRgb fill : {0xFFFFFFFFu, 0xFF000000u, 0xFFFF7A3Du, 0xFF0E8F76u, 0xFFDDF3ECu})
+        EXPECT_EQ(ZmPalette::light().on(QColor::fromRgba(fill)).rgba(), white) << std::hex << fill;
+    EXPECT_EQ(ZmPalette::dark().on(QColor::fromRgba(0xFF0B1316)).rgba(), white);
+    EXPECT_EQ(ZmPalette::dark().on(QColor::fromRgba(ZmPalette::dark().warm)).rgba(), deepGreen);
+}
+
+TEST(ZmPalette, ShadowsScaleWithStrength) {
+    const auto light = ZmPalette::light().softShadow(0.4);
+    const auto dark = ZmPalette::dark().softShadow(0.4);
+    ASSERT_EQ(light.size(), 1u);
+    ASSERT_EQ(dark.size(), 1u);
+    EXPECT_NEAR(light[0].color.alphaF(), 0.032, 1.0 / 255);
+    EXPECT_NEAR(dark[0].color.alphaF(), 0.14, 1.0 / 255);
+    EXPECT_EQ(light[0].color.rgb(), QColor::fromRgba(ZmPalette::light().shadow).rgb());
+    EXPECT_EQ(light[0].offset, QPointF(0, 6));
+    EXPECT_EQ(light[0].blur, 18);
+    const auto lift = ZmPalette::dark().liftShadow();
+    EXPECT_NEAR(lift[0].color.alphaF(), 0.30, 1.0 / 255);
+    EXPECT_EQ(lift[0].offset, QPointF(0, 14));
+    EXPECT_EQ(lift[0].blur, 30);
+}
+
+TEST(AppColorScheme, LerpBlendsEveryColour) {
+    const AppColorScheme& a = AppColorScheme::light();
+    const AppColorScheme& b = AppColorScheme::dark();
+    EXPECT_EQ(a.lerp(nullptr, 0.7), a);
+    EXPECT_EQ(a.lerp(&b, 0), a);
+    EXPECT_EQ(a.lerp(&b, 1), b);
+    const AppColorScheme mid = a.lerp(&b, 0.5);
+    // background 0xF1F7F5 -> 0x0B1316: halfway is 0x7E, 0x85, 0x86 (rounded).
+    EXPECT_NEAR(qRed(mid.background), (0xF1 + 0x0B) / 2.0, 1);
+    EXPECT_NEAR(qGreen(mid.background), (0xF7 + 0x13) / 2.0, 1);
+    EXPECT_NEAR(qBlue(mid.textPrimary), (0x1F + 0xF0) / 2.0, 1);
+}
+
+class ThemeTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ZmMotion::setReducedOverride(std::nullopt);
+        // Back to the look every test starts in.
+        ZmTheme::instance().apply(false, false);
+    }
+};
+
+TEST_F(ThemeTest, LookupFollowsTheThemeAndForeignScopesGetLight) {
+    ZmTheme::instance().apply(true, false);
+    QWidget root;
+    auto* plain = new QWidget(&root);
+    auto* foreign = new QWidget(&root);
+    auto* inside = new QWidget(foreign);
+    ZmContext::setScope(foreign, ZmContext::Scope::Foreign);
+    EXPECT_TRUE(ZmContext::zm(plain).isDark);
+    EXPECT_FALSE(ZmContext::zm(inside).isDark);
+    EXPECT_EQ(ZmContext::zm(inside).accent, 0xFF0E8F76u);
+    EXPECT_EQ(ZmContext::appColors(inside), AppColorScheme::light());
+    EXPECT_EQ(ZmContext::appColors(plain), AppColorScheme::dark());
+}
+
+TEST_F(ThemeTest, ChangeBlendsTheSchemeAndSwitchesThePaletteHalfway) {
+    ZmMotion::setReducedOverride(false);
+    ZmTheme& theme = ZmTheme::instance();
+    theme.apply(false, false);
+    struct Sample {
+        double t;
+        bool dark;
+        AppColorScheme scheme;
+    };
+    std::vector<Sample> samples;
+    auto conn = QObject::connect(&theme, &ZmTheme::schemeChanged, [&] {
+        samples.push_back({theme.changeProgress(), theme.shownDark(), theme.scheme()});
+    });
+    QElapsedTimer clock;
+    clock.start();
+    theme.apply(true, true);
+    ASSERT_TRUE(test::waitUntil([&] { return theme.changeProgress() >= 1.0; }));
+    const qint64 took = clock.elapsed();
+    QObject::disconnect(conn);
+    EXPECT_GE(took, 150);
+    EXPECT_LT(took, 1500);
+    ASSERT_GE(samples.size(), 3u);
+    bool sawBlend = false;
+    for (const Sample& s : samples) {
+        EXPECT_EQ(s.dark, s.t >= 0.5) << s.t;
+        if (s.t > 0.05 && s.t < 0.95) {
+            sawBlend = sawBlend ||
+                       (s.scheme != AppColorScheme::light() && s.scheme != AppColorScheme::dark());
+        }
+    }
+    EXPECT_TRUE(sawBlend);
+    EXPECT_TRUE(theme.shownDark());
+    EXPECT_EQ(theme.scheme(), AppColorScheme::dark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgb(),
+              QColor::fromRgba(ZmPalette::dark().bg).rgb());
+}
+
+TEST_F(ThemeTest, ReducedMotionSwitchesAtOnce) {
+    ZmMotion::setReducedOverride(true);
+    ZmTheme::instance().apply(true, true);
+    EXPECT_TRUE(ZmTheme::instance().shownDark());
+    EXPECT_EQ(ZmTheme::instance().scheme(), AppColorScheme::dark());
+}
+
+TEST_F(ThemeTest, DarkOnlyComponentsAndTooltipDelay) {
+    const QString dark = ZmTheme::styleSheet(ZmPalette::dark());
+    const QString light = ZmTheme::styleSheet(ZmPalette::light());
+    EXPECT_TRUE(dark.contains(QLatin1String("zmVariant=\"segment\"")));
+    EXPECT_FALSE(light.contains(QLatin1String("zmVariant=\"segment\"")));
+    ZmTheme::instance().apply(false, false);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 450);
+}
+
+TEST(AppFonts, ShippedFacesCoverFormulaTextAndIcons) {
+    ASSERT_TRUE(registerAppFonts());
+    const QStringList families = QFontDatabase::families();
+    EXPECT_TRUE(families.contains(QStringLiteral("Poppins")));
+    EXPECT_TRUE(families.contains(QString::fromLatin1(kIconFamily)));
+    for (int weight : {500, 600, 700, 800}) {
+        QFont f(QStringLiteral("Poppins"));
+        f.setWeight(QFont::Weight(weight));
+        const QRawFont raw = QRawFont::fromFont(f);
+        EXPECT_EQ(raw.familyName(), QStringLiteral("Poppins")) << weight;
+        EXPECT_EQ(raw.weight(), weight) << weight;
+    }
+    // The base family draws every character formulas use.
+    const QRawFont base = QRawFont::fromFont(QFont(QStringLiteral("Segoe UI")));
+    const QString formula = QStringLiteral("₀₁₂₃₄₅₆₇₈₉⁰¹²³⁴⁵⁶⁷⁸⁹⁺⁻→⇌°·—ʻ");
+    for (QChar c : formula) EXPECT_TRUE(base.supportsCharacter(c)) << int(c.unicode());
+    for (const char* name : {"science", "arrow_forward", "light_mode", "dark_mode", "settings",
+                             "search", "sync", "sync_problem"})
+        EXPECT_NE(iconCodepoint(QString::fromLatin1(name)), 0u) << name;
+    // Every home section's icon is in the icon font.
+    for (const HomeSection& section : homeSections())
+        EXPECT_NE(iconCodepoint(section.icon), 0u) << section.icon.toStdString();
+    EXPECT_EQ(iconCodepoint(QStringLiteral("no_such_icon")), 0u);
+}
+
+}  // namespace
+}  // namespace zm
