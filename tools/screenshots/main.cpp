@@ -1,6 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings] [--query TEXT]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group] [--query TEXT]
+//                 [--empty] [--group-id ID]
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
@@ -17,6 +18,8 @@
 #include <cstdio>
 
 #include "app/account/auth.h"
+#include "app/account/groups/guruh_store.h"
+#include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/shell/home_menu.h"
@@ -59,6 +62,34 @@ void showAiConversation() {
                    built.structure, false, toluene});
 }
 
+// Groups as a teacher keeps them: one made by hand, one from the class
+// register, one still empty.
+void writeSampleGroups(bool none) {
+    QList<zm::Guruh> groups;
+    if (!none) {
+        auto pupil = [](const QString& id, const QString& last, const QString& first,
+                        std::optional<QString> qv = std::nullopt, std::optional<qint64> n = {}) {
+            zm::Student s;
+            s.id = id;
+            s.lastName = last;
+            s.firstName = first;
+            s.qvId = qv;
+            s.number = n;
+            return s;
+        };
+        groups << zm::Guruh(QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
+                            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
+                             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
+                             pupil("s5", "Yoʻldosheva", "Malika")});
+        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"), QStringLiteral("77"),
+                            {pupil("qv_1", "Rahimov", "Olim", QStringLiteral("1"), 1201),
+                             pupil("qv_2", "Saidova", "Nilufar", QStringLiteral("2"), 1202),
+                             pupil("s9", "Qodirov", "Sardor")});
+        groups << zm::Guruh(QStringLiteral("g3"), QStringLiteral("11-V sinf"));
+    }
+    zm::GuruhStore::save(groups);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,8 +107,10 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate or settings", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups or group", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"empty", "groups: no groups (group: the empty group)"});
+    cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -125,6 +158,11 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
+            writeSampleGroups(cli.isSet("empty"));
+            screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
+                                                          : zm::makeGuruhScreen(cli.value("group-id"));
+        }
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
