@@ -146,8 +146,9 @@ TEST_F(GuruhStoreTest, FileTextAndReadingRules) {
         writeAll(GuruhStore::_file(), c.file);
         const QList<Guruh> loaded = GuruhStore::load();
         ASSERT_EQ(loaded.size(), c.groups) << c.what;
-        if (c.groups && !loaded[0].students.isEmpty())
+        if (c.groups && !loaded[0].students.isEmpty()) {
             EXPECT_EQ(loaded[0].students[0].number, c.firstNumber) << c.what;
+        }
     }
     writeAll(GuruhStore::_file(), R"([{"id":1,"students":[]}])");
     EXPECT_EQ(GuruhStore::load().at(0).id, "1");
