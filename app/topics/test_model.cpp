@@ -134,6 +134,111 @@ std::optional<StoredTime> parseWritten(QStringView t) {
     return makeTime(c * 100 + yy, mo, d, h, mi, s, fraction);
 }
 
+// The compact JSON text of the stores, written without building a JSON
+// tree: a file of a few hundred tests holds a million numbers, and a tree of
+// them costs more to build and free than the text itself.
+void putString(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+void putString(std::string& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    putString(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+void putInt(std::string& out, long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void putInts(std::string& out, const QList<int>& values) {
+    out += '[';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        putInt(out, values[i]);
+    }
+    out += ']';
+}
+
+void putRows(std::string& out, const OrderedMap<int, QList<int>>& rows) {
+    out += '{';
+    bool first = true;
+    for (const auto& [number, row] : rows) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        putInt(out, number);
+        out += "\":";
+        putInts(out, row);
+    }
+    out += '}';
+}
+
+// Members of one object, with the commas between them.
+class Members {
+public:
+    explicit Members(std::string& out) : out_(out) { out_ += '{'; }
+    ~Members() { out_ += '}'; }
+    // A member name the system chose (plain ASCII).
+    std::string& operator()(const char* name) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        return out_;
+    }
+    // A member name from the data.
+    std::string& operator()(const QString& name) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        putString(out_, name);
+        out_ += ':';
+        return out_;
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
 }  // namespace
 
 // ---- StoredTime ----
@@ -192,6 +297,18 @@ Json MatchVariant::toJson() const {
     return out;
 }
 
+void MatchVariant::appendJsonText(std::string& out) const {
+    Members m(out);
+    m("c") += '[';
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i) out += ',';
+        putString(out, columns[i]);
+    }
+    out += ']';
+    putInt(m("r"), rows);
+    m("w") += Json(labelWidth).dump();
+}
+
 MatchVariant MatchVariant::fromJson(const Json& json) {
     if (!json.is_object()) broken("a matching layout is not an object");
     const Json& c = jsonAt(json, "c");
@@ -219,6 +336,19 @@ Json StoredResult::toJson() const {
     out["f"] = utf8(file);
     if (pageMarks) out["p"] = rowsObject(*pageMarks);
     return out;
+}
+
+void StoredResult::appendJsonText(std::string& out) const {
+    Members m(out);
+    if (!pupilId.isEmpty()) putString(m("id"), pupilId);
+    if (answers) putInts(m("a"), *answers);
+    putString(m("tt"), sheetKey);
+    putInt(m("v"), variant);
+    putInt(m("s"), correct);
+    putInt(m("t"), total);
+    putString(m("at"), checkedAt.text());
+    putString(m("f"), file);
+    if (pageMarks) putRows(m("p"), *pageMarks);
 }
 
 StoredResult StoredResult::fromJson(const Json& json) {
@@ -281,6 +411,36 @@ Json StoredTest::toJson() const {
     }
     if (id4) out["id4"] = true;
     return out;
+}
+
+void StoredTest::appendJsonText(std::string& out) const {
+    Members m(out);
+    putString(m("id"), id);
+    putString(m("created"), created.text());
+    putString(m("name"), name);
+    putRows(m("keys"), keys);
+    {
+        Members t(m("titles"));
+        for (const auto& [titul, variant] : titles) putInt(t(titul), variant);
+    }
+    m("results") += '[';
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (i) out += ',';
+        results[i].appendJsonText(out);
+    }
+    out += ']';
+    if (match) {
+        Members layouts(m("match"));
+        for (const auto& [number, layout] : *match) {
+            layout.appendJsonText(layouts(std::to_string(number).c_str()));
+        }
+    }
+    if (group) putString(m("g"), *group);
+    if (!pupilSheets.isEmpty()) {
+        Members st(m("st"));
+        for (const auto& [pupil, sheet] : pupilSheets) putString(st(pupil), sheet);
+    }
+    if (id4) m("id4") += "true";
 }
 
 StoredTest StoredTest::fromJson(const Json& json) {

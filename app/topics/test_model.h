@@ -59,6 +59,8 @@ struct MatchVariant {
     double labelWidth = 0;  // row-label column width in millimetres
 
     nlohmann::ordered_json toJson() const;
+    // The text toJson().dump() gives, written straight into out.
+    void appendJsonText(std::string& out) const;
     // Throws StoredTestFormatError.
     static MatchVariant fromJson(const nlohmann::ordered_json& json);
 
@@ -81,6 +83,8 @@ struct StoredResult {
     QString pupilId{};  // "id": read from the sheet or entered; empty when none
 
     nlohmann::ordered_json toJson() const;
+    // The text toJson().dump() gives, written straight into out.
+    void appendJsonText(std::string& out) const;
     // Throws StoredTestFormatError.
     static StoredResult fromJson(const nlohmann::ordered_json& json);
 
@@ -112,6 +116,8 @@ struct StoredTest {
     bool matchSame() const;
 
     nlohmann::ordered_json toJson() const;
+    // The text toJson().dump() gives, written straight into out.
+    void appendJsonText(std::string& out) const;
     // Throws StoredTestFormatError when any rule inside the object is broken.
     static StoredTest fromJson(const nlohmann::ordered_json& json);
 

@@ -89,11 +89,13 @@ void writeTests(const QString& path, const QList<StoredTest>& tests, bool fileCo
                 QDir::toNativeSeparators(copy->path);
         }
     }
-    Json top = Json::array();
-    top.get_ref<Json::array_t&>().reserve(std::size_t(tests.size()));
-    for (const StoredTest& test : tests) top.push_back(test.toJson());
-    const QByteArray bytes =
-        QByteArray::fromStdString(top.dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string text = "[";
+    for (qsizetype i = 0; i < tests.size(); ++i) {
+        if (i) text += ',';
+        tests[i].appendJsonText(text);
+    }
+    text += ']';
+    const QByteArray bytes = QByteArray::fromStdString(text);
     if (const std::optional<QString> failure = writeFileSafely(path, bytes)) saveFailed(*failure);
 }
 

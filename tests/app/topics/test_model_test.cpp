@@ -82,6 +82,9 @@ TEST(StoredTestModel, FullTestHasExactJsonText) {
               R"("p":{"1":[0,-1]}}],"match":{"1":{"c":["1A","1B"],"r":4,"w":20.0}},)"
               R"("g":"g7","st":{"p3":"5678"},"id4":true})");
     EXPECT_EQ(StoredTest::fromJson(t.toJson()), t);
+    std::string direct;
+    t.appendJsonText(direct);
+    EXPECT_EQ(direct, t.toJson().dump()) << "the store writes this text without the tree";
 
     StoredTest bare;
     bare.id = "1";
@@ -93,6 +96,25 @@ TEST(StoredTestModel, FullTestHasExactJsonText) {
               R"("results":[{"tt":"N1","v":1,"s":0,"t":0,"at":"2025-03-06T14:01:00.000",)"
               R"("f":"varaq.pdf #2"}]})");
     EXPECT_EQ(StoredTest::fromJson(bare.toJson()), bare);
+    direct.clear();
+    bare.appendJsonText(direct);
+    EXPECT_EQ(direct, bare.toJson().dump());
+}
+
+TEST(StoredTestModel, TextsAreEscapedAsTheJsonWriterDoes) {
+    StoredTest t;
+    t.id = "q\"uote\\back";
+    t.name = QString::fromUtf8("tab\tline\nret\rbell\x07\x1f del\x7f ö Na₂SO₄ 🧪 ") +
+             QChar(0xD800);
+    t.titles.insert("\b\f", 1);
+    t.pupilSheets.insert("p\"1", "\u0001");
+    t.group = "";
+    t.match = OrderedMap<int, MatchVariant>{};
+    t.match->insert(-2, MatchVariant{{"1A\n"}, 1, 0.1 + 0.2});
+    std::string direct;
+    t.appendJsonText(direct);
+    EXPECT_EQ(direct, t.toJson().dump());
+    EXPECT_EQ(StoredTest::fromJson(Json::parse(direct)).name, QString::fromUtf8(t.name.toUtf8()));
 }
 
 TEST(StoredTestModel, LabelWidthIsAlwaysAReal) {
