@@ -337,7 +337,9 @@ TEST(CompoundLibrary, NaturalFatsAreCisAtEveryDoubleBond) {
                 if (a.id >= c.id) continue;
                 bool bonded = false;
                 for (const Bond& b : s.bonds()) bonded = bonded || b.joins(a.id, c.id);
-                if (!bonded) EXPECT_GT(std::hypot(a.x - c.x, a.y - c.y), 0.8) << name;
+                if (!bonded) {
+                    EXPECT_GT(std::hypot(a.x - c.x, a.y - c.y), 0.8) << name;
+                }
             }
     }
 }
