@@ -52,6 +52,7 @@ EditorCanvas::EditorCanvas(EditorState& state, QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setMinimumSize(120, 80);
+    state_.onAnimated = [this] { after(); };
     refreshCursor();
 }
 

@@ -1,11 +1,13 @@
 #include "app/structure/editor/editor_state.h"
 
 #include <QElapsedTimer>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "app/structure/structure_layout.h"
+#include "app/theme/zm_motion.h"
 
 namespace zm {
 
@@ -89,13 +91,29 @@ QString editorToolHint(EditorTool tool) {
 EditorState::EditorState(const StructurePtr& initial, Clock clock)
     : structure(initial ? *initial : Structure()),
       hint(editorToolHint(EditorTool::bond)),
-      clock_(clock ? std::move(clock) : Clock(monotonicMs)) {}
+      clock_(clock ? std::move(clock) : Clock(monotonicMs)),
+      snap_(std::make_unique<QVariantAnimation>()) {
+    snap_->setStartValue(0.0);
+    snap_->setEndValue(1.0);
+    QObject::connect(snap_.get(), &QVariantAnimation::valueChanged, snap_.get(),
+                     [this](const QVariant& v) {
+                         if (!collapse || snap_->state() != QAbstractAnimation::Running) return;
+                         const double c = curves::easeOutCubic(v.toDouble());
+                         preview = collapsePreview(snapFrom_ + (snapTarget_ - snapFrom_) * c);
+                         if (onAnimated) onAnimated();
+                     });
+    QObject::connect(snap_.get(), &QVariantAnimation::finished, snap_.get(), [this] {
+        collapseDone();
+        if (onAnimated) onAnimated();
+    });
+}
 
 EditorState::~EditorState() = default;
 
 // --- history ---
 
 void EditorState::commit(const Structure& next) {
+    settleCollapse();
     if (next.key() == structure.key()) return;
     if (undo.size() >= kMaxUndo) undo.removeFirst();
     undo << structure;
@@ -106,6 +124,7 @@ void EditorState::commit(const Structure& next) {
 }
 
 void EditorState::undoOp() {
+    settleCollapse();
     if (undo.isEmpty()) return;
     redo << structure;
     structure = undo.takeLast();
@@ -116,6 +135,7 @@ void EditorState::undoOp() {
 }
 
 void EditorState::redoOp() {
+    settleCollapse();
     if (redo.isEmpty()) return;
     undo << structure;
     structure = redo.takeLast();
@@ -254,7 +274,87 @@ bool EditorState::doubleTap(qint64 atom) {
 
 bool EditorState::expandIfGroup(qint64 atom) {
     if (!structure.collapsedOf(atom)) return false;
-    return false;
+    commit(expandCollapsed(structure, atom).second);
+    hint = QStringLiteral("Guruh yoyildi. Ctrl+Z — qaytarish.");
+    return true;
+}
+
+// --- folding ---
+
+Structure EditorState::collapsePreview(double x) const {
+    if (!collapse) return structure;
+    const int last = collapse->lastLevel();
+    const int k = std::clamp(int(std::floor(x)), 0, last);
+    const double t = std::clamp(x - k, 0.0, 1.0);
+    const Structure& s = collapse->result(k);
+    if (t <= 0.001 || k == last || k + 1 >= chainPts.size()) return s;
+    const QPointF at = chainPts[k] + (chainPts[k + 1] - chainPts[k]) * t;
+    return moveAtom(s, collapse->path().atoms[k], at.x(), at.y());
+}
+
+double EditorState::projectOnChain(QPointF q) const {
+    if (chainPts.size() < 2) return 0;
+    double best = 1e300, pos = 0;
+    for (int i = 0; i + 1 < chainPts.size(); ++i) {
+        const QPointF a = chainPts[i], d = chainPts[i + 1] - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        double t = len2 < 1e-9 ? 0 : ((q.x() - a.x()) * d.x() + (q.y() - a.y()) * d.y()) / len2;
+        t = std::clamp(t, 0.0, 1.0);
+        const double dd = dist(q, a + d * t);
+        if (dd < best - 1e-9) {
+            best = dd;
+            pos = i + t;
+        }
+    }
+    return pos;
+}
+
+bool EditorState::snapping() const {
+    return snap_->state() == QAbstractAnimation::Running;
+}
+
+void EditorState::finishCollapse() {
+    if (!collapse) return;
+    snapTarget_ = std::clamp(int(std::lround(chainPos)), 0, collapse->lastLevel());
+    snapFrom_ = chainPos;
+    snap_->stop();
+    const int ms = ZmMotion::d(kSnapMs);
+    if (std::abs(snapFrom_ - snapTarget_) < 0.01 || ms <= 0) {
+        collapseDone();
+        return;
+    }
+    snap_->setDuration(ms);
+    snap_->start();
+}
+
+void EditorState::collapseDone() {
+    snap_->stop();
+    if (!collapse) return;
+    const CollapseSession session = std::move(*collapse);
+    collapse.reset();
+    preview.reset();
+    const int target = snapTarget_;
+    if (target == session.startLevel()) return;
+    commit(session.result(target));
+    if (target >= 1) {
+        const std::optional<Atom> head = structure.atom(session.path().atoms[target]);
+        hint = QStringLiteral("Yig'ildi: ") + (head ? head->el : QString()) +
+               QStringLiteral(". Orqaga sudrab yoki ikki marta bosib yoyish mumkin.");
+    } else {
+        hint = QStringLiteral("Zanjir yoyildi.");
+    }
+}
+
+void EditorState::settleCollapse() {
+    if (!collapse) return;
+    if (snapping()) {
+        collapseDone();
+        return;
+    }
+    // Dragged but not let go: the fold is abandoned, as Escape does.
+    collapse.reset();
+    preview.reset();
+    if (drag && drag->mode == EditorDrag::Mode::collapse) drag.reset();
 }
 
 Structure EditorState::ringOp(QPointF m, const std::optional<Atom>& atom,
@@ -289,15 +389,18 @@ void EditorState::leave() {
 
 // --- gestures ---
 
+void EditorState::startPan(QPointF p) {
+    EditorDrag d;
+    d.mode = EditorDrag::Mode::pan;
+    d.downAt = p;
+    d.originAt = origin;
+    drag = d;
+}
+
 void EditorState::press(QPointF p, Qt::MouseButtons buttons) {
     pointer_ = p;
-    auto startPan = [&] {
-        EditorDrag d;
-        d.mode = EditorDrag::Mode::pan;
-        d.downAt = p;
-        d.originAt = origin;
-        drag = d;
-    };
+    auto startPan = [&] { this->startPan(p); };
+    if (tool == EditorTool::collapse && snapping()) return;
     if (buttons == Qt::MiddleButton || buttons == Qt::RightButton || tool == EditorTool::pan) {
         startPan();
         return;
@@ -351,6 +454,26 @@ void EditorState::press(QPointF p, Qt::MouseButtons buttons) {
                 return;
             }
             if (doubleTap(atom->id) && expandIfGroup(atom->id)) return;
+            if (std::optional<CollapseSession> session =
+                    CollapseSession::start(structure, atom->id)) {
+                collapse = std::move(session);
+                chainPts.clear();
+                for (qint64 id : collapse->path().atoms) {
+                    const std::optional<Atom> a = collapse->base().atom(id);
+                    chainPts << (a ? QPointF(a->x, a->y) : QPointF());
+                }
+                chainPos = collapse->startLevel();
+                grab = m - chainPts[collapse->startLevel()];
+                EditorDrag d;
+                d.mode = EditorDrag::Mode::collapse;
+                d.downAt = p;
+                d.originAt = origin;
+                d.start = m;
+                d.atom = atom->id;
+                drag = d;
+            } else {
+                hint = collapseRefusal(structure, atom->id);
+            }
             return;
         case EditorTool::erase:
             if (atom)
@@ -410,6 +533,11 @@ void EditorState::move(QPointF p) {
             return;
         }
         case EditorDrag::Mode::collapse:
+            if (!collapse) return;
+            chainPos = projectOnChain(m - grab);
+            preview = collapsePreview(chainPos);
+            hint = collapseHint(*collapse, int(std::lround(chainPos)));
+            return;
         case EditorDrag::Mode::pan:
             return;
     }
@@ -431,7 +559,12 @@ void EditorState::release() {
             return;
         }
         case EditorDrag::Mode::collapse:
-            preview.reset();
+            if (d.moved) {
+                finishCollapse();
+            } else {
+                collapse.reset();
+                preview.reset();
+            }
             return;
         case EditorDrag::Mode::bond: {
             const std::optional<Structure> p = std::move(preview);
@@ -517,6 +650,7 @@ bool EditorState::key(const EditorKey& k) {
         if (!drag) return false;
         drag.reset();
         preview.reset();
+        collapse.reset();
         ruler = false;
         guides.clear();
         return true;

@@ -14,11 +14,15 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "app/structure/editor/structure_collapse.h"
 #include "app/structure/structure.h"
 #include "app/structure/structure_ops.h"
+
+class QVariantAnimation;
 
 namespace zm {
 
@@ -147,6 +151,27 @@ public:
     std::optional<qint64> lastTapAtom;
     qint64 lastTapTime = 0;
 
+    // --- folding a chain (the collapse tool) ---
+    std::optional<CollapseSession> collapse;
+    QList<QPointF> chainPts;  // model positions of the chain atoms in the session's drawing
+    QPointF grab;             // from the grabbed chain atom to the pointer
+    double chainPos = 0;      // fractional level along the chain
+    static constexpr int kSnapMs = 170;
+
+    // The drawing of a fractional level: the group slides along the chain.
+    Structure collapsePreview(double x) const;
+    // The nearest point of the chain as a fractional level.
+    double projectOnChain(QPointF q) const;
+    // Ends the gesture at the nearest level, animated over 170 ms.
+    void finishCollapse();
+    // The closing animation of a collapse runs.
+    bool snapping() const;
+    // Before anything else changes or reads the drawing: a collapse being
+    // dragged is abandoned, a closing one ends at once.
+    void settleCollapse();
+    // Called at every step of the closing animation and at its end.
+    std::function<void()> onAnimated;
+
     // Pick radii in model units.
     double atomRadius() const;
     double bondRadius() const;
@@ -181,7 +206,12 @@ public:
 
 private:
     void afterChange();
+    void collapseDone();
+    void startPan(QPointF p);
     Clock clock_;
+    std::unique_ptr<QVariantAnimation> snap_;
+    int snapTarget_ = 0;
+    double snapFrom_ = 0;
     std::optional<QPointF> pointer_;
     qint64 revision_ = 0;
 };

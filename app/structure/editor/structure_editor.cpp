@@ -253,6 +253,7 @@ void StructureEditor::buildFrame() {
         setThemedIcon(save_, QStringLiteral("image"), 18,
                       [](const ZmPalette& p) { return QColor::fromRgba(p.onAccent); });
         connect(save_, &QPushButton::clicked, this, [this] {
+            state_.settleCollapse();
             if (onSave_ && !state_.structure.isEmpty()) onSave_(state_.structure);
         });
         bottom->addWidget(save_);
@@ -274,6 +275,7 @@ void StructureEditor::buildFrame() {
         setThemedIcon(apply_, QStringLiteral("check"), 18,
                       [](const ZmPalette& p) { return QColor::fromRgba(p.onAccent); });
         connect(apply_, &QPushButton::clicked, this, [this] {
+            state_.settleCollapse();
             if (onClose_ && !state_.structure.isEmpty()) onClose_(centered(state_.structure));
         });
         bottom->addWidget(apply_);
