@@ -6,6 +6,8 @@
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
 // With --screen ai the AI structure helper over the home screen, with a proposal.
+// With --screen editor the structure editor dialog on an empty board; with
+// --screen editor-drag on a drawing while an atom is moved (grid and guides).
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,7 +28,11 @@
 #include "app/shell/navigator.h"
 #include "app/shell/settings_screen.h"
 #include "app/shell/overlay_host.h"
+#include "app/structure/editor/editor_canvas.h"
+#include "app/structure/editor/structure_editor.h"
+#include "app/structure/editor/structure_editor_dialog.h"
 #include "app/structure/structure_ai_chat.h"
+#include "app/structure/structure_ops.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -88,6 +94,30 @@ void writeSampleGroups(bool none) {
         groups << zm::Guruh(QStringLiteral("g3"), QStringLiteral("11-V sinf"));
     }
     zm::GuruhStore::save(groups);
+// Toluene with an ethyl arm, to move an atom of.
+zm::StructurePtr editorSample() {
+    zm::Structure s = zm::ringTemplate(6, true);
+    s = zm::attachGroup(s, 1, QStringLiteral("CH₃"));
+    return std::make_shared<const zm::Structure>(zm::addBondFromAtom(s, 4, 1));
+}
+
+void openEditor(QWidget* context, bool withDrawing) {
+    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr);
+}
+
+// Moves the last atom of the drawing towards the line of another atom, as a
+// teacher drags it with the select tool.
+void dragInEditor(QWidget& root, bool drag) {
+    auto* editor = root.findChild<zm::StructureEditor*>();
+    if (!editor || !drag) return;
+    zm::EditorState& st = editor->state();
+    editor->setTool(zm::EditorTool::select);
+    const zm::Atom a = st.structure.atoms().last();
+    const zm::Atom other = st.structure.atoms().at(1);
+    st.press(st.toPx(QPointF(a.x, a.y)), Qt::LeftButton);
+    st.move(st.toPx(QPointF(other.x + 0.03, a.y + 0.9)));
+    editor->canvas()->update();
+    editor->refresh();
 }
 
 }  // namespace
@@ -137,7 +167,8 @@ int main(int argc, char** argv) {
     }
 
     const QString screenName = cli.value("screen");
-    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai")) {
+    const bool editor = screenName.startsWith(QLatin1String("editor"));
+    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
@@ -185,7 +216,7 @@ int main(int argc, char** argv) {
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 
-    const bool ai = cli.value("screen") == QLatin1String("ai");
+    const bool ai = cli.value("screen") == QLatin1String("ai") || editor;
     QWidget root;
     root.resize(size);
     zm::HomeMenu home(&root);
@@ -202,8 +233,12 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&root)) return 1;
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
-        zm::showStructureAi(&home);
+        if (editor)
+            openEditor(&home, screenName == QLatin1String("editor-drag"));
+        else
+            zm::showStructureAi(&home);
         QTest::qWait(500);
+        if (editor) dragInEditor(root, screenName == QLatin1String("editor-drag"));
     }
     home.backdrop()->setT(cli.value("t").toDouble());
     const int hover = cli.value("hover").toInt();
