@@ -94,6 +94,8 @@ void writeSampleGroups(bool none) {
         groups << zm::Guruh(QStringLiteral("g3"), QStringLiteral("11-V sinf"));
     }
     zm::GuruhStore::save(groups);
+}
+
 // Toluene with an ethyl arm, to move an atom of.
 zm::StructurePtr editorSample() {
     zm::Structure s = zm::ringTemplate(6, true);
