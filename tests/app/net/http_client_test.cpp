@@ -249,8 +249,9 @@ TEST_F(HttpClientTest, EndlessBodyEndsAtTheMaximumWithMemoryFlat) {
         const qint64 sent = server->endlessBytesSent() - sentBefore;
         EXPECT_GT(sent, max) << c.name;
         EXPECT_LT(sent, max + 32 * 1024 * 1024) << c.name;
+        // (A write the server had already queued may still go out.)
         test::spin(100ms);
-        EXPECT_EQ(server->endlessBytesSent() - sentBefore, sent) << c.name;
+        EXPECT_LE(server->endlessBytesSent() - sentBefore - sent, 512 * 1024) << c.name;
         // The body held up to the maximum and the chunks read on the way (kept
         // a while longer by the address sanitizer); nothing in proportion to
         // the endless rest.
