@@ -1,16 +1,20 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings] [--query TEXT]
+//                 [--screen home|ai|base|pictures|generate|settings|test_choice] [--query TEXT]
+//                 [--stage 1|2|3]
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
 // With --screen ai the AI structure helper over the home screen, with a proposal.
+// With --screen test_choice the test choice dialog over the home screen, at
+// its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +28,7 @@
 #include "app/shell/settings_screen.h"
 #include "app/shell/overlay_host.h"
 #include "app/structure/structure_ai_chat.h"
+#include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -76,8 +81,10 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate or settings", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings or test_choice", "name",
+                   "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -104,7 +111,8 @@ int main(int argc, char** argv) {
     }
 
     const QString screenName = cli.value("screen");
-    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai")) {
+    const bool testChoice = screenName == QLatin1String("test_choice");
+    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !testChoice) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
@@ -153,7 +161,7 @@ int main(int argc, char** argv) {
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
     zm::OverlayHost* overlays = nullptr;
-    if (ai) {
+    if (ai || testChoice) {
         overlays = new zm::OverlayHost(&root);
         overlays->setGeometry(root.rect());
         showAiConversation();
@@ -166,6 +174,17 @@ int main(int argc, char** argv) {
         // The dialog opens with its conversation; the answer is never awaited.
         zm::showStructureAi(&home);
         QTest::qWait(500);
+    }
+    if (testChoice) {
+        auto answer = zm::askTestMode(&home);
+        QTest::qWait(400);
+        const int stage = cli.value("stage").toInt();
+        if (stage >= 2)
+            if (auto* yes = root.findChild<QPushButton*>(QStringLiteral("test_yes"))) yes->click();
+        if (stage == 3)  // matching ticked: the other choices rest
+            if (auto* match = root.findChild<QAbstractButton*>(QStringLiteral("test_match")))
+                match->click();
+        QTest::qWait(200);
     }
     home.backdrop()->setT(cli.value("t").toDouble());
     const int hover = cli.value("hover").toInt();
