@@ -1,5 +1,7 @@
 #include "app/ui/app_dialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,8 +100,11 @@ void AppDialog::place() {
         return;
     }
     QSize s = content_->sizeHint();
+    const QSize room = size() - QSize(48, 48);
+    // A narrow window narrows the content first; wrapped text then needs its height.
+    s.setWidth(std::max(std::min(s.width(), room.width()), content_->minimumSizeHint().width()));
     if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
-    s = s.boundedTo(size() - QSize(48, 48)).expandedTo(content_->minimumSizeHint());
+    s = s.boundedTo(room).expandedTo(content_->minimumSizeHint());
     content_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }
 

@@ -1,19 +1,22 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group] [--query TEXT]
-//                 [--empty] [--group-id ID]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice]
+//                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3]
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
 // With --screen ai the AI structure helper over the home screen, with a proposal.
 // With --screen editor the structure editor dialog on an empty board; with
 // --screen editor-drag on a drawing while an atom is moved (grid and guides).
+// With --screen test_choice the test choice dialog over the home screen, at
+// its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,7 @@
 #include "app/structure/editor/structure_editor_dialog.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/structure/structure_ops.h"
+#include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -139,10 +143,11 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups or group", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
+    cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -170,7 +175,9 @@ int main(int argc, char** argv) {
 
     const QString screenName = cli.value("screen");
     const bool editor = screenName.startsWith(QLatin1String("editor"));
-    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor) {
+    const bool testChoice = screenName == QLatin1String("test_choice");
+    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
+        !testChoice) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
@@ -224,7 +231,7 @@ int main(int argc, char** argv) {
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
     zm::OverlayHost* overlays = nullptr;
-    if (ai) {
+    if (ai || testChoice) {
         overlays = new zm::OverlayHost(&root);
         overlays->setGeometry(root.rect());
         showAiConversation();
@@ -241,6 +248,17 @@ int main(int argc, char** argv) {
             zm::showStructureAi(&home);
         QTest::qWait(500);
         if (editor) dragInEditor(root, screenName == QLatin1String("editor-drag"));
+    }
+    if (testChoice) {
+        auto answer = zm::askTestMode(&home);
+        QTest::qWait(400);
+        const int stage = cli.value("stage").toInt();
+        if (stage >= 2)
+            if (auto* yes = root.findChild<QPushButton*>(QStringLiteral("test_yes"))) yes->click();
+        if (stage == 3)  // matching ticked: the other choices rest
+            if (auto* match = root.findChild<QAbstractButton*>(QStringLiteral("test_match")))
+                match->click();
+        QTest::qWait(200);
     }
     home.backdrop()->setT(cli.value("t").toDouble());
     const int hover = cli.value("hover").toInt();
