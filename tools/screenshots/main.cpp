@@ -1,6 +1,10 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen home|ai|base|pictures|generate|settings] [--query TEXT]
+//                 [--retheme]
+// With --screen tour no picture is taken: the whole frame goes from home to the
+// base, selection and settings screens and back twice with the real page
+// transitions, so that what the program prints on the way can be read.
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
@@ -21,16 +25,16 @@
 #include "app/base/generate_screen.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
-#include "app/shell/settings_screen.h"
 #include "app/shell/overlay_host.h"
+#include "app/shell/settings_screen.h"
+#include "app/shell/theme_mode.h"
+#include "app/shell/zelmoran_app.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
-#include "app/shell/zelmoran_app.h"
 #include "tests/app/base/sample_base.h"
 
 namespace {
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
     cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption({"screen", "home, ai, base, pictures, generate or settings", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -104,6 +109,33 @@ int main(int argc, char** argv) {
     }
 
     const QString screenName = cli.value("screen");
+    if (screenName == QLatin1String("tour")) {
+        zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        zm::Auth::save(session);
+        qunsetenv("ZM_REDUCED_MOTION");
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        QTest::qWait(1500);
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                QWidget* screen = k == 0   ? static_cast<QWidget*>(new zm::BaseScreen(false))
+                                  : k == 1 ? static_cast<QWidget*>(new zm::GenerateScreen)
+                                           : static_cast<QWidget*>(new zm::SettingsScreen);
+                std::fprintf(stderr, "--- push %d\n", k);
+                frame.navigator()->pushDetached(screen);
+                QTest::qWait(1200);
+                std::fprintf(stderr, "--- pop %d\n", k);
+                frame.navigator()->pop();
+                QTest::qWait(1200);
+            }
+        }
+        return 0;
+    }
     if (screenName != QLatin1String("home") && screenName != QLatin1String("ai")) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
         auto session = std::make_shared<zm::AuthSession>();
@@ -166,6 +198,13 @@ int main(int argc, char** argv) {
         // The dialog opens with its conversation; the answer is never awaited.
         zm::showStructureAi(&home);
         QTest::qWait(500);
+    }
+    if (cli.isSet("retheme")) {
+        for (int i = 0; i < 2; ++i) {
+            zm::ZmThemeMode::instance().toggle(&home);
+            zm::ZmTheme::instance().apply(zm::ZmThemeMode::instance().isDark(&home), true);
+            QTest::qWait(400);
+        }
     }
     home.backdrop()->setT(cli.value("t").toDouble());
     const int hover = cli.value("hover").toInt();
