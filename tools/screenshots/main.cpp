@@ -1,7 +1,10 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice]
-//                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour]
+//                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
+// With --screen tour no picture is taken: the whole frame goes from home to the
+// base, selection and settings screens and back twice with the real page
+// transitions, so that what the program prints on the way can be read.
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
@@ -29,21 +32,21 @@
 #include "app/base/generate_screen.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
-#include "app/shell/settings_screen.h"
 #include "app/shell/overlay_host.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/editor/structure_editor_dialog.h"
+#include "app/shell/settings_screen.h"
+#include "app/shell/theme_mode.h"
+#include "app/shell/zelmoran_app.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/structure/structure_ops.h"
 #include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
-#include "app/shell/zelmoran_app.h"
 #include "tests/app/base/sample_base.h"
 
 namespace {
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
+    cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -176,6 +180,33 @@ int main(int argc, char** argv) {
     const QString screenName = cli.value("screen");
     const bool editor = screenName.startsWith(QLatin1String("editor"));
     const bool testChoice = screenName == QLatin1String("test_choice");
+    if (screenName == QLatin1String("tour")) {
+        zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        zm::Auth::save(session);
+        qunsetenv("ZM_REDUCED_MOTION");
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        QTest::qWait(1500);
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                QWidget* screen = k == 0   ? static_cast<QWidget*>(new zm::BaseScreen(false))
+                                  : k == 1 ? static_cast<QWidget*>(new zm::GenerateScreen)
+                                           : static_cast<QWidget*>(new zm::SettingsScreen);
+                std::fprintf(stderr, "--- push %d\n", k);
+                frame.navigator()->pushDetached(screen);
+                QTest::qWait(1200);
+                std::fprintf(stderr, "--- pop %d\n", k);
+                frame.navigator()->pop();
+                QTest::qWait(1200);
+            }
+        }
+        return 0;
+    }
     if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
         !testChoice) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
@@ -259,6 +290,13 @@ int main(int argc, char** argv) {
             if (auto* match = root.findChild<QAbstractButton*>(QStringLiteral("test_match")))
                 match->click();
         QTest::qWait(200);
+    }
+    if (cli.isSet("retheme")) {
+        for (int i = 0; i < 2; ++i) {
+            zm::ZmThemeMode::instance().toggle(&home);
+            zm::ZmTheme::instance().apply(zm::ZmThemeMode::instance().isDark(&home), true);
+            QTest::qWait(400);
+        }
     }
     home.backdrop()->setT(cli.value("t").toDouble());
     const int hover = cli.value("hover").toInt();
