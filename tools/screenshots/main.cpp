@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings] [--query TEXT]
+//                 [--screen home|ai|base|pictures|generate|settings|compose] [--query TEXT]
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
@@ -19,6 +19,9 @@
 #include "app/account/auth.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/compose/compose_screen.h"
+#include "app/compose/substance_field.h"
+#include "app/structure/structure_builder.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/settings_screen.h"
@@ -125,6 +128,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("compose"))
+            screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -139,6 +144,20 @@ int main(int argc, char** argv) {
                 gen->searchField()->setFocus();
                 QTest::keyClicks(gen->searchField(), cli.value("query"));
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
+            }
+        }
+        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
+            // A drawn substance beside typed ones.
+            zm::StructureBuilder b;
+            b.benzene();
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
+            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
+            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
+            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
+            if (!cli.value("query").isEmpty()) {
+                compose->searchField()->setFocus();
+                QTest::keyClicks(compose->searchField(), cli.value("query"));
             }
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
