@@ -142,9 +142,13 @@ QScrollArea* makeScroll(QWidget* parent, const QString& key) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
-    inner->setAutoFillBackground(false);
+    inner->setObjectName(key + QStringLiteral("_content"));
     scroll->setWidget(inner);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The page shows through: the scrolling parts have no background of their own.
+    scroll->viewport()->setObjectName(key + QStringLiteral("_viewport"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#%1, QWidget#%1_viewport, QWidget#%1_content "
+                                         "{ background: transparent; }")
+                              .arg(key));
     return scroll;
 }
 

@@ -374,6 +374,17 @@ TEST_F(ComposeScreenTest, AFailedWriteIsSaidAndLosesNothing) {
     EXPECT_EQ(s->leftFields()[0]->textEdit()->text(), QStringLiteral("C"));
 }
 
+TEST_F(ComposeScreenTest, TheBaseScreenOpensASetHere) {
+    test::ScreenFrame f;
+    ASSERT_TRUE(SetScreens::compose());
+    const SavedSet set{QStringLiteral("S"), {reactionOf({"A"}, {"B"})}};
+    auto* screen = qobject_cast<ComposeScreen*>(SetScreens::compose()(set));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->setName(), QStringLiteral("S"));
+    EXPECT_EQ(screen->cards().size(), 1);
+    delete screen;
+}
+
 TEST_F(ComposeScreenTest, GenerationGetsTheCardsOldestFirst) {
     QList<ReactionPtr> handed;
     SetScreens::generator() = [&](const QList<ReactionPtr>& r) {
