@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
@@ -30,6 +30,9 @@
 #include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/compose/compose_screen.h"
+#include "app/compose/substance_field.h"
+#include "app/structure/structure_builder.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
@@ -229,6 +232,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("compose"))
+            screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
             screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
@@ -248,6 +253,20 @@ int main(int argc, char** argv) {
                 gen->searchField()->setFocus();
                 QTest::keyClicks(gen->searchField(), cli.value("query"));
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
+            }
+        }
+        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
+            // A drawn substance beside typed ones.
+            zm::StructureBuilder b;
+            b.benzene();
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
+            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
+            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
+            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
+            if (!cli.value("query").isEmpty()) {
+                compose->searchField()->setFocus();
+                QTest::keyClicks(compose->searchField(), cli.value("query"));
             }
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
