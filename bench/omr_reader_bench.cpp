@@ -1,0 +1,138 @@
+// Reading one answer sheet, from the image file's bytes to the annotated
+// JPEG: a filled 120-question sheet scanned at 200 dpi (1654 × 2339 JPEG), a
+// filled page of a matching sheet, and a sheet with about a hundred extra
+// black squares of marker size (the corner search looks at every square).
+// BM_DecodeOnly decodes the same JPEGs with QImage alone: the reference the
+// reader is measured against.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <random>
+
+#include "app/omr/omr_image.h"
+#include "app/theme/app_fonts.h"
+#include "tests/app/omr/sheet_simulation.h"
+
+using namespace zm;
+using namespace zm::test;
+
+namespace {
+
+constexpr double kDpi = 200;
+
+QList<int> answersFor(int n) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> pick(-1, 3);
+    QList<int> out;
+    for (int i = 0; i < n; ++i) out << pick(rng);
+    return out;
+}
+
+const QByteArray& normalSheet() {
+    static const QByteArray bytes = [] {
+        const SheetGeometry g(120, 4);
+        QImage sheet = printedSheet(120, kDpi);
+        fillSheet(sheet, kDpi, g, QStringLiteral("0042"), QStringLiteral("1234"), answersFor(120),
+                  7);
+        return encoded(sheet, 90);
+    }();
+    return bytes;
+}
+
+const QByteArray& squaresSheet() {
+    static const QByteArray bytes = [] {
+        QImage sheet = printedSheet(120, kDpi);
+        const double px = kDpi / 25.4;
+        QPainter p(&sheet);
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                p.fillRect(QRectF((31 + 15.5 * i) * px, (80 + 18 * j) * px, 8 * px, 8 * px),
+                           Qt::black);
+        p.end();
+        return encoded(sheet, 90);
+    }();
+    return bytes;
+}
+
+MatchSheetSpec matchSpec() {
+    MatchSheetSpec spec;
+    spec.rows = 20;
+    spec.cols = 24;
+    spec.labelColMm = 30;
+    for (int i = 0; i < spec.cols; ++i) spec.key << (i * 7) % spec.rows;
+    return spec;
+}
+
+const QByteArray& matchPage() {
+    static const QByteArray bytes = [] {
+        const MatchSheetSpec spec = matchSpec();
+        const MatchChunk chunk = spec.chunks(true, true).first();
+        QStringList rows, cols;
+        for (int i = 0; i < spec.rows; ++i) rows << QStringLiteral("S%1").arg(i + 1);
+        for (int i = 0; i < spec.cols; ++i) cols << QStringLiteral("Q%1").arg(i + 1);
+        QImage image =
+            printedMatchPage(MatchSheetPage(rows, cols, chunk, 1, 1, true, spec.labelColMm), kDpi);
+        Pencil pencil(5, kDpi);
+        pencil.digits(image, MatchGeometry::rowDigits(0), QStringLiteral("0042"), 2.3);
+        pencil.digits(image, MatchGeometry::rowDigits(1), QStringLiteral("1234"), 2.3);
+        const MatchGeometry g(chunk, true, true, spec.labelColMm);
+        for (int i = 0; i < g.cols(); ++i) {
+            const QPointF c = g.bubble(i, (i * 3) % g.rows());
+            pencil.disk(image, c.x(), c.y(), 0.5 * g.bubbleDiameter());
+        }
+        return encoded(image, 90);
+    }();
+    return bytes;
+}
+
+// Arg 0: the 120-question sheet; 1: the sheet with the squares.
+void BM_DecodeOnly(benchmark::State& state) {
+    const QByteArray& bytes = state.range(0) ? squaresSheet() : normalSheet();
+    for (auto _ : state) benchmark::DoNotOptimize(QImage::fromData(bytes));
+    const QImage image = QImage::fromData(bytes);
+    state.counters["width"] = image.width();
+    state.counters["height"] = image.height();
+}
+BENCHMARK(BM_DecodeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNormalSheet(benchmark::State& state) {
+    const QByteArray& bytes = normalSheet();
+    const SheetKeys keys{{QStringLiteral("0042"), answersFor(120)}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::detail::_readSync(bytes, 120, std::nullopt, keys, true));
+}
+BENCHMARK(BM_ReadNormalSheet)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSheetWithSquares(benchmark::State& state) {
+    const QByteArray& bytes = squaresSheet();
+    const SheetKeys keys{{QStringLiteral("0042"), answersFor(120)}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            omr::detail::_readSync(bytes, 120, QStringLiteral("0042"), keys, true));
+}
+BENCHMARK(BM_ReadSheetWithSquares)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMatchPage(benchmark::State& state) {
+    const QByteArray& bytes = matchPage();
+    const QMap<QString, MatchSheetSpec> specs{{QStringLiteral("0042"), matchSpec()}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            omr::detail::_readMatchSync(bytes, specs, std::nullopt, std::nullopt, true));
+}
+BENCHMARK(BM_ReadMatchPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    registerAppFonts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
