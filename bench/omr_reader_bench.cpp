@@ -58,32 +58,17 @@ const QByteArray& squaresSheet() {
 }
 
 MatchSheetSpec matchSpec() {
-    MatchSheetSpec spec;
-    spec.rows = 20;
-    spec.cols = 24;
-    spec.labelColMm = 30;
-    for (int i = 0; i < spec.cols; ++i) spec.key << (i * 7) % spec.rows;
-    return spec;
+    return sampleMatchSpec(20, 24, 30);
 }
 
 const QByteArray& matchPage() {
     static const QByteArray bytes = [] {
         const MatchSheetSpec spec = matchSpec();
-        const MatchChunk chunk = spec.chunks(true, true).first();
-        QStringList rows, cols;
-        for (int i = 0; i < spec.rows; ++i) rows << QStringLiteral("S%1").arg(i + 1);
-        for (int i = 0; i < spec.cols; ++i) cols << QStringLiteral("Q%1").arg(i + 1);
-        QImage image =
-            printedMatchPage(MatchSheetPage(rows, cols, chunk, 1, 1, true, spec.labelColMm), kDpi);
-        Pencil pencil(5, kDpi);
-        pencil.digits(image, MatchGeometry::rowDigits(0), QStringLiteral("0042"), 2.3);
-        pencil.digits(image, MatchGeometry::rowDigits(1), QStringLiteral("1234"), 2.3);
-        const MatchGeometry g(chunk, true, true, spec.labelColMm);
-        for (int i = 0; i < g.cols(); ++i) {
-            const QPointF c = g.bubble(i, (i * 3) % g.rows());
-            pencil.disk(image, c.x(), c.y(), 0.5 * g.bubbleDiameter());
-        }
-        return encoded(image, 90);
+        QList<int> marks;
+        for (int i = 0; i < spec.cols; ++i) marks << (i * 3) % spec.rows;
+        return encoded(filledMatchPage(spec, 1, true, kDpi, QStringLiteral("0042"),
+                                       QStringLiteral("1234"), marks, 5),
+                       90);
     }();
     return bytes;
 }

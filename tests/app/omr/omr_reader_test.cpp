@@ -423,41 +423,7 @@ struct MatchCase {
 };
 
 MatchSheetSpec twoPageSpec() {
-    MatchSheetSpec spec;
-    spec.rows = 30;
-    spec.cols = 12;
-    spec.labelColMm = 30;
-    for (int i = 0; i < spec.cols; ++i) spec.key << (i * 7) % spec.rows;
-    return spec;
-}
-
-QStringList numbered(const QString& stem, int n) {
-    QStringList out;
-    for (int i = 0; i < n; ++i) out << stem + QString::number(i + 1);
-    return out;
-}
-
-// One page of the two-page sheet, filled: Titul, ID and per column of the
-// page the row in `marks` (the whole sheet's row index; -1 blank).
-QImage filledMatchPage(const MatchSheetSpec& spec, int page, bool titled, double dpi,
-                       const QString& titul, const QString& id, const QList<int>& marks,
-                       unsigned seed) {
-    const QList<MatchChunk> chunks = spec.chunks(titled, true);
-    const MatchChunk chunk = chunks[page - 1];
-    const MatchSheetPage drawn(numbered("S", spec.rows), numbered("Q", spec.cols), chunk, page,
-                               int(chunks.size()), titled, spec.labelColMm);
-    QImage image = printedMatchPage(drawn, dpi);
-    Pencil pencil(seed, dpi);
-    if (titled) pencil.digits(image, MatchGeometry::rowDigits(0), titul, 2.3);
-    pencil.digits(image, MatchGeometry::rowDigits(1), id, 2.3);
-    const MatchGeometry g(chunk, titled, true, spec.labelColMm);
-    for (int i = 0; i < g.cols(); ++i) {
-        const int row = marks.value(chunk.c0 + i, -1) - chunk.r0;
-        if (row < 0 || row >= g.rows()) continue;
-        const QPointF c = g.bubble(i, row);
-        pencil.disk(image, c.x(), c.y(), 0.5 * g.bubbleDiameter());
-    }
-    return image;
+    return sampleMatchSpec(30, 12, 30);
 }
 
 TEST(OmrMatchReader, ReadsBothPagesOfATwoPageSheet) {

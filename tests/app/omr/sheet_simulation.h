@@ -19,6 +19,7 @@
 #include "app/omr/answer_sheet_page.h"
 #include "app/omr/match_sheet_page.h"
 #include "app/omr/omr_geometry.h"
+#include "app/omr/omr_reader.h"
 #include "tests/app/omr/sheet_fixtures.h"
 
 namespace zm::test {
@@ -92,6 +93,48 @@ inline void fillSheet(QImage& sheet, double dpi, const SheetGeometry& g, const Q
         if (want == p.option || (want == -2 && (p.option == 0 || p.option == 2)))
             pencil.disk(sheet, p.x, p.y, r);
     }
+}
+
+// A matching sheet's spec of rows × cols with a key spread over the rows.
+inline MatchSheetSpec sampleMatchSpec(int rows, int cols, double labelColMm) {
+    MatchSheetSpec spec;
+    spec.rows = rows;
+    spec.cols = cols;
+    spec.labelColMm = labelColMm;
+    for (int i = 0; i < cols; ++i) spec.key << (rows ? (i * 7) % rows : 0);
+    return spec;
+}
+
+// "S1", "S2", … : labels for rows or columns.
+inline QStringList numbered(const QString& stem, int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << stem + QString::number(i + 1);
+    return out;
+}
+
+// Page `page` of the compact matching sheet of `spec`, printed at `dpi` and
+// filled: the Titul (on a titled sheet), the ID and, per column of the page,
+// the row in `marks` (the whole sheet's row index; -1 or a row of another
+// page leaves the column blank).
+inline QImage filledMatchPage(const MatchSheetSpec& spec, int page, bool titled, double dpi,
+                              const QString& titul, const QString& id, const QList<int>& marks,
+                              unsigned seed) {
+    const QList<MatchChunk> chunks = spec.chunks(titled, true);
+    const MatchChunk chunk = chunks[page - 1];
+    const MatchSheetPage drawn(numbered("S", spec.rows), numbered("Q", spec.cols), chunk, page,
+                               int(chunks.size()), titled, spec.labelColMm);
+    QImage image = printedMatchPage(drawn, dpi);
+    Pencil pencil(seed, dpi);
+    if (titled) pencil.digits(image, MatchGeometry::rowDigits(0), titul, 2.3);
+    pencil.digits(image, MatchGeometry::rowDigits(1), id, 2.3);
+    const MatchGeometry g(chunk, titled, true, spec.labelColMm);
+    for (int i = 0; i < g.cols(); ++i) {
+        const int row = marks.value(chunk.c0 + i, -1) - chunk.r0;
+        if (row < 0 || row >= g.rows()) continue;
+        const QPointF c = g.bubble(i, row);
+        pencil.disk(image, c.x(), c.y(), 0.5 * g.bubbleDiameter());
+    }
+    return image;
 }
 
 // How a sheet is photographed or scanned.
