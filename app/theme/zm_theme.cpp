@@ -228,8 +228,10 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "QPushButton[zmVariant=\"chip\"] { background: %1; color: %2; border: 1px solid %3; "
              "border-radius: 16px; padding: 6px 14px; font-family: 'Segoe UI'; font-weight: 400; "
              "font-size: 14px; }\n"
-             "QPushButton[zmVariant=\"chip\"]:hover { background: %4; }\n")
-             .arg(css(p.surface), css(p.ink), css(p.line), over(p.accent, 0.09, surface));
+             "QPushButton[zmVariant=\"chip\"]:hover { background: %4; }\n"
+             "QPushButton[zmVariant=\"chip\"]:disabled { color: %5; }\n")
+             .arg(css(p.surface), css(p.ink), css(p.line), over(p.accent, 0.09, surface),
+                  css(p.inkFaint));
     if (d) {
         s += QStringLiteral(
                  "QPushButton[zmVariant=\"chip\"]:checked { background: #1D463F; border: 1px solid "
