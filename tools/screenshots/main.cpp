@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
@@ -30,6 +30,10 @@
 #include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/compose/compose_screen.h"
+#include "app/compose/substance_field.h"
+#include "app/structure/structure_builder.h"
+#include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
@@ -209,7 +213,15 @@ int main(int argc, char** argv) {
     }
     if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
         !testChoice) {
-        zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
+        QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
+        if (screenName == QLatin1String("chains")) {
+            // The sample chains first: the selection screen shows them as pictures.
+            zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
+            for (const zm::samples::NamedChain& c : zm::samples::galleryChains())
+                chains.items.append(zm::Reaction::fromChain(c.chain));
+            base.prepend(chains);
+        }
+        zm::BaseStore::_write(base);
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
         session->user.name = QStringLiteral("Dilnoza Karimova");
@@ -225,10 +237,12 @@ int main(int argc, char** argv) {
             screen = new zm::BaseScreen(false);
         else if (screenName == QLatin1String("pictures"))
             screen = new zm::BaseScreen(true);
-        else if (screenName == QLatin1String("generate"))
+        else if (screenName == QLatin1String("generate") || screenName == QLatin1String("chains"))
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("compose"))
+            screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
             screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
@@ -242,12 +256,27 @@ int main(int argc, char** argv) {
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
-            for (int i = 0; i < 4; ++i) gen->setMarked(1, i * 2, true);
+            const int s = screenName == QLatin1String("chains") ? 0 : 1;
+            for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);
             gen->setMarked(3, 0, true);
             if (!cli.value("query").isEmpty()) {
                 gen->searchField()->setFocus();
                 QTest::keyClicks(gen->searchField(), cli.value("query"));
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
+            }
+        }
+        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
+            // A drawn substance beside typed ones.
+            zm::StructureBuilder b;
+            b.benzene();
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
+            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
+            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
+            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
+            if (!cli.value("query").isEmpty()) {
+                compose->searchField()->setFocus();
+                QTest::keyClicks(compose->searchField(), cli.value("query"));
             }
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
