@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int w = 1 + data[0] % 96;
     const int h = 1 + data[1] % 96;
     _Gray gray{w, h, std::vector<uint8_t>(std::size_t(w) * h, 255)};
-    for (std::size_t i = 2; i < size && i - 2 < gray.pixels.size(); ++i) gray.pixels[i - 2] = data[i];
+    for (std::size_t i = 2; i < size && i - 2 < gray.pixels.size(); ++i)
+        gray.pixels[i - 2] = data[i];
 
     const InkMap ink = _binarize(gray, 1 + 2 * (data[0] % 80));
     if (ink.size() != gray.pixels.size()) std::abort();

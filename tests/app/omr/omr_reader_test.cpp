@@ -208,6 +208,76 @@ TEST(OmrImage, MarkersNeedThreeSquaresAndAnOpenRing) {
     EXPECT_FALSE(find(sheet.copy(0, 0, sheet.width(), int(250 * px))));
 }
 
+// The corner search as a plain loop over ring, A, B and C, keeping a
+// combination only when its error is below the best so far.
+std::optional<Corners> referenceMarks(const std::vector<_Blob>& blobs, const InkMap& ink, int w,
+                                      double minFrac) {
+    std::vector<const _Blob*> solids, rings;
+    for (const _Blob& b : blobs) {
+        const double bw = b.boxWidth(), bh = b.boxHeight();
+        if (bw < minFrac * w || bw > 0.11 * w || bh < minFrac * w || bh > 0.11 * w) continue;
+        if (!(bw / bh > 0.72 && bw / bh < 1.38)) continue;
+        if (b.fill() > 0.86) solids.push_back(&b);
+        const QPointF c = b.centroid();
+        if (b.fill() > 0.5 && b.fill() < 0.88 &&
+            ink[std::size_t(std::round(c.y())) * w + std::size_t(std::round(c.x()))] == 0)
+            rings.push_back(&b);
+    }
+    if (solids.size() < 3 || rings.empty()) return std::nullopt;
+    double best = std::numeric_limits<double>::infinity();
+    std::optional<Corners> result;
+    const auto dist = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+    for (const _Blob* r : rings)
+        for (const _Blob* a : solids)
+            for (const _Blob* b : solids)
+                for (const _Blob* c : solids) {
+                    if (a == b || b == c || a == c) continue;
+                    const QPointF p = b->centroid() + c->centroid() - a->centroid();
+                    const double e = dist(r->centroid(), p) / dist(b->centroid(), c->centroid());
+                    if (e > 0.15 || e >= best) continue;
+                    const auto [mn, mx] = std::minmax({a->size(), b->size(), c->size(), r->size()});
+                    if (mx > 1.7 * mn) continue;
+                    const QPointF ab = b->centroid() - a->centroid();
+                    const QPointF ac = c->centroid() - a->centroid();
+                    const bool clockwise = ab.x() * ac.y() - ab.y() * ac.x() > 0;
+                    result = Corners{a->centroid(), clockwise ? b->centroid() : c->centroid(),
+                                     clockwise ? c->centroid() : b->centroid(), r->centroid()};
+                    best = e;
+                }
+    return result;
+}
+
+TEST(OmrImage, CornerSearchKeepsThePlainLoopsAnswer) {
+    // Blobs on a coarse lattice, so that equal errors and near misses abound;
+    // sizes vary enough that some combinations fail on size.
+    std::mt19937 rng(99);
+    const int w = 1000;
+    const InkMap ink(std::size_t(w) * w, 0);
+    int found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::uniform_int_distribution<int> count(2, 9), cell(1, 9), side(30, 70), kind(0, 4);
+        std::vector<_Blob> blobs;
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) {
+            const int s = side(rng);
+            const int cx = 100 * cell(rng), cy = 100 * cell(rng);
+            _Blob b;
+            b.minX = cx - s / 2;
+            b.minY = cy - s / 2;
+            b.maxX = b.minX + s - 1;
+            b.maxY = b.minY + s - 1;
+            b.count = std::int64_t(s) * s * (kind(rng) == 0 ? 6 : 9) / 10;
+            b.sumX = std::int64_t(std::llround((b.minX + b.maxX) / 2.0 * b.count));
+            b.sumY = std::int64_t(std::llround((b.minY + b.maxY) / 2.0 * b.count));
+            blobs.push_back(b);
+        }
+        const auto expected = referenceMarks(blobs, ink, w, 0.02);
+        ASSERT_EQ(_findMarks(blobs, ink, w, 0.02), expected) << "round " << round;
+        found += expected.has_value();
+    }
+    EXPECT_GT(found, 200);
+}
+
 // ---- the normal sheet ----
 
 struct NormalCase {
@@ -412,6 +482,38 @@ TEST(OmrReader, FailuresSayWhatToFix) {
         p.fillRect(866, 116, 28, 28, Qt::white);
     }
     EXPECT_EQ(sheetError([&] { _readSync(encoded(line), 30, std::nullopt, {}, false); }), kMarkers);
+}
+
+// A PNG that announces a 40000 × 40000 picture and holds no pixels.
+QByteArray giantPngHeader() {
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xffffffffu;
+        for (char ch : bytes) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    const auto be = [](quint32 v) {
+        QByteArray out(4, '\0');
+        for (int k = 0; k < 4; ++k) out[k] = char(v >> (24 - 8 * k));
+        return out;
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be(quint32(data.size())) + body + be(crc(body));
+    };
+    QByteArray ihdr = be(40000) + be(40000);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", {});
+}
+
+TEST(OmrReader, AGiantPictureIsRefusedNotDecoded) {
+    const QByteArray png = giantPngHeader();
+    EXPECT_EQ(sheetError([&] { _readSync(png, 30, std::nullopt, {}, false); }),
+              QStringLiteral("Rasm ochilmadi"));
+    EXPECT_EQ(sheetError([&] { _readMatchSync(png, {}, std::nullopt, {}, true); }),
+              QStringLiteral("Rasm ochilmadi"));
 }
 
 // ---- the matching sheet ----
