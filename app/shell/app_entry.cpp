@@ -3,11 +3,7 @@
 #include "platform/engine.h"
 
 namespace {
-QCoro::Task<> runApplication(zm::platform::Engine* engine) {
-    co_await zm::startApplication(engine);
-}
+QCoro::Task<> runApplication(zm::platform::Engine* engine) { co_await zm::startApplication(engine); }
 }  // namespace
 
-extern "C" Q_DECL_EXPORT void zm_app_entry(zm::platform::Engine* engine) {
-    runApplication(engine);
-}
+extern "C" Q_DECL_EXPORT void zm_app_entry(zm::platform::Engine* engine) { runApplication(engine); }

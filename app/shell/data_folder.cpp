@@ -33,8 +33,8 @@ bool ensureFolder(const QString& path) {
         current = current.isEmpty() ? part : QDir(current).filePath(part);
         if (QDir(current).exists()) continue;
         if (!QDir().mkdir(current)) return false;
-        QFile::setPermissions(
-            current, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
     }
     return true;
 }
@@ -45,24 +45,17 @@ QString dataFolder() {
     return folder;
 }
 
-QString dataFile(const QString& name) {
-    return QDir(dataFolder()).filePath(name);
-}
+QString dataFile(const QString& name) { return QDir(dataFolder()).filePath(name); }
 
-bool isTestRun() {
-    return qEnvironmentVariable(kTestRunVariable) == QLatin1String("true");
-}
+bool isTestRun() { return qEnvironmentVariable(kTestRunVariable) == QLatin1String("true"); }
 
 QString sessionFolder() {
     if (!isTestRun()) return dataFolder();
-    const QString folder =
-        QDir(QDir::tempPath()).filePath(QString::fromLatin1(kTestDataFolderName));
+    const QString folder = QDir(QDir::tempPath()).filePath(QString::fromLatin1(kTestDataFolderName));
     ensureFolder(folder);
     return folder;
 }
 
-QString sessionFile(const QString& name) {
-    return QDir(sessionFolder()).filePath(name);
-}
+QString sessionFile(const QString& name) { return QDir(sessionFolder()).filePath(name); }
 
 }  // namespace zm

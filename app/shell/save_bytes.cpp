@@ -13,8 +13,8 @@ QString withExtension(const QString& chosenPath, const QString& extension) {
     return chosenPath + suffix;
 }
 
-QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString extension,
-                                              QString suggestedName, QString title) {
+QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString extension, QString suggestedName,
+                                              QString title) {
     platform::FileSelector* selector = platform::PluginRegistry::instance().fileSelector();
     if (!selector) co_return std::nullopt;
 

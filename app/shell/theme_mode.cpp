@@ -34,16 +34,14 @@ QString ZmThemeMode::modeName(Mode mode) {
     return QStringLiteral("system");
 }
 
-QString ZmThemeMode::filePath() {
-    return sessionFile(QStringLiteral("theme.json"));
-}
+QString ZmThemeMode::filePath() { return sessionFile(QStringLiteral("theme.json")); }
 
 void ZmThemeMode::load() {
     QFile file(filePath());
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = file.readAll();
     nlohmann::json doc = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(),
-                                               nullptr, /*allow_exceptions=*/false);
+                                                nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return;
     Mode next = Mode::System;
     auto it = doc.find("mode");
@@ -72,9 +70,7 @@ void ZmThemeMode::set(Mode mode) {
     file.commit();
 }
 
-void ZmThemeMode::toggle(const QWidget* context) {
-    set(isDark(context) ? Mode::Light : Mode::Dark);
-}
+void ZmThemeMode::toggle(const QWidget* context) { set(isDark(context) ? Mode::Light : Mode::Dark); }
 
 bool ZmThemeMode::isDark(const QWidget*) const {
     switch (mode_) {
