@@ -1,7 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen home|ai|base|pictures|generate|settings] [--query TEXT]
-//                 [--retheme]
+//                 [--retheme] [--names long|empty] [--dialog delete|publish]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
 // transitions, so that what the program prints on the way can be read.
@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 #include "app/account/auth.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
     cli.addOption({"screen", "home, ai, base, pictures, generate or settings", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
+    cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -137,7 +140,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (screenName != QLatin1String("home") && screenName != QLatin1String("ai")) {
-        zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
+        QList<zm::SavedSet> sets = zm::test::sampleBase(50, 2000);
+        if (cli.value("names") == QLatin1String("long")) {
+            sets[0].name = QStringLiteral("Anorganik kimyo ").repeated(6).left(84);
+            sets[1].name = QStringLiteral("Organik_kimyo_").repeated(22).left(300);
+        } else if (cli.value("names") == QLatin1String("empty")) {
+            sets[0].name.clear();
+        }
+        zm::BaseStore::_write(sets);
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
         session->user.name = QStringLiteral("Dilnoza Karimova");
@@ -172,6 +182,14 @@ int main(int argc, char** argv) {
                 QTest::keyClicks(gen->searchField(), cli.value("query"));
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
             }
+        }
+        if (!cli.value("dialog").isEmpty()) {
+            const QString key = cli.value("dialog") == QLatin1String("publish")
+                                    ? QStringLiteral("set_publish")
+                                    : QStringLiteral("set_delete");
+            const int tile = cli.value("names") == QLatin1String("long") ? 1 : 0;
+            const auto buttons = screen->findChildren<QToolButton*>(key);
+            if (tile < buttons.size()) QTest::mouseClick(buttons[tile], Qt::LeftButton);
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         QTest::qWait(400);
