@@ -83,6 +83,12 @@ void AppDialog::setDirectWhenOpen(bool direct) {
     updateLayer();
 }
 
+void AppDialog::setBottomSheet(double fraction, int largestWidth) {
+    sheetFraction_ = fraction;
+    sheetWidth_ = largestWidth;
+    place();
+}
+
 void AppDialog::updateLayer() {
     if (!content_) return;
     ZmLayerEffect::of(content_)->setEnabled(!(directWhenOpen_ && !closing_ && a_ >= 1.0));
@@ -90,6 +96,12 @@ void AppDialog::updateLayer() {
 
 void AppDialog::place() {
     if (!content_) return;
+    if (sheetFraction_) {
+        const int w = std::min(width(), sheetWidth_);
+        const int h = int(height() * *sheetFraction_);
+        content_->setGeometry(QRect((width() - w) / 2, height() - h, w, h));
+        return;
+    }
     if (largest_) {
         const QSize s =
             (size() - QSize(2 * margin_, 2 * margin_)).boundedTo(*largest_).expandedTo(QSize(0, 0));
