@@ -110,6 +110,9 @@ void AppDialog::place() {
         return;
     }
     QSize s = content_->sizeHint();
+    // The height follows the width the content will really get.
+    s.setWidth(std::clamp(s.width(), content_->minimumWidth(), content_->maximumWidth()));
+    s.setWidth(std::min(s.width(), width() - 48));
     if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
     s = s.boundedTo(size() - QSize(48, 48)).expandedTo(content_->minimumSizeHint());
     content_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
