@@ -14,6 +14,7 @@
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/structure_ai.h"
 #include "app/ui/app_dialog.h"
+#include "tests/app/structure/editor/editor_fixtures.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_support.h"
 
@@ -22,12 +23,7 @@ using namespace zm;
 namespace {
 
 StructurePtr chainOf(const QStringList& labels) {
-    QList<Atom> atoms;
-    QList<Bond> bonds;
-    for (int i = 0; i < labels.size(); ++i)
-        atoms << Atom{i + 1, labels[i], i * 0.866, i % 2 ? -0.5 : 0.0, false};
-    for (int i = 1; i < labels.size(); ++i) bonds << Bond{i, i + 1, 1};
-    return std::make_shared<const Structure>(atoms, bonds);
+    return std::make_shared<const Structure>(test::zigzag(labels));
 }
 
 // An embedded editor filling a window that also holds the overlays.
