@@ -12,11 +12,11 @@
 #include <QVariantAnimation>
 
 #include "app/shell/navigator.h"
+#include "app/shell/theme_mode.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_entrance.h"
@@ -253,6 +253,7 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
     heading_->setObjectName(QStringLiteral("home_heading"));
     headingText_ =
         new ZmGradientText(QStringLiteral("Nimadan boshlaymiz?"), poppins(30, 800), heading_);
+    headingText_->setObjectName(QStringLiteral("home_heading_text"));
     headingLine_ = new QLabel(
         QStringLiteral(
             "Bo'limni tanlang — zelmoran tuzing, bazaga saqlang yoki tayyor test yarating"),

@@ -1,5 +1,7 @@
 #include "app/ui/app_dialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,11 +112,13 @@ void AppDialog::place() {
         return;
     }
     QSize s = content_->sizeHint();
-    // The height follows the width the content will really get.
+    const QSize room = size() - QSize(48, 48);
+    // The width the content will really get: within its own limits, and a
+    // narrow window narrows it first; wrapped text then needs its height.
     s.setWidth(std::clamp(s.width(), content_->minimumWidth(), content_->maximumWidth()));
-    s.setWidth(std::min(s.width(), width() - 48));
+    s.setWidth(std::max(std::min(s.width(), room.width()), content_->minimumSizeHint().width()));
     if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
-    s = s.boundedTo(size() - QSize(48, 48)).expandedTo(content_->minimumSizeHint());
+    s = s.boundedTo(room).expandedTo(content_->minimumSizeHint());
     content_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }
 

@@ -44,6 +44,8 @@ public:
     // Route animation value (0 closed .. 1 open).
     double animationValue() const { return a_; }
     Completer<std::optional<QVariant>> result() const { return result_; }
+    // Places the content again, after it changed its size.
+    void relayout() { place(); }
 
     // Sizes the content by the window instead of its size hint: the window
     // less `margin` on every side, at most `largest`; it follows window

@@ -1,12 +1,12 @@
 #include "app/ui/flow_layout.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace zm {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing, int lineSpacing)
-    : QLayout(parent), lineSpacing_(lineSpacing) {
-    setSpacing(spacing);
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int runSpacing)
+    : QLayout(parent), spacing_(spacing), runSpacing_(runSpacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -14,88 +14,98 @@ FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void FlowLayout::setCentred(bool centred) {
-    centred_ = centred;
+void FlowLayout::setSpacings(int spacing, int runSpacing) {
+    spacing_ = spacing;
+    runSpacing_ = runSpacing;
     invalidate();
+}
+
+void FlowLayout::takeAll() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
 void FlowLayout::addItem(QLayoutItem* item) {
     items_.append(item);
+    invalidate();
 }
-int FlowLayout::count() const {
-    return int(items_.size());
-}
-QLayoutItem* FlowLayout::itemAt(int index) const {
-    return index >= 0 && index < items_.size() ? items_[index] : nullptr;
-}
+
 QLayoutItem* FlowLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    if (index < 0 || index >= items_.size()) return nullptr;
+    QLayoutItem* item = items_.takeAt(index);
+    invalidate();
+    return item;
 }
 
 int FlowLayout::heightForWidth(int width) const {
-    return place(QRect(0, 0, width, 0), false);
+    return arrange(QRect(0, 0, width, 0), false);
 }
 
 QSize FlowLayout::minimumSize() const {
     QSize size;
-    for (const QLayoutItem* item : items_)
+    for (QLayoutItem* item : items_)
         if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize FlowLayout::sizeHint() const {
-    // One line of everything; heightForWidth tells the wrapped height.
+    // One row holding everything.
     int w = 0, h = 0, n = 0;
-    for (const QLayoutItem* item : items_) {
+    for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        w += item->sizeHint().width() + (n++ ? spacing() : 0);
-        h = std::max(h, item->sizeHint().height());
+        const QSize s = item->sizeHint();
+        w += s.width() + (n++ ? spacing_ : 0);
+        h = std::max(h, s.height());
     }
     const QMargins m = contentsMargins();
-    return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
 }
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    place(rect, true);
+    arrange(rect, true);
 }
 
-int FlowLayout::place(const QRect& rect, bool apply) const {
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    struct Line {
-        QList<QLayoutItem*> items;
-        int width = 0;
-        int height = 0;
+    struct Placed {
+        QLayoutItem* item;
+        QSize size;
+        int x;
     };
-    QList<Line> lines{Line{}};
+    int y = area.y();
+    QList<Placed> row;
+    int rowHeight = 0, x = area.x();
+    auto flush = [&] {
+        int dx = 0;
+        if (rowsCentred_ && !row.isEmpty()) {
+            const int used = row.last().x + row.last().size.width() - area.x();
+            dx = std::max(0, (area.width() - used) / 2);
+        }
+        if (apply)
+            for (const Placed& p : row) {
+                const int dy = centred_ ? (rowHeight - p.size.height()) / 2 : 0;
+                p.item->setGeometry(QRect(QPoint(p.x + dx, y + dy), p.size));
+            }
+        row.clear();
+    };
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize s = item->sizeHint();
-        Line& line = lines.last();
-        const int needed = line.items.isEmpty() ? s.width() : line.width + spacing() + s.width();
-        if (!line.items.isEmpty() && needed > area.width()) {
-            lines << Line{{item}, s.width(), s.height()};
-            continue;
+        const QSize s =
+            item->sizeHint().boundedTo(QSize(std::max(1, area.width()), QWIDGETSIZE_MAX));
+        if (!row.isEmpty() && x + s.width() > area.right() + 1) {
+            flush();
+            y += rowHeight + runSpacing_;
+            x = area.x();
+            rowHeight = 0;
         }
-        line.items << item;
-        line.width = needed;
-        line.height = std::max(line.height, s.height());
+        row.append({item, s, x});
+        x += s.width() + spacing_;
+        rowHeight = std::max(rowHeight, s.height());
     }
-    int y = area.top();
-    for (const Line& line : lines) {
-        if (line.items.isEmpty()) continue;
-        int x = area.left() + (centred_ ? std::max(0, (area.width() - line.width) / 2) : 0);
-        for (QLayoutItem* item : line.items) {
-            const QSize s = item->sizeHint();
-            if (apply) item->setGeometry(QRect(QPoint(x, y + (line.height - s.height()) / 2), s));
-            x += s.width() + spacing();
-        }
-        y += line.height + lineSpacing_;
-    }
-    const int used = y - area.top() - (y > area.top() ? lineSpacing_ : 0);
-    const QMargins m = contentsMargins();
-    return used + m.top() + m.bottom();
+    flush();
+    const int bottom = row.isEmpty() && rowHeight == 0 ? y : y + rowHeight;
+    return bottom - rect.y() + contentsMargins().bottom();
 }
 
 }  // namespace zm

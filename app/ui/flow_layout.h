@@ -1,7 +1,8 @@
 #pragma once
-// A layout that sets its items in lines, wrapping to a new line when the
-// next item does not fit: chips, tiles and toolbar items. Lines are aligned
-// to the left or centred.
+// A layout that places its items in rows and wraps to a new row when the
+// next item does not fit: the condition pills, the equation row, the
+// structure editor's bars. Items keep their size hints; rows are aligned to
+// the top left, or each row centred in the width.
 
 #include <QLayout>
 #include <QList>
@@ -10,18 +11,23 @@ namespace zm {
 
 class FlowLayout : public QLayout {
 public:
-    // spacing: between items of a line; lineSpacing: between lines.
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, int lineSpacing = 6);
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 10, int runSpacing = 8);
     ~FlowLayout() override;
 
-    // Each line centred in the width instead of starting at the left.
-    void setCentred(bool centred);
-    bool centred() const { return centred_; }
-    int lineSpacing() const { return lineSpacing_; }
+    void setSpacings(int spacing, int runSpacing);
+    // Items of one row stand on a common top edge (default) or centre.
+    void setCentred(bool centred) { centred_ = centred; }
+    // Each row stands centred in the width instead of at the left.
+    void setRowsCentred(bool centred) {
+        rowsCentred_ = centred;
+        invalidate();
+    }
+    // Removes every item without deleting the widgets.
+    void takeAll();
 
     void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
     QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
@@ -31,10 +37,12 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    int place(const QRect& rect, bool apply) const;
+    int arrange(const QRect& rect, bool apply) const;
     QList<QLayoutItem*> items_;
-    int lineSpacing_;
+    int spacing_;
+    int runSpacing_;
     bool centred_ = false;
+    bool rowsCentred_ = false;
 };
 
 }  // namespace zm

@@ -236,7 +236,7 @@ void EditorTopBar::relayout() {
     delete items_->layout();
     if (flowing_) {
         auto* flow = new FlowLayout(items_, 14, 8);
-        flow->setCentred(true);
+        flow->setRowsCentred(true);
         for (QWidget* w : order_) flow->addWidget(w);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
