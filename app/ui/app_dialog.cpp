@@ -87,6 +87,12 @@ void AppDialog::setDirectWhenOpen(bool direct) {
     updateLayer();
 }
 
+void AppDialog::setBottomSheet(double fraction, int largestWidth) {
+    sheetFraction_ = fraction;
+    sheetWidth_ = largestWidth;
+    place();
+}
+
 void AppDialog::updateLayer() {
     if (!content_) return;
     ZmLayerEffect::of(content_)->setEnabled(!(directWhenOpen_ && !closing_ && a_ >= 1.0));
@@ -94,6 +100,12 @@ void AppDialog::updateLayer() {
 
 void AppDialog::place() {
     if (!content_) return;
+    if (sheetFraction_) {
+        const int w = std::min(width(), sheetWidth_);
+        const int h = int(height() * *sheetFraction_);
+        content_->setGeometry(QRect((width() - w) / 2, height() - h, w, h));
+        return;
+    }
     if (largest_) {
         const QSize s =
             (size() - QSize(2 * margin_, 2 * margin_)).boundedTo(*largest_).expandedTo(QSize(0, 0));
@@ -103,7 +115,9 @@ void AppDialog::place() {
     }
     QSize s = content_->sizeHint();
     const QSize room = size() - QSize(48, 48);
-    // A narrow window narrows the content first; wrapped text then needs its height.
+    // The width the content will really get: within its own limits, and a
+    // narrow window narrows it first; wrapped text then needs its height.
+    s.setWidth(std::clamp(s.width(), content_->minimumWidth(), content_->maximumWidth()));
     s.setWidth(std::max(std::min(s.width(), room.width()), content_->minimumSizeHint().width()));
     if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
     s = s.boundedTo(room).expandedTo(content_->minimumSizeHint());

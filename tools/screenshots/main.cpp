@@ -12,6 +12,8 @@
 // With --screen ai the AI structure helper over the home screen, with a proposal.
 // With --screen editor the structure editor dialog on an empty board; with
 // --screen editor-drag on a drawing while an atom is moved (grid and guides).
+// For the editor --query names a tool whose options to show (atom, group,
+// ring, bond), or picker, sheet (the library sheet) or collapse (mid-drag).
 // With --screen test_choice the test choice dialog over the home screen, at
 // its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
 // Animations are shown at their end state.
@@ -109,23 +111,44 @@ void writeSampleGroups(bool none) {
     zm::GuruhStore::save(groups);
 }
 
-// Toluene with an ethyl arm, to move an atom of.
+// Toluene with a hydroxypropyl arm, to move an atom of or to fold.
 zm::StructurePtr editorSample() {
     zm::Structure s = zm::ringTemplate(6, true);
     s = zm::attachGroup(s, 1, QStringLiteral("CH₃"));
-    return std::make_shared<const zm::Structure>(zm::addBondFromAtom(s, 4, 1));
+    s = zm::addBondFromAtom(s, 4, 1);
+    s = zm::addBondFromAtom(s, s.atoms().last().id, 1);
+    return std::make_shared<const zm::Structure>(
+        zm::addBondFromAtom(s, s.atoms().last().id, 1, QStringLiteral("O")));
 }
 
 void openEditor(QWidget* context, bool withDrawing) {
-    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr);
+    auto ph = std::make_shared<zm::PhSets>(QList<QStringList>{{"F", "Cl"}, {"Br", "I"}},
+                                           QList<QStringList>{{"Na", "K"}});
+    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr, ph);
 }
 
 // Moves the last atom of the drawing towards the line of another atom, as a
-// teacher drags it with the select tool.
-void dragInEditor(QWidget& root, bool drag) {
+// teacher drags it with the select tool; or shows the scenario of --query.
+void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
     auto* editor = root.findChild<zm::StructureEditor*>();
-    if (!editor || !drag) return;
+    if (!editor) return;
     zm::EditorState& st = editor->state();
+    const QStringList tools{"select", "bond", "atom", "group", "ring"};
+    if (tools.contains(scenario)) editor->setTool(zm::EditorTool(tools.indexOf(scenario)));
+    if (scenario == QLatin1String("picker")) editor->editPlaceholderSet("Me", 0);
+    if (scenario == QLatin1String("sheet")) editor->toggleLibrary();
+    if (scenario == QLatin1String("collapse")) {
+        editor->setTool(zm::EditorTool::collapse);
+        const zm::Atom end = st.structure.atoms().last();
+        st.press(st.toPx(QPointF(end.x, end.y)), Qt::LeftButton);
+        if (st.collapse && st.chainPts.size() > 1) {
+            const QPointF at = st.chainPts[0] + (st.chainPts[1] - st.chainPts[0]) * 0.6;
+            st.move(st.toPx(at + st.grab));
+        }
+    }
+    editor->canvas()->update();
+    editor->refresh();
+    if (!drag) return;
     editor->setTool(zm::EditorTool::select);
     const zm::Atom a = st.structure.atoms().last();
     const zm::Atom other = st.structure.atoms().at(1);
@@ -300,11 +323,14 @@ int main(int argc, char** argv) {
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
         if (editor)
-            openEditor(&home, screenName == QLatin1String("editor-drag"));
+            openEditor(&home, screenName == QLatin1String("editor-drag") ||
+                                  !cli.value("query").isEmpty());
         else
             zm::showStructureAi(&home);
         QTest::qWait(500);
-        if (editor) dragInEditor(root, screenName == QLatin1String("editor-drag"));
+        if (editor)
+            dragInEditor(root, screenName == QLatin1String("editor-drag"), cli.value("query"));
+        QTest::qWait(editor ? 400 : 0);
     }
     if (testChoice) {
         auto answer = zm::askTestMode(&home);
