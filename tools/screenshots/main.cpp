@@ -298,6 +298,27 @@ int main(int argc, char** argv) {
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
             }
         }
+        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
+            // A drawn substance beside typed ones.
+            zm::StructureBuilder b;
+            b.benzene();
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
+            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
+            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
+            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
+            if (!cli.value("query").isEmpty()) {
+                compose->searchField()->setFocus();
+                QTest::keyClicks(compose->searchField(), cli.value("query"));
+            }
+        }
+        if (!cli.value("dialog").isEmpty()) {
+            const QString key = cli.value("dialog") == QLatin1String("publish")
+                                    ? QStringLiteral("set_publish")
+                                    : QStringLiteral("set_delete");
+            const int tile = cli.value("names") == QLatin1String("long") ? 1 : 0;
+            const auto buttons = screen->findChildren<QToolButton*>(key);
+            if (tile < buttons.size()) QTest::mouseClick(buttons[tile], Qt::LeftButton);
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         QTest::qWait(400);
