@@ -327,6 +327,8 @@ TEST_F(ComposeScreenTest, NamingTheSet) {
     write(s, {"A"}, {"B"});
     ready(s);
     auto save = [&](const QString& name) {
+        // The dialog before has gone.
+        EXPECT_TRUE(test::waitUntil([&] { return !f.find(QStringLiteral("set_name_field")); }));
         s->_saveToBase();
         EXPECT_TRUE(f.waitFor(QStringLiteral("set_name_field")));
         f.find<QLineEdit>(QStringLiteral("set_name_field"))->setText(name);
