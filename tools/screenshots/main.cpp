@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|compose]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|compose|formula]
 //                 [--query TEXT] [--empty] [--group-id ID]
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
@@ -25,6 +25,7 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
 #include "app/structure/structure_builder.h"
 #include "app/shell/home_menu.h"
@@ -194,7 +195,13 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
-        else if (screenName == QLatin1String("compose"))
+        else if (screenName == QLatin1String("formula")) {
+            zm::StructureBuilder b;
+            const QList<qint64> ring = b.benzene();
+            b.subst(ring[0], QStringLiteral("O"), -3.14159 / 2);
+            zm::FormulaScreen::lastFormula() = std::make_shared<const zm::Structure>(b.build());
+            screen = new zm::FormulaScreen;
+        } else if (screenName == QLatin1String("compose"))
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
@@ -225,7 +232,12 @@ int main(int argc, char** argv) {
             compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
             compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
             compose->rightFields()[1]->setText(QStringLiteral("HBr"));
-            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
+            compose->setConditions(QStringLiteral("FeBr₃"), QStringLiteral("200–400"),
+                                   {QStringLiteral("hν"), QStringLiteral("Δ"), QStringLiteral("p")},
+                                   true);
+            compose->setSets({{"F", "Cl"}, {"Br", "I"}, {"Cl", "I"}}, {{"Na", "K"}});
+            compose->setN(2);
+            compose->setVideo(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
             if (!cli.value("query").isEmpty()) {
                 compose->searchField()->setFocus();
                 QTest::keyClicks(compose->searchField(), cli.value("query"));
