@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups or group", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.process(app);
@@ -242,6 +243,13 @@ int main(int argc, char** argv) {
                 compose->searchField()->setFocus();
                 QTest::keyClicks(compose->searchField(), cli.value("query"));
             }
+            // One of the condition dialogs, or the Hal menu, over the screen.
+            const QString open = cli.value("open");
+            if (open == QLatin1String("temp")) compose->_editTemp();
+            if (open == QLatin1String("catalyst")) compose->_editCatalyst();
+            if (open == QLatin1String("marks")) compose->_editMarks();
+            if (open == QLatin1String("youtube")) compose->_editYoutube();
+            if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         QTest::qWait(400);
