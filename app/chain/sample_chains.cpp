@@ -161,7 +161,7 @@ QList<NamedChain> galleryChains() {
         QList<GLinkPtr> links;
         links.append(makeLink(
             GLink{.aNode = 0, .bNode = 3, .style = 1, .top = items({"bir necha bosqich"})}));
-        links.append(makeLink(GLink{.aNode = 4, .bNode = 2, .style = 4, .top = items({"?"})}));
+        links.append(makeLink(GLink{.aNode = 4, .bNode = 3, .style = 4, .top = items({"?"})}));
         links.append(makeLink(GLink{.aNode = 1, .bNode = 3, .style = 3, .sideA = 3, .sideB = 3}));
         list.append({"links", tree(root, links)});
     }
