@@ -10,7 +10,7 @@
 #include "app/chain/link_planner.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain/snake_route.h"
-#include "app/theme/app_fonts.h"
+#include "bench/qt_bench_main.h"
 
 using namespace zm;
 
@@ -122,11 +122,5 @@ BENCHMARK(BM_Planning20Links)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    registerAppFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

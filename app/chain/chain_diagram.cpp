@@ -129,19 +129,6 @@ private:
     double raise_;
 };
 
-QPointF pivotOfSide(int side) {
-    switch (side) {
-        case 1:
-            return {1, 0.5};
-        case 2:
-            return {0.5, 1};
-        case 3:
-            return {0.5, 0};
-        default:
-            return {0, 0.5};
-    }
-}
-
 ChainElementPtr empty() {
     return std::make_shared<ChainFixedBox>(QSizeF(0, 0));
 }
@@ -230,7 +217,7 @@ private:
     ChainElementPtr branch(const GEdge& e, int side, ChainElementPtr child) {
         const double a = normAngle(e.angle);
         if (a != 0 || side == 2 || side == 3)
-            return std::make_shared<AngleBranch>(a, pivotOfSide(side), false, std::move(child));
+            return std::make_shared<AngleBranch>(a, sidePivot(side), false, std::move(child));
         return child;
     }
 

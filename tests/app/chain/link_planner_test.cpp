@@ -8,20 +8,15 @@
 #include "app/chain/link_planner.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain/snake_route.h"
-#include "tests/app/reaction/reaction_fixtures.h"
+#include "tests/app/chain/chain_fixtures.h"
 
 using namespace zm;
+using zm::test::items;
 using zm::test::sub;
 
 namespace {
 
 constexpr double kF = 20;
-
-GItems items(const QStringList& texts) {
-    GItems out;
-    for (const QString& t : texts) out.append(makeItem(GItem{.text = t}));
-    return out;
-}
 
 GLinkPtr link(int a, int b, int style, int sideA = 0, int sideB = 1, QStringList top = {}) {
     return makeLink(GLink{
