@@ -220,7 +220,10 @@ TEST(LinkDiagramPainter, LinksToUndrawnSubstancesAreLeftOut) {
 // In the sample chain the snake link would have to cross the earlier around
 // link to reach a substance it encloses: without a strict way it is not drawn.
 TEST(LinkDiagramPainter, EnclosedTargetIsNotReached) {
-    const GeneticTreePtr sample = samples::galleryChains().back().chain;
+    GeneticTreePtr sample;
+    for (const samples::NamedChain& c : samples::galleryChains())
+        if (c.name == "links") sample = c.chain;
+    ASSERT_TRUE(sample);
     QList<GLinkPtr> links = sample->links;
     links[1] = link(4, 2, 4, 0, 1, {"?"});
     auto state = std::make_shared<ChainDiagramState>();
