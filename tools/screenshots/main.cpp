@@ -244,10 +244,11 @@ int main(int argc, char** argv) {
         !testChoice) {
         QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
         if (screenName == QLatin1String("chains")) {
-            // The sample chains first: the selection screen shows them as pictures.
+            // The sample chains first (the one with links on top): the
+            // selection screen shows them as pictures.
             zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
             for (const zm::samples::NamedChain& c : zm::samples::galleryChains())
-                chains.items.append(zm::Reaction::fromChain(c.chain));
+                chains.items.prepend(zm::Reaction::fromChain(c.chain));
             base.prepend(chains);
         }
         if (cli.value("names") == QLatin1String("long")) {
