@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <climits>
 
 #include "app/chain/genetic_json.h"
 #include "app/reaction/reaction_json.h"
@@ -56,6 +57,13 @@ TEST(TopicData, NextIdIsAboveEveryIdRead) {
         {R"({"next":2,"chains":[{"id":4,"t":)" + chainJson() + "}]}", 5},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.text).nextId, c.nextId) << c.text;
+    // The largest id a file may hold still leaves a counter that reads back.
+    const TopicData high = read(R"({"topics":[{"id":999999999,"name":"a"}]})");
+    EXPECT_EQ(read(high.toJson().dump()).nextId, 1000000000);
+    TopicData full;
+    full.nextId = INT_MAX;
+    EXPECT_EQ(full.newId(), INT_MAX);
+    EXPECT_EQ(full.nextId, INT_MAX) << "never overflows";
     const TopicData empty = read(R"({"v":1})");
     EXPECT_TRUE(empty.topics.isEmpty());
     EXPECT_TRUE(empty.chains.isEmpty());
