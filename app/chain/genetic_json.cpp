@@ -127,10 +127,11 @@ bool itemsFrom(const Json& v, GItems& out) {
 }
 
 // An optional number: missing keeps the default, anything else must be a
-// reasonable number.
+// finite number. The writers write any finite value the model holds, and
+// what is written must read back.
 bool realFrom(const Json& v, double& out) {
     if (!present(v)) return true;
-    const std::optional<double> n = jsonNumber(v);
+    const std::optional<double> n = jsonFinite(v);
     if (!n) return false;
     out = *n;
     return true;
@@ -138,7 +139,7 @@ bool realFrom(const Json& v, double& out) {
 
 bool wholeFrom(const Json& v, int& out) {
     if (!present(v)) return true;
-    const std::optional<int> n = jsonWholeNumber(v);
+    const std::optional<int> n = jsonInt(v);
     if (!n) return false;
     out = *n;
     return true;
@@ -195,8 +196,8 @@ bool nodeFrom(const Json& j, int depth, GNodePtr& out) {
 // The first two entries of a pair such as [box, substance], both numbers.
 bool pairFrom(const Json& v, int& first, int& second) {
     if (!v.is_array() || v.size() < 2) return false;
-    const std::optional<int> a = jsonWholeNumber(v[0]);
-    const std::optional<int> b = jsonWholeNumber(v[1]);
+    const std::optional<int> a = jsonInt(v[0]);
+    const std::optional<int> b = jsonInt(v[1]);
     if (!a || !b) return false;
     first = *a;
     second = *b;
@@ -212,7 +213,7 @@ bool linkFrom(const Json& j, GLink& link) {
     if (present(sd) && !pairFrom(sd, link.sideA, link.sideB)) return false;
     const Json& bn = jsonAt(j, "bn");
     if (present(bn)) {
-        const std::optional<double> bend = jsonNumber(bn);
+        const std::optional<double> bend = jsonFinite(bn);
         if (!bend) return false;
         link.bend = *bend;
     }

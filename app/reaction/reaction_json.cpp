@@ -1,6 +1,7 @@
 #include "app/reaction/reaction_json.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/chain/genetic_json.h"
 #include "app/chain/genetic_tree.h"
@@ -180,10 +181,11 @@ ReactionPtr reactionFromJson(const Json& json) {
     const Json& n = jsonAt(json, "n");
     if (present(n)) {
         if (!n.is_number()) fail(QStringLiteral("\"n\" son emas"));
-        const std::optional<int> whole = jsonWholeNumber(n);
-        if (!whole) fail(QStringLiteral("\"n\" noto'g'ri son"));
-        // A question never asks more than four letters, A to D.
-        r.n = std::clamp(*whole, 0, kMaxUnknowns);
+        const double v = n.get<double>();
+        if (std::isnan(v)) fail(QStringLiteral("\"n\" noto'g'ri son"));
+        // A question never asks more than four letters, A to D; any number
+        // beyond is clamped, however large.
+        r.n = int(std::trunc(std::clamp(v, 0.0, double(kMaxUnknowns))));
     }
     r.c = stringFrom(json, "c");
     r.tp = stringFrom(json, "tp");

@@ -12,16 +12,17 @@
 #include <QVariantAnimation>
 
 #include "app/shell/navigator.h"
+#include "app/shell/theme_mode.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_gradient_text.h"
 #include "app/ui/zm_icon_badge.h"
+#include "app/widgets/break_lines.h"
 
 namespace zm {
 
@@ -52,34 +53,6 @@ const std::vector<HomeSection>& homeSections() {
 }
 
 namespace {
-
-// Lines of a text broken at the width, at most maxLines, the last one cut
-// with an ellipsis when the text goes on.
-QStringList breakLines(const QString& text, const QFont& font, double width, int maxLines) {
-    QStringList out;
-    QTextLayout layout(text, font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        lines << line;
-    }
-    layout.endLayout();
-    const QFontMetricsF fm(font);
-    for (int i = 0; i < lines.size() && i < maxLines; ++i) {
-        const QTextLine& l = lines[i];
-        if (i == maxLines - 1 && lines.size() > maxLines)
-            out << fm.elidedText(text.mid(l.textStart()), Qt::ElideRight, width);
-        else
-            out << text.mid(l.textStart(), l.textLength()).trimmed();
-    }
-    return out;
-}
 
 // A one-line label cut with an ellipsis when too long.
 class ElidedLabel : public QLabel {
@@ -280,6 +253,7 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
     heading_->setObjectName(QStringLiteral("home_heading"));
     headingText_ =
         new ZmGradientText(QStringLiteral("Nimadan boshlaymiz?"), poppins(30, 800), heading_);
+    headingText_->setObjectName(QStringLiteral("home_heading_text"));
     headingLine_ = new QLabel(
         QStringLiteral(
             "Bo'limni tanlang — zelmoran tuzing, bazaga saqlang yoki tayyor test yarating"),

@@ -65,17 +65,44 @@ Structure ester(int a, int b) {
 }
 
 // Positions of double bonds count from the carboxyl carbon as 1.
+// Makes the double bond p=q of a zigzag cis, as in natural fats: the chain
+// beyond q (the atoms of `tail`) is mirrored across the line of the bond, so
+// that the carbons on both sides of it stand on one side.
+Structure cisAt(const Structure& s, qint64 p, qint64 q, const Ids& tail) {
+    const Atom a = *s.atom(p);
+    const Atom b = *s.atom(q);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    QList<Atom> atoms = s.atoms();
+    for (Atom& atom : atoms) {
+        if (!tail.contains(atom.id)) continue;
+        const double t = ((atom.x - a.x) * dx + (atom.y - a.y) * dy) / len2;
+        const double fx = a.x + t * dx;
+        const double fy = a.y + t * dy;
+        atom.x = 2 * fx - atom.x;
+        atom.y = 2 * fy - atom.y;
+    }
+    return s.copyWith({.atoms = atoms});
+}
+
+// Double bonds at the given positions, the carboxyl carbon counting as 1;
+// every one is cis.
 Structure fattyAcid(int n, const QList<int>& doubles = {}) {
     StructureBuilder b;
     const Ids c = acidChain(b, n);
     Structure s = b.build();
-    for (int d : doubles) s = withDouble(s, {{c[n - d], c[n - d - 1]}});
+    for (int d : doubles) {
+        s = withDouble(s, {{c[n - d], c[n - d - 1]}});
+        s = cisAt(s, c[n - d], c[n - d - 1], c.mid(0, n - d - 1));
+    }
     return s;
 }
 
 // An acyl chain of n carbons on an ester oxygen, the zigzag starting down or
 // up, the carbonyl oxygen above or below the first carbon; double bonds at the
-// given positions, the carbonyl carbon counting as 1.
+// given positions, the carbonyl carbon counting as 1 (drawn trans; the caller
+// bends them cis).
 Ids acylChain(StructureBuilder& b, qint64 oxygen, int n, bool firstDown, bool carbonylUp,
               const QList<int>& doubles) {
     Ids c;
@@ -109,10 +136,28 @@ Structure triglyceride(int n1, int n2, int n3, const QList<QList<int>>& doubles 
     b.bond(g2, o2);
     const qint64 o3 = b.add("O", 0, 2);
     b.bond(g3, o3);
-    acylChain(b, o1, n1, false, true, doubles[0]);
-    acylChain(b, o2, n2, true, true, doubles[1]);
-    acylChain(b, o3, n3, true, false, doubles[2]);
-    return b.build();
+    const Ids chains[] = {acylChain(b, o1, n1, false, true, doubles[0]),
+                          acylChain(b, o2, n2, true, true, doubles[1]),
+                          acylChain(b, o3, n3, true, false, doubles[2])};
+    Structure s = b.build();
+    // Three chains lie close together: a cis bond that turned a chain would
+    // run it into its neighbour. The zigzag's turns at the carbons just before
+    // the double bond are flipped instead, which makes the bond cis, steps the
+    // chain sideways and keeps its direction: the outer chains at C7 to C9,
+    // the middle one at C8 and C9. Mirroring the chain beyond carbon k flips
+    // every turn from carbon k on; a second mirror beyond C10 flips the rest
+    // back.
+    const auto mirrorFrom = [&s](const Ids& c, int k) {
+        s = cisAt(s, c[k - 2], c[k - 1], c.mid(k));
+    };
+    for (int k = 0; k < 3; ++k) {
+        const Ids& c = chains[k];
+        for (int d : doubles[k]) {
+            mirrorFrom(c, k == 1 ? d - 1 : d - 2);
+            mirrorFrom(c, d + 1);
+        }
+    }
+    return s;
 }
 
 // A side chain rising from the top ring atom: up, up-right, up, ...

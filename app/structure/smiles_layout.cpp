@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include "app/structure/smiles_graph.h"
@@ -317,12 +318,92 @@ private:
     std::vector<char> ringPlaced_;
 };
 
+// A straight run of sp atoms between two atoms that are not part of it.
+struct LinearRun {
+    int from = 0;
+    int to = 0;
+    std::vector<int> inner;  // in order from `from` to `to`
+};
+
+struct LinearRuns {
+    std::vector<LinearRun> runs;
+    std::vector<char> inner;  // atom lies inside a run
+};
+
+// The sp atoms with exactly two neighbours outside every ring, gathered into
+// maximal runs. A run that closes on itself or on its own start (a large
+// cycle of sp atoms) is left to the relaxation.
+LinearRuns linearRuns(const std::vector<std::vector<int>>& adj,
+                      const std::vector<std::vector<int>>& ringsOf,
+                      const std::vector<char>& linear) {
+    const int n = static_cast<int>(adj.size());
+    LinearRuns out;
+    out.inner.assign(n, 0);
+    std::vector<char> straight(n, 0);
+    for (int i = 0; i < n; ++i)
+        straight[i] = linear[i] && adj[i].size() == 2 && ringsOf[i].empty() ? 1 : 0;
+    std::vector<char> seen(n, 0);
+    for (int i = 0; i < n; ++i) {
+        if (!straight[i] || seen[i]) continue;
+        // Walk to one end, then collect the run from there to the other end.
+        int prev = adj[i][1];
+        int at = i;
+        int guard = 0;
+        while (straight[at] && guard++ <= n) {
+            const int next = adj[at][0] == prev ? adj[at][1] : adj[at][0];
+            prev = at;
+            at = next;
+        }
+        if (straight[at]) continue;  // a closed loop of sp atoms
+        LinearRun run;
+        run.from = at;
+        int cur = prev;
+        int back = at;
+        guard = 0;
+        while (straight[cur] && guard++ <= n) {
+            run.inner.push_back(cur);
+            const int next = adj[cur][0] == back ? adj[cur][1] : adj[cur][0];
+            back = cur;
+            cur = next;
+        }
+        run.to = cur;
+        for (int v : run.inner) seen[v] = 1;
+        if (run.to == run.from || straight[run.to]) continue;
+        for (int v : run.inner) out.inner[v] = 1;
+        out.runs.push_back(std::move(run));
+    }
+    return out;
+}
+
+// Puts the inner atoms of each linear run evenly onto the line between its
+// ends.
+void straighten(std::vector<Offset2>& pos, const std::vector<LinearRun>& runs) {
+    for (const LinearRun& run : runs) {
+        const Offset2 a = pos[run.from];
+        const Offset2 b = pos[run.to];
+        const double k = static_cast<double>(run.inner.size() + 1);
+        for (size_t l = 0; l < run.inner.size(); ++l) {
+            const double f = static_cast<double>(l + 1) / k;
+            pos[run.inner[l]] = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+        }
+    }
+}
+
 // Pulls bonds to their lengths and neighbour pairs to their angle distances
-// while atoms closer than 1.55 push each other apart (bonded ones too). The
+// while other atoms closer than 1.55 push each other apart. The
 // step falls from 0.14 to 0.02 over the passes.
 void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
+           const std::vector<LinearRun>& runs,
            const std::vector<std::vector<char>>* apart = nullptr) {
     const int n = static_cast<int>(pos.size());
+    // Pairs held at a distance inside the push's reach (bonded atoms, the
+    // neighbours of an atom in a small ring) keep that distance: a push
+    // between them would only stretch the bonds. A cage being pulled apart
+    // (`apart` given) is pushed everywhere, bonds too: it needs the room.
+    std::vector<std::vector<char>> held(n, std::vector<char>(n, 0));
+    if (!apart)
+        for (const Constraint& c : constraints)
+            if (c.d < 1.55) held[c.u][c.v] = held[c.v][c.u] = 1;
     std::vector<Offset2> disp(n);
     for (int pass = 0; pass < 250; ++pass) {
         std::fill(disp.begin(), disp.end(), Offset2{});
@@ -341,7 +422,7 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
                 const double wx = pos[m].x - pos[l].x;
                 const double wy = pos[m].y - pos[l].y;
                 const double d2 = wx * wx + wy * wy;
-                if (d2 >= 1.55 * 1.55) continue;
+                if (d2 >= 1.55 * 1.55 || held[l][m]) continue;
                 const double len = std::max(std::sqrt(d2), 1e-6);
                 const double e = (1.55 - len) / len * 0.12;
                 disp[l].x -= wx * e;
@@ -357,11 +438,25 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
                 }
             }
         }
+        // A linear run moves as one rigid rod: what pulls on its inner atoms
+        // pulls on its ends, and the inner atoms are set back on the rod.
+        for (const LinearRun& run : runs) {
+            const double k = static_cast<double>(run.inner.size() + 1);
+            for (size_t l = 0; l < run.inner.size(); ++l) {
+                const double f = static_cast<double>(l + 1) / k;
+                const Offset2 d = disp[run.inner[l]];
+                disp[run.from].x += d.x * (1 - f);
+                disp[run.from].y += d.y * (1 - f);
+                disp[run.to].x += d.x * f;
+                disp[run.to].y += d.y * f;
+            }
+        }
         const double step = (1.0 - pass / 250.0) * 0.12 + 0.02;
         for (int i = 0; i < n; ++i) {
             pos[i].x += disp[i].x * 2 * step;
             pos[i].y += disp[i].y * 2 * step;
         }
+        straighten(pos, runs);
     }
 }
 
@@ -391,7 +486,8 @@ double closestUnbonded(const std::vector<Offset2>& pos,
 // push between unbonded atoms closer than a bond; the roomiest result is
 // kept. A drawing without such a pair is left exactly as it is.
 void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
-                     const std::vector<PBond>& bonds, const std::vector<std::vector<int>>& adj,
+                     const std::vector<LinearRun>& runs, const std::vector<PBond>& bonds,
+                     const std::vector<std::vector<int>>& adj,
                      const std::vector<std::vector<int>>& rings, const std::vector<char>& linear,
                      ZmRandom& random) {
     const int n = static_cast<int>(pos.size());
@@ -402,11 +498,12 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
     std::vector<Offset2> kept = pos;
     {
         std::vector<Offset2> trial = InitialPlacement(adj, rings, linear, true).run();
+        straighten(trial, runs);
         for (Offset2& p : trial) {
             p.x += (nextUnit(random) - 0.5) * 0.05;
             p.y += (nextUnit(random) - 0.5) * 0.05;
         }
-        relax(trial, constraints, &bonded);
+        relax(trial, constraints, runs, &bonded);
         const double room = closestUnbonded(trial, bonded);
         if (room > keptRoom) {
             kept = std::move(trial);
@@ -419,7 +516,7 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
             p.x += (nextUnit(random) - 0.5) * 1.0;
             p.y += (nextUnit(random) - 0.5) * 1.0;
         }
-        relax(trial, constraints, &bonded);
+        relax(trial, constraints, runs, &bonded);
         const double room = closestUnbonded(trial, bonded);
         if (room > keptRoom) {
             kept = std::move(trial);
@@ -427,6 +524,123 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
         }
     }
     pos = std::move(kept);
+}
+
+// Distance from p to the segment a-b.
+double segmentDistance(Offset2 p, Offset2 a, Offset2 b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 1e-12 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Bonds brought to their exact lengths by moving both ends of each in turn.
+// The relaxation left every distance near its target, so the drawing keeps its
+// shape; only bonds a little too long or short are mended.
+void settleBondLengths(std::vector<Offset2>& pos, const std::vector<Constraint>& lengths,
+                       const std::vector<LinearRun>& runs,
+                       const std::vector<std::vector<char>>& bonded) {
+    const std::vector<Offset2> before = pos;
+    const double roomBefore = closestUnbonded(pos, bonded);
+    for (int pass = 0; pass < 200; ++pass) {
+        double worst = 0;
+        for (const Constraint& c : lengths) {
+            const double wx = pos[c.v].x - pos[c.u].x;
+            const double wy = pos[c.v].y - pos[c.u].y;
+            const double len = std::max(std::hypot(wx, wy), 1e-9);
+            const double f = (len - c.d) / len * 0.5;
+            worst = std::max(worst, std::abs(len - c.d) / c.d);
+            pos[c.u].x += wx * f;
+            pos[c.u].y += wy * f;
+            pos[c.v].x -= wx * f;
+            pos[c.v].y -= wy * f;
+        }
+        if (worst < 1e-6) break;
+    }
+    // A cage that cannot be drawn flat with even bonds (bicyclooctane) keeps
+    // its relaxed drawing rather than fold onto itself.
+    straighten(pos, runs);
+    const double room = closestUnbonded(pos, bonded);
+    if (room < kOverlap && room < roomBefore) pos = before;
+}
+
+// A bridge: a path of two-bond ring atoms between two ring atoms of three or
+// more bonds.
+struct Bridge {
+    int from = 0;
+    int to = 0;
+    std::vector<int> inner;
+};
+
+std::vector<Bridge> bridgesOf(const std::vector<std::vector<int>>& adj,
+                              const std::vector<std::vector<int>>& ringsOf) {
+    const int n = static_cast<int>(adj.size());
+    std::vector<Bridge> out;
+    for (int x = 0; x < n; ++x) {
+        if (adj[x].size() < 3 || ringsOf[x].empty()) continue;
+        for (int first : adj[x]) {
+            Bridge bridge{x, first, {}};
+            int back = x;
+            int at = first;
+            while (adj[at].size() == 2 && !ringsOf[at].empty() &&
+                   static_cast<int>(bridge.inner.size()) < n) {
+                bridge.inner.push_back(at);
+                const int next = adj[at][0] == back ? adj[at][1] : adj[at][0];
+                back = at;
+                at = next;
+            }
+            bridge.to = at;
+            if (bridge.inner.empty() || at == x || at < x || adj[at].size() < 3) continue;
+            out.push_back(std::move(bridge));
+        }
+    }
+    return out;
+}
+
+// How far a bridge atom keeps from the line between its bridgeheads: closer,
+// and the bridge reads as two bonds of one straight line (norbornane would
+// read as a bicyclohexane).
+constexpr double kBridgeClear = 0.45;
+// How far a bent bridge stands off that line.
+constexpr double kBridgeLift = 0.52;
+
+// One-atom bridges that lie on the line between their ends are bent off it, to the side
+// that keeps them further from every other atom; their bonds get longer, as in
+// any flat drawing of a cage. A bend that would bring the bridge onto another
+// atom is not made.
+void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>& adj,
+                 const std::vector<std::vector<int>>& ringsOf,
+                 const std::vector<std::vector<char>>& bonded) {
+    for (const Bridge& bridge : bridgesOf(adj, ringsOf)) {
+        if (bridge.inner.size() != 1) continue;
+        const Offset2 a = pos[bridge.from];
+        const Offset2 b = pos[bridge.to];
+        double closest = INFINITY;
+        for (int v : bridge.inner) closest = std::min(closest, segmentDistance(pos[v], a, b));
+        if (closest >= kBridgeClear) continue;
+        const double len = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-9);
+        const double nx = -(b.y - a.y) / len;
+        const double ny = (b.x - a.x) / len;
+        const double roomBefore = closestUnbonded(pos, bonded);
+        std::optional<std::vector<Offset2>> best;
+        double bestRoom = -1;
+        for (const double sign : {1.0, -1.0}) {
+            std::vector<Offset2> trial = pos;
+            for (int v : bridge.inner) {
+                const double side = (pos[v].x - a.x) * nx + (pos[v].y - a.y) * ny;
+                const double h = sign * kBridgeLift - side;
+                trial[v] = {pos[v].x + nx * h, pos[v].y + ny * h};
+            }
+            const double room = closestUnbonded(trial, bonded);
+            if (room >= std::min(kOverlap, roomBefore) && room > bestRoom) {
+                best = std::move(trial);
+                bestRoom = room;
+            }
+        }
+        if (best) pos = std::move(*best);
+    }
 }
 
 std::vector<Offset2> rotated(const std::vector<Offset2>& points, double angle) {
@@ -534,6 +748,8 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
         for (int v : rings[r]) ringsOf[v].push_back(static_cast<int>(r));
     }
 
+    // Atoms at a triple bond or between two double bonds (sp atoms) keep their
+    // two neighbours on one straight line.
     std::vector<char> linear(n, 0);
     {
         std::vector<int> doubles(n, 0);
@@ -549,12 +765,26 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
         }
     }
 
+    // A run of sp atoms outside rings (C≡C, C=C=C, C≡C−C≡C) is one rigid
+    // straight rod between the atoms at its ends, so it stays straight
+    // whatever pushes on it.
+    const LinearRuns runs = linearRuns(adj, ringsOf, linear);
     std::vector<Offset2> pos = InitialPlacement(adj, rings, linear).run();
 
     std::vector<Constraint> constraints;
-    for (const PBond& b : bonds) constraints.push_back({b.a, b.b, 1.0});
+    std::vector<Constraint> lengths;
+    for (const PBond& b : bonds) {
+        constraints.push_back({b.a, b.b, 1.0});
+        if (!runs.inner[b.a] && !runs.inner[b.b]) lengths.push_back({b.a, b.b, 1.0});
+    }
+    for (const LinearRun& run : runs.runs) {
+        const Constraint rod{run.from, run.to, static_cast<double>(run.inner.size() + 1)};
+        constraints.push_back(rod);
+        lengths.push_back(rod);
+    }
     const double kSqrt3 = std::sqrt(3.0);
     for (int i = 0; i < n; ++i) {
+        if (runs.inner[i]) continue;  // straight by construction
         const std::vector<int>& nb = adj[i];
         for (size_t x = 0; x < nb.size(); ++x) {
             for (size_t y = x + 1; y < nb.size(); ++y) {
@@ -584,9 +814,14 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
         p.x += (nextUnit(random) - 0.5) * 0.05;
         p.y += (nextUnit(random) - 0.5) * 0.05;
     }
+    straighten(pos, runs.runs);
 
-    relax(pos, constraints);
-    resolveOverlaps(pos, constraints, bonds, adj, rings, linear, random);
+    relax(pos, constraints, runs.runs);
+    resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
+    std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
+    for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
+    settleBondLengths(pos, lengths, runs.runs, bonded);
+    liftBridges(pos, adj, ringsOf, bonded);
 
     std::vector<std::pair<int, int>> edges;
     edges.reserve(bonds.size());

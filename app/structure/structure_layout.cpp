@@ -217,7 +217,9 @@ StructureLayout layoutStructure(const Structure& input) {
                 label = withHydrogens();
             }
         } else {
-            label = el;
+            // A formula label ("CH₂Cl") at the left end of its bond is read
+            // backwards, so that the bond meets its first element.
+            label = rightward ? reverseLabel(el) : el;
         }
 
         const bool anchorLast =

@@ -44,6 +44,17 @@ public:
     // Route animation value (0 closed .. 1 open).
     double animationValue() const { return a_; }
     Completer<std::optional<QVariant>> result() const { return result_; }
+    // Places the content again, after it changed its size.
+    void relayout() { place(); }
+
+    // Sizes the content by the window instead of its size hint: the window
+    // less `margin` on every side, at most `largest`; it follows window
+    // resizes.
+    void setWindowSized(QSize largest, int margin);
+    // Paints the content directly while the dialog stands fully open, so that
+    // a repaint inside it (a canvas following the pointer) does not render the
+    // whole dialog again as a layer.
+    void setDirectWhenOpen(bool direct);
 
     static constexpr int kOpenMs = 340;
     static constexpr int kCloseMs = 160;
@@ -60,7 +71,11 @@ protected:
 private:
     void setValue(double a);
     void place();
+    void updateLayer();
     QWidget* content_ = nullptr;
+    std::optional<QSize> largest_;
+    int margin_ = 24;
+    bool directWhenOpen_ = false;
     QColor barrier_;
     bool dismissible_;
     bool closing_ = false;

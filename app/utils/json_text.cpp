@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace zm {
@@ -130,6 +131,33 @@ std::optional<int> jsonWholeNumber(const Json& value) {
     const std::optional<double> v = jsonNumber(value);
     if (!v) return std::nullopt;
     return int(std::trunc(*v));
+}
+
+std::optional<double> jsonFinite(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double v = value.get<double>();
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> jsonInt(const Json& value) {
+    constexpr auto kMin = std::numeric_limits<int>::min();
+    constexpr auto kMax = std::numeric_limits<int>::max();
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(kMax)) return std::nullopt;
+        return int(u);
+    }
+    if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if (i < kMin || i > kMax) return std::nullopt;
+        return int(i);
+    }
+    const std::optional<double> v = jsonFinite(value);
+    if (!v) return std::nullopt;
+    const double whole = std::trunc(*v);
+    if (whole < double(kMin) || whole > double(kMax)) return std::nullopt;
+    return int(whole);
 }
 
 const Json& jsonAt(const Json& object, const char* key) {

@@ -35,6 +35,13 @@ std::optional<double> jsonNumber(const nlohmann::ordered_json& value);
 // jsonNumber cut to its whole part.
 std::optional<int> jsonWholeNumber(const nlohmann::ordered_json& value);
 
+// Any finite JSON number, whatever its magnitude; else none. For stored
+// values that the writers write as they stand, so that what is written is
+// read back.
+std::optional<double> jsonFinite(const nlohmann::ordered_json& value);
+// A JSON number cut to its whole part when that fits an int; else none.
+std::optional<int> jsonInt(const nlohmann::ordered_json& value);
+
 // Only the JSON value true counts as set.
 inline bool jsonTrue(const nlohmann::ordered_json& value) {
     return value.is_boolean() && value.get<bool>();

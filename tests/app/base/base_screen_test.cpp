@@ -4,9 +4,9 @@
 
 #include <QToolButton>
 
-#include "app/net/server_settings.h"
 #include "app/account/platform_api.h"
 #include "app/base/set_screens.h"
+#include "app/net/server_settings.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_entrance.h"
@@ -124,6 +124,18 @@ TEST_F(BaseScreenTest, DeleteAsksFirstAndCancelKeepsTheSet) {
     ASSERT_TRUE(f.click("delete_cancel"));
     test::spin(std::chrono::milliseconds(50));
     EXPECT_EQ(BaseStore::load().size(), 2);
+
+    // The answer that keeps the set has the focus: a stray Space or Enter
+    // does not delete.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"),
+                          Qt::LeftButton);
+        ASSERT_TRUE(f.waitFor("delete_cancel"));
+        ASSERT_TRUE(test::waitUntil([&] { return f.find("delete_cancel")->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(test::waitUntil([&] { return f.find("app_dialog") == nullptr; }));
+        EXPECT_EQ(BaseStore::load().size(), 2);
+    }
 
     QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"),
                       Qt::LeftButton);

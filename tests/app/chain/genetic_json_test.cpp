@@ -179,8 +179,8 @@ TEST(GeneticJson, MalformedGivesNone) {
         R"({"s": [], "o": [{"to": {"s": []}, "sr": true}]})",
         R"({"s": [], "o": [{"to": {"s": []}, "an": "0.3"}]})",
         R"({"s": [], "o": [{"to": {"s": []}, "ln": []}]})",
-        R"({"s": [], "o": [{"to": {"s": []}, "ln": 1e300}]})",
-        R"({"s": [], "o": [{"to": {"s": []}, "d": 1e12}]})",
+        R"({"s": [], "o": [{"to": {"s": []}, "d": 1e12}]})",  // beyond any int
+        R"({"s": [], "o": [{"to": {"s": []}, "sr": 2147483648}]})",
         R"({"s": [{"t": "A"}], "lk": {}})",
         R"({"s": [{"t": "A"}], "lk": [5]})",
         R"({"s": [{"t": "A"}], "lk": [{"a": [0], "b": [0, 0]}]})",
@@ -225,4 +225,35 @@ TEST(GeneticJson, DepthIsBounded) {
     std::string deepText(100000, '[');
     deepText += std::string(100000, ']');
     EXPECT_FALSE(read(R"({"s": [{"t": )" + deepText + "}]}"));
+}
+
+TEST(GeneticJson, EveryWrittenNumberReadsBack) {
+    // Written, read and written again, the text stays the same, also for
+    // numbers far beyond any drawing's range and for those that vanish when
+    // rounded.
+    for (const double v : {1e9, -1e9, 1e21, -1e21, 1.5e300, 1e-7, -0.0, 2147483647.0}) {
+        GLink link{.aNode = 0, .aSub = 0, .bNode = 1, .bSub = 0, .style = 2, .bend = v};
+        GEdge e{.angle = v, .len = v};
+        e.to = box({"B"});
+        const GeneticTree tree{.root = box({"A"}, {makeEdge(std::move(e))}),
+                               .links = {makeLink(link)}};
+        const Json written = GeneticTreeJson::toJson(tree);
+        const GeneticTreePtr back = GeneticTreeJson::fromJson(written);
+        ASSERT_TRUE(back) << v << " " << written.dump();
+        EXPECT_EQ(GeneticTreeJson::toJson(*back).dump(), written.dump()) << v;
+        EXPECT_EQ(back->links.size(), 1) << v;
+    }
+    for (const int v : {1000000000, 2147483647, -2147483647 - 1}) {
+        GLink link{
+            .aNode = 0, .aSub = 0, .bNode = 1, .bSub = 0, .style = v, .sideA = v, .sideB = v};
+        GEdge e{.dir = v, .src = v};
+        e.to = box({"B"});
+        const GeneticTree tree{.root = box({"A"}, {makeEdge(std::move(e))}),
+                               .links = {makeLink(link)}};
+        const Json written = GeneticTreeJson::toJson(tree);
+        const GeneticTreePtr back = GeneticTreeJson::fromJson(written);
+        ASSERT_TRUE(back) << v << " " << written.dump();
+        EXPECT_EQ(GeneticTreeJson::toJson(*back).dump(), written.dump()) << v;
+        EXPECT_EQ(back->root->out[0]->dir, v);
+    }
 }

@@ -136,6 +136,14 @@ TEST(ReactionJson, ReadingValues) {
     EXPECT_EQ(with(R"("n": 5)")->n, 4);
     EXPECT_EQ(with(R"("n": 1000000)")->n, 4);
     EXPECT_EQ(with(R"("n": -3)")->n, 0);
+    // However large: one odd count never makes the reaction (and with it the
+    // whole base) unreadable.
+    EXPECT_EQ(with(R"("n": 1e9)")->n, 4);
+    EXPECT_EQ(with(R"("n": 1e300)")->n, 4);
+    EXPECT_EQ(with(R"("n": -1e300)")->n, 0);
+    EXPECT_EQ(with(R"("n": 18446744073709551615)")->n, 4);
+    EXPECT_EQ(with(R"("n": -9223372036854775807)")->n, 0);
+    EXPECT_EQ(with(R"("n": 1e-7)")->n, 0);
 
     EXPECT_FALSE(with(R"("rv": "true")")->rv);
     EXPECT_FALSE(with(R"("rv": 1)")->rv);
@@ -183,8 +191,6 @@ TEST(ReactionJson, MalformedObjectsRaise) {
         R"({"left": [{"l": true}], "right": []})",
         R"({"left": [{"t": 5}], "right": []})",
         R"({"left": [], "right": [], "n": "2"})",
-        R"({"left": [], "right": [], "n": 1e300})",
-        R"({"left": [], "right": [], "n": 18446744073709551615})",
         R"({"left": [], "right": [], "c": 5})",
         R"({"left": [], "right": [], "tp": true})",
         R"({"left": [], "right": [], "yt": []})",

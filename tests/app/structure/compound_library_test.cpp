@@ -245,7 +245,11 @@ TEST(CompoundLibrary, FatsHaveTheirChainsAndDoubleBonds) {
     // Triolein is tristearin with one double bond in each chain, between the
     // 9th and 10th carbons counted from the carbonyl carbon.
     const Structure triolein = build("Triolein");
-    ASSERT_EQ(triolein.atoms(), tristearin.atoms());
+    ASSERT_EQ(triolein.atoms().size(), tristearin.atoms().size());
+    for (int i = 0; i < triolein.atoms().size(); ++i) {
+        EXPECT_EQ(triolein.atoms()[i].id, tristearin.atoms()[i].id);
+        EXPECT_EQ(triolein.atoms()[i].el, tristearin.atoms()[i].el);
+    }
     const auto extra = doubles(triolein);
     const auto base = doubles(tristearin);
     EXPECT_EQ(base.size(), 3u);  // the three carbonyls
@@ -303,4 +307,39 @@ TEST(CompoundLibrary, RingGeometry) {
     const Structure pentagon = build("Siklopentan");
     EXPECT_NEAR(pentagon.atoms()[0].x, 0, 1e-9);
     EXPECT_NEAR(pentagon.atoms()[0].y, -0.85065, 1e-5);
+}
+
+TEST(CompoundLibrary, NaturalFatsAreCisAtEveryDoubleBond) {
+    // The carbons on both sides of each C=C stand on one side of its line,
+    // and the bent chains run into nothing.
+    for (const char* name : {"Triolein", "Olein kislota (C₁₇H₃₃COOH)", "Linol kislota (C₁₇H₃₁COOH)",
+                             "Linolen kislota (C₁₇H₂₉COOH)"}) {
+        const Structure s = build(name);
+        int cis = 0;
+        for (const Bond& b : s.bonds()) {
+            const Atom p = *s.atom(b.startAtom);
+            const Atom q = *s.atom(b.endAtom);
+            if (b.order != 2 || p.el != "C" || q.el != "C") continue;
+            const auto sideOf = [&](qint64 at, qint64 other) {
+                for (qint64 id : s.neighbors(at)) {
+                    if (id == other) continue;
+                    const Atom n = *s.atom(id);
+                    return (q.x - p.x) * (n.y - p.y) - (q.y - p.y) * (n.x - p.x);
+                }
+                return 0.0;
+            };
+            EXPECT_GT(sideOf(p.id, q.id) * sideOf(q.id, p.id), 0) << name << " " << p.id;
+            ++cis;
+        }
+        EXPECT_GT(cis, 0) << name;
+        for (const Atom& a : s.atoms())
+            for (const Atom& c : s.atoms()) {
+                if (a.id >= c.id) continue;
+                bool bonded = false;
+                for (const Bond& b : s.bonds()) bonded = bonded || b.joins(a.id, c.id);
+                if (!bonded) {
+                    EXPECT_GT(std::hypot(a.x - c.x, a.y - c.y), 0.8) << name;
+                }
+            }
+    }
 }

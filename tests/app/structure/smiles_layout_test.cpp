@@ -71,8 +71,8 @@ TEST(SmilesLayout, ChainsLieHorizontally) {
     const Structure ethane = structureFromSmiles("CC");
     EXPECT_NEAR(ethane.atoms()[0].y, ethane.atoms()[1].y, 1e-9);
     EXPECT_NEAR(ethane.atoms()[0].x, -ethane.atoms()[1].x, 1e-9);
-    // The push between close atoms stretches a lone bond a little.
-    EXPECT_NEAR(std::abs(ethane.atoms()[0].x), 0.5, 0.1);
+    // A lone bond is one bond length long.
+    EXPECT_NEAR(std::abs(ethane.atoms()[0].x), 0.5, 0.01);
 
     // A zig-zag: wider than tall, the y of neighbours alternating.
     const Structure hexane = structureFromSmiles("CCCCCC");
@@ -118,12 +118,12 @@ TEST(SmilesLayout, SameTextSameDrawing) {
         }
     }
     EXPECT_EQ(structureFromSmiles("CCO").key(),
-              QString("1C-0.87-0.34;2C0.000.34;3O0.87-0.34|1-2:1,2-3:1|0|false"));
+              QString("1C-0.87-0.25;2C0.000.25;3O0.87-0.25|1-2:1,2-3:1|0|false"));
     EXPECT_EQ(structureFromSmiles("CC(=O)Oc1ccccc1C(=O)O").key(),
-              QString("1C2.32-1.72;2C1.75-0.86;3O2.220.06;4O0.73-0.92;5C0.240.00;6C0.800.85;"
-                      "7C0.291.77;8C-0.741.78;9C-1.290.89;10C-0.770.00;11C-1.28-0.86;"
-                      "12O-2.32-0.88;13O-0.78-1.78|1-2:1,2-3:2,2-4:1,4-5:1,5-6:2,6-7:1,"
-                      "7-8:2,8-9:1,9-10:2,5-10:1,10-11:1,11-12:2,11-13:1|0|false"));
+              QString("1C2.25-1.73;2C1.75-0.86;3O2.250.00;4O0.75-0.87;5C0.25-0.00;6C0.750.86;"
+                      "7C0.251.73;8C-0.751.73;9C-1.250.87;10C-0.750.00;11C-1.25-0.87;12O-2.25-0.86;"
+                      "13O-0.75-1.73|1-2:1,2-3:2,2-4:1,4-5:1,5-6:2,6-7:1,7-8:2,8-9:1,9-10:2,5-10:1,"
+                      "10-11:1,11-12:2,11-13:1|0|false"));
 }
 
 TEST(SmilesLayout, ShortestPathAvoidsTheGivenBond) {
@@ -258,4 +258,105 @@ TEST(SmilesLayout, BridgedRingsDrawTheirBridgeAcross) {
         EXPECT_LT(bondLength(s, b), 1.3);
     }
     EXPECT_GT(closestUnbonded(s), 0.9);
+}
+
+namespace {
+
+// Angle at atom `at` between its bonds to `a` and `b`, in degrees.
+double angleAt(const Structure& s, qint64 at, qint64 a, qint64 b) {
+    const Atom o = *s.atom(at);
+    const Atom p = *s.atom(a);
+    const Atom q = *s.atom(b);
+    const double u = std::atan2(p.y - o.y, p.x - o.x);
+    const double v = std::atan2(q.y - o.y, q.x - o.x);
+    double d = std::abs(u - v) * 180 / kPi;
+    return d > 180 ? 360 - d : d;
+}
+
+// Distance from p to the segment a-b.
+double segmentDistance(const Atom& p, const Atom& a, const Atom& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t =
+        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Atoms at a triple bond or between two double bonds.
+QList<qint64> spAtoms(const Structure& s) {
+    QList<qint64> out;
+    for (const Atom& a : s.atoms()) {
+        int doubles = 0;
+        bool triple = false;
+        for (const Bond& b : s.bonds()) {
+            if (!b.joins(a.id, b.startAtom == a.id ? b.endAtom : b.startAtom)) continue;
+            if (b.startAtom != a.id && b.endAtom != a.id) continue;
+            doubles += b.order == 2 ? 1 : 0;
+            triple = triple || b.order == 3;
+        }
+        if (triple || doubles >= 2) out << a.id;
+    }
+    return out;
+}
+
+const char* const kGeometryCases[] = {"CC#C",
+                                      "CC#CC",
+                                      "N#Cc1ccccc1",
+                                      "C=C=C",
+                                      "CC=C=CC",
+                                      "CC#CC#CC",
+                                      "c1ccccc1C#Cc1ccccc1",
+                                      "OCC#CCO",
+                                      "CC(C)(C)C",
+                                      "CCO",
+                                      "c1ccc2ccccc2c1",
+                                      "OC(=O)c1ccccc1O",
+                                      "C1CC1",
+                                      "C1CCCCCCC1",
+                                      "CCCCCCCCCCCCCCCCCC(=O)O",
+                                      "CC(=O)Oc1ccccc1C(=O)O",
+                                      "[O-][N+](=O)c1ccc(cc1)N",
+                                      "C#N"};
+
+}  // namespace
+
+TEST(SmilesLayout, SpAtomsAreStraightAndBondsUnitLong) {
+    for (const char* text : kGeometryCases) {
+        const Structure s = structureFromSmiles(text);
+        for (const Bond& b : s.bonds()) EXPECT_NEAR(bondLength(s, b), 1.0, 0.02) << text;
+        for (qint64 id : spAtoms(s)) {
+            const QList<qint64> around = s.neighbors(id);
+            if (around.size() != 2) continue;
+            EXPECT_NEAR(angleAt(s, id, around[0], around[1]), 180.0, 0.5) << text << " atom " << id;
+        }
+    }
+}
+
+TEST(SmilesLayout, BridgesStandOffTheLineOfTheirBridgeheads) {
+    // Norbornane, adamantane, camphor: every path of two-bond ring atoms
+    // between two branch atoms keeps clear of the line between them, or the
+    // drawing reads as a smaller bicycle.
+    for (const char* text : {"C1CC2CCC1C2", "C1C2CC3CC1CC(C2)C3", "CC1(C)C2CCC1(C)C(=O)C2"}) {
+        const Structure s = structureFromSmiles(text);
+        int bridges = 0;
+        for (const Atom& head : s.atoms()) {
+            if (s.degree(head.id) < 3) continue;
+            for (qint64 first : s.neighbors(head.id)) {
+                QList<qint64> inner;
+                qint64 back = head.id, at = first;
+                while (s.degree(at) == 2 && inner.size() < s.atoms().size()) {
+                    inner << at;
+                    const QList<qint64> nb = s.neighbors(at);
+                    const qint64 next = nb[0] == back ? nb[1] : nb[0];
+                    back = at;
+                    at = next;
+                }
+                if (inner.isEmpty() || at == head.id || s.degree(at) < 3) continue;
+                ++bridges;
+                for (qint64 id : inner)
+                    EXPECT_GT(segmentDistance(*s.atom(id), head, *s.atom(at)), 0.3)
+                        << text << " atom " << id;
+            }
+        }
+        EXPECT_GT(bridges, 0) << text;
+    }
 }

@@ -141,7 +141,7 @@ TEST(StructureLayout, LabelsAtChainEndsFaceTheChain) {
         {"carboxyl at left", "COOH", 0, "HOOC", true},
         {"nitrogen at left", "N", 0, "H₂N", true},
         {"chlorine at left", "Cl", 0, "Cl", false},
-        {"formula label at left", "CH₂Cl", 0, "CH₂Cl", true},
+        {"formula label at left", "CH₂Cl", 0, "ClH₂C", true},
         {"formula label at right", "CH₂Cl", 3, "CH₂Cl", false},
         {"unknown element at left", "Fe", 0, "Fe", false},
     };
