@@ -355,9 +355,11 @@ Candidates Gen::search() {
     if (options.branched) return trees();
     Candidates out;
     auto add = [&](const Paths& paths) {
-        for (const auto& [length, flat] : paths)
+        for (const auto& [length, flat] : paths) {
+            checkStop();
             for (size_t i = 0; i + size_t(length) <= flat.size(); i += size_t(length))
                 out[length].push_back(fromPath(flat.data() + i, length));
+        }
     };
     add(linear());
     const auto full = out.find(options.maxSteps);
@@ -405,6 +407,7 @@ std::vector<int> Gen::pickDiverse(const std::vector<int>& candidates, int wanted
     begin.reserve(count + 1);
     std::vector<int> stack;
     for (size_t c = 0; c < count; ++c) {
+        if (c % 4096 == 0) checkStop();
         const int root = candidates[c];
         begin.push_back(int(reactionsFlat.size()));
         stack.assign(1, root);
