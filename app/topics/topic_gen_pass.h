@@ -61,8 +61,6 @@ public:
 };
 Classifier mainClassifier(const Substances& list);
 Classifier mainClassifier(const std::vector<const Gross*>& list);
-// A classifier that calls every substance main.
-Classifier everythingMain();
 
 // A substance's formula as the pass's classifiers read it, with the elements
 // other than H and O interned as small numbers.
@@ -310,7 +308,6 @@ private:
     std::vector<int> sideKeys_;
     std::vector<int> sideBegin_;  // per reaction, and one past the last
     std::vector<int> sideSplit_;  // per reaction, the number of left keys
-    std::vector<std::vector<LinkCandidate>> bucketScratch_;
     std::vector<LinkCandidate> candidateScratch_;
     unsigned stamp_ = 0;
 };
