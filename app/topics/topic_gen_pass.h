@@ -224,6 +224,8 @@ public:
     const std::vector<CLink>& linkSpecs(int root);
     QList<GLinkPtr> links(int root);
     std::vector<CLink> _computeLinks(int root);
+    // How many links _computeLinks gives, without keeping them.
+    int linkCount(int root);
 
     // --- labels ---
     GItems _label(int reaction, std::optional<int> arrivingKey) const;
@@ -282,6 +284,8 @@ private:
     std::vector<unsigned> whereStamp_, reactionStamp_, seenStamp_;
     std::vector<std::pair<int, int>> whereEnd_;
     std::vector<int> markedScratch_;
+    std::vector<CLink> linksScratch_;
+    void computeLinksInto_(int root, std::vector<CLink>& links);
     std::vector<int> stepsScratch_, parentScratch_, whereKeysScratch_;
     std::vector<std::pair<int, int>> pairStackScratch_;
     mutable std::vector<const Role*> roleScratch_;

@@ -419,7 +419,7 @@ std::vector<int> Gen::pickDiverse(const std::vector<int>& candidates, int wanted
         }
         int sc = 0;
         if (countExtras) sc += 200 * extrasIn(root);
-        if (options.extraBranches) sc -= 100 * int(_computeLinks(root).size());
+        if (options.extraBranches) sc -= 100 * linkCount(root);
         fixed[c] = sc;
     }
     begin.push_back(int(reactionsFlat.size()));
