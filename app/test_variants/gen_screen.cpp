@@ -401,7 +401,13 @@ void GenScreen::_openMarginDialog() {}
 void GenScreen::_openSpacingDialog() {}
 void GenScreen::_openWatermarkDialog() {}
 void GenScreen::_openAddTextDialog() {}
-void GenScreen::mainAction() {}
+void GenScreen::mainAction() {
+    if (state_.busy) return;
+    if (memorize_)
+        _makePdf(PdfRequest{1, 1, 1, false});
+    else
+        _openPdfDialog();
+}
 
 void GenScreen::_zoomBy(double factor) {
     const double next = std::clamp(state_.zoom * factor, kMinZoom, kMaxZoom);

@@ -5,6 +5,7 @@
 // teacher prints the variants as one PDF (with answer sheets and a stored
 // test in test mode) or, in memorize mode, saves the sheets.
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QTransform>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "app/reaction/reaction.h"
+#include "app/test_variants/pdf_output.h"
 #include "app/test_variants/test_mode.h"
 #include "app/test_variants/test_page_layout.h"
 #include "app/test_variants/variant_plan.h"
@@ -91,6 +93,10 @@ public:
     void _openAddTextDialog();
     // The main button: the PDF (or, in memorize mode, the save) dialog.
     void mainAction();
+    // Checks, asks for pupils and variants, then makes the PDF.
+    QCoro::Task<> _openPdfDialog();
+    // Renders, assembles, saves, records the test and opens the file.
+    QCoro::Task<> _makePdf(PdfRequest request);
 
     GenPagesView* pagesView() const { return view_; }
     QLabel* zoomBadge() const { return badge_; }
