@@ -463,7 +463,6 @@ void GenScreen::keyPressEvent(QKeyEvent* e) {
 GenPagesView::GenPagesView(GenScreen* screen) : QWidget(), screen_(screen) {
     setObjectName(QStringLiteral("gen_pages"));
     setMouseTracking(true);
-    setMaximumWidth(kPreviewMaxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     frame_ = new HoverFrame(
         [this] {
@@ -476,7 +475,13 @@ GenPagesView::GenPagesView(GenScreen* screen) : QWidget(), screen_(screen) {
 }
 
 double GenPagesView::pageWidth() const {
-    return std::max(1, width());
+    return std::max(1, std::min(width(), kPreviewMaxWidth));
+}
+
+QTransform GenPagesView::viewTransform() const {
+    // The pages stand centred; zoom and pan apply from their top-left corner,
+    // and zoomed pages may reach over the whole area.
+    return screen_->state().transform * QTransform::fromTranslate((width() - pageWidth()) / 2, 0);
 }
 
 int GenPagesView::contentHeight() const {
@@ -500,7 +505,7 @@ void GenPagesView::resizeEvent(QResizeEvent* e) {
 GenPagesView::Hit GenPagesView::questionAt(QPointF point) const {
     const GenScreenState& st = screen_->state();
     bool invertible = false;
-    const QTransform inverse = st.transform.inverted(&invertible);
+    const QTransform inverse = viewTransform().inverted(&invertible);
     if (!invertible) return {};
     const QPointF p = inverse.map(point);
     const double ph = pageHeight();
@@ -515,7 +520,7 @@ GenPagesView::Hit GenPagesView::questionAt(QPointF point) const {
         if (item.question < 0 || !placed.rect.contains(inPage)) continue;
         const QRectF local(placed.rect.x() * k, placed.rect.y() * k + page * stride,
                            placed.rect.width() * k, placed.rect.height() * k);
-        return Hit{item.question, st.transform.mapRect(local).toAlignedRect()};
+        return Hit{item.question, viewTransform().mapRect(local).toAlignedRect()};
     }
     return {};
 }
@@ -531,8 +536,8 @@ void GenPagesView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const GenScreenState& st = screen_->state();
-    p.setTransform(st.transform);
-    const QRectF visible = st.transform.inverted().mapRect(QRectF(e->rect()));
+    p.setTransform(viewTransform());
+    const QRectF visible = viewTransform().inverted().mapRect(QRectF(e->rect()));
     const TestPageLayout& layout = screen_->layout();
     const double w = pageWidth(), h = pageHeight();
     const double k = w / kPrintPageWidth;

@@ -156,6 +156,8 @@ public:
     void relayout();
     void updateHover(QPointF point);
     int paintedPages() const { return paintedPages_; }
+    // Page coordinates (before zoom, pages one below the other) to the view's.
+    QTransform viewTransform() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

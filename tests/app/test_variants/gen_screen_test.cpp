@@ -129,7 +129,7 @@ TEST_F(GenScreenTest, TheHoverFrameRemovesTheQuestionUnderThePointer) {
     const auto placed = s->layout().placed(0);
     ASSERT_FALSE(placed.empty());
     const double k = view->pageWidth() / kPrintPageWidth;
-    const QPointF inside = placed[0].rect.center() * k;
+    const QPointF inside = view->viewTransform().map(placed[0].rect.center() * k);
     view->updateHover(inside);
     auto* cross = view->findChild<QToolButton*>("hover_remove");
     ASSERT_TRUE(cross && cross->isVisible());
