@@ -12,11 +12,29 @@ namespace zm {
 
 namespace {
 
+// Laid-out chain texts by their characters and look. A chain repeats its
+// texts ("+", "t°", formulas) and is rebuilt often (lists, the editor); a laid
+// out text is only read once made, so one serves every box that shows it.
+// Per thread, as text layouts are not shared between threads.
+std::shared_ptr<const RichText> sharedText(const QString& text, const TextStyle& style, bool chem) {
+    thread_local QHash<QString, std::shared_ptr<const RichText>> cache;
+    const QString key =
+        text + QChar(0) + style.family + QChar(0) + QString::number(style.size(), 'g', 10) + u'/' +
+        QString::number(style.weight) + (style.italic ? u'i' : u'r') +
+        QString::number(style.lineHeight.value_or(0), 'g', 6) + u'/' +
+        QString::number(style.color ? style.color->rgba() : 0, 16) + (chem ? u'c' : u'p');
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    const TextSpan span = chem ? chemSpan(text, style) : TextSpan{text, style, {}};
+    auto laid = std::make_shared<const RichText>(span, style.color);
+    if (cache.size() > 4096) cache.clear();
+    cache.insert(key, laid);
+    return laid;
+}
+
 // A laid-out text at its natural size.
 class ChainTextBox : public ChainElement {
 public:
-    explicit ChainTextBox(const TextSpan& span)
-        : text_(std::make_shared<RichText>(span, span.style ? span.style->color : std::nullopt)) {}
+    explicit ChainTextBox(std::shared_ptr<const RichText> text) : text_(std::move(text)) {}
 
     void paint(ChainPaintContext& ctx, const LaidOut&) const override { text_->paint(ctx.painter); }
 
@@ -29,7 +47,7 @@ protected:
     QSizeF computeIntrinsic() const override { return text_->size(); }
 
 private:
-    std::shared_ptr<RichText> text_;
+    std::shared_ptr<const RichText> text_;
 };
 
 // A structural formula at its drawing's size.
@@ -199,11 +217,13 @@ private:
         return std::make_shared<Upright>(uprightCount_++, flips_, std::move(child));
     }
 
-    ChainElementPtr text(const TextSpan& span) { return std::make_shared<ChainTextBox>(span); }
+    ChainElementPtr text(const QString& t, const TextStyle& style, bool chem = false) {
+        return std::make_shared<ChainTextBox>(sharedText(t, style, chem));
+    }
 
     ChainElementPtr plus() {
         return std::make_shared<ChainPadding>(0.3 * f_, 0, 0.3 * f_, 0,
-                                              text(TextSpan{QStringLiteral("+"), subStyle_, {}}));
+                                              text(QStringLiteral("+"), subStyle_));
     }
 
     ChainElementPtr branch(const GEdge& e, int side, ChainElementPtr child) {
@@ -218,7 +238,7 @@ private:
         const QSizeF size = chain::arrowSize(above, below, family_, head, f_);
         auto labelBox = [&](const QString& t) -> ChainElementPtr {
             if (t.isEmpty()) return {};
-            return upright(text(chemSpan(t, labelStyle_)));
+            return upright(text(t, labelStyle_, true));
         };
         const double raise = above.contains(QChar(kCarbonMark)) ? 0.2 * f_ : 0;
         return std::make_shared<ChainArrowBox>(QSizeF(size.width() + extra, size.height()),
@@ -254,14 +274,14 @@ private:
             std::vector<ChainElementPtr> run;
             const QString coef = s.coef();
             if (!coef.isEmpty()) {
-                run.push_back(text(TextSpan{coef, subStyle_, {}}));
+                run.push_back(text(coef, subStyle_));
                 run.push_back(std::make_shared<ChainFixedBox>(QSizeF(0.2 * f_, 0)));
             }
             run.push_back(std::make_shared<ChainStructureBox>(s.s, 1.35 * f_, color_));
             return std::make_shared<ChainRun>(ChainRun::Axis::Horizontal, std::move(run));
         }
-        if (!letter.isEmpty()) return text(TextSpan{letter, subStyle_, {}});
-        return text(chemSpan(markCarbon(s.t), subStyle_));
+        if (!letter.isEmpty()) return text(letter, subStyle_);
+        return text(markCarbon(s.t), subStyle_, true);
     }
 
     ChainElementPtr subBox(int nodeIndex, int i, int turns, const QStringList& letters) {

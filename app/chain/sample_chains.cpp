@@ -193,15 +193,28 @@ GeneticTreePtr deepChain(int depth) {
 }
 
 GeneticTreePtr branchedChain(int nodes) {
+    // A main row; under every node a branch of two, over every other one a
+    // branch of one, and a fork at the end.
     int made = 0;
     std::function<GNodePtr(int)> make = [&](int level) -> GNodePtr {
+        const QString name = "C" + QString::number(level + 1) + "H₄";
         ++made;
         QList<GEdgePtr> out;
-        const QString name = "C" + QString::number(made) + "H₄";
-        if (made < nodes) out.append(edge(make(level + 1), 0, {"O₂"}));
-        if (made < nodes && level % 3 == 0) out.append(edge(make(level + 1), 3, {"H₂O"}));
-        if (made < nodes && level % 4 == 1) out.append(edge(make(level + 1), 2, {"Cl₂"}));
-        if (made < nodes && level % 5 == 2) out.append(edge(node({"X"}), 0, {"t°"}));
+        if (made + 2 <= nodes) {
+            made += 2;
+            out.append(edge(node({"X" + QString::number(level)}, {edge(node({"Y"}), 1, {"t°"})}), 3,
+                            {"H₂O"}));
+        }
+        if (level % 2 == 0 && made + 1 <= nodes) {
+            ++made;
+            out.append(edge(node({"Cl" + QString::number(level)}), 2, {"Cl₂"}));
+        }
+        if (made + 3 < nodes) out.prepend(edge(make(level + 1), 0, {"O₂"}));
+        if (out.isEmpty() || (out.size() == 1 && made + 2 <= nodes)) {
+            made += 2;
+            out.append(edge(node({"CO"}), 0, {"½O₂"}));
+            out.append(edge(node({"CO₂"}), 0, {"O₂"}));
+        }
         return node({name}, out);
     };
     return tree(make(0));

@@ -1,45 +1,52 @@
 #include "app/shell/navigator.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
 #include <QVariantAnimation>
+
+#include "app/theme/zm_motion.h"
+#include "app/ui/zm_layer_effect.h"
 
 namespace zm {
 
 namespace {
 
-bool motionReduced() { return qEnvironmentVariable("ZM_REDUCED_MOTION") == QLatin1String("1"); }
+// How long a page takes to come in or go.
+constexpr int kPageTransitionMs = 300;
 
 // The page slides in from 3.5 % of its width to the right while it fades in
-// (ease-out cubic); going back it runs the other way (ease-in cubic).
+// (ease-out cubic); going back it runs the other way (ease-in cubic). Under
+// reduced motion it is shown at once. The fade is a layer effect: the cards
+// and entrances on the page carry layers of their own, which paint only into
+// a layer, never into the window the page is painted on.
 void slideAndFade(QWidget* page, bool forward, std::function<void()> finished) {
-    if (motionReduced()) {
+    if (ZmMotion::reduced()) {
         page->move(0, 0);
         finished();
         return;
     }
-    auto* effect = new QGraphicsOpacityEffect(page);
-    page->setGraphicsEffect(effect);
+    const bool ownLayer = !page->graphicsEffect();
+    ZmLayerEffect* effect = ZmLayerEffect::of(page);
     auto* anim = new QVariantAnimation(page);
-    anim->setDuration(300);
+    anim->setDuration(ZmMotion::d(kPageTransitionMs));
     anim->setStartValue(forward ? 0.0 : 1.0);
     anim->setEndValue(forward ? 1.0 : 0.0);
-    anim->setEasingCurve(forward ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     QPointer<QWidget> guard(page);
-    auto apply = [guard, effect](double v) {
-        if (!guard) return;
-        guard->move(int((1.0 - v) * 0.035 * guard->width()), 0);
-        effect->setOpacity(v);
+    QPointer<ZmLayerEffect> layer(effect);
+    auto apply = [guard, layer, forward](double a) {
+        if (!guard || !layer) return;
+        const PageFrame f = pageFrame(a, forward, false);
+        guard->move(int(f.slide * guard->width()), 0);
+        layer->setEntrance(f.opacity, {});
     };
     apply(forward ? 0.0 : 1.0);
     QObject::connect(anim, &QVariantAnimation::valueChanged, page,
                      [apply](const QVariant& v) { apply(v.toDouble()); });
-    QObject::connect(anim, &QVariantAnimation::finished, page, [guard, finished] {
-        if (guard) {
-            guard->move(0, 0);
-            guard->setGraphicsEffect(nullptr);
-        }
+    QObject::connect(anim, &QVariantAnimation::finished, page, [guard, layer, ownLayer, finished] {
+        if (guard) guard->move(0, 0);
+        if (layer) layer->setEntrance(1, {});
+        // A shown page paints straight into the window again.
+        if (guard && layer && ownLayer) guard->setGraphicsEffect(nullptr);
         finished();
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
@@ -52,7 +59,9 @@ Navigator::Transition& transitionSlot() {
 
 }  // namespace
 
-void Navigator::setTransition(Transition transition) { transitionSlot() = std::move(transition); }
+void Navigator::setTransition(Transition transition) {
+    transitionSlot() = std::move(transition);
+}
 
 Navigator::Navigator(QWidget* home, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("navigator"));
@@ -74,7 +83,9 @@ Navigator* Navigator::of(const QWidget* widget) {
     return zmNavigatorKey().currentState();
 }
 
-QWidget* Navigator::current() const { return routes_.isEmpty() ? nullptr : routes_.last().page.data(); }
+QWidget* Navigator::current() const {
+    return routes_.isEmpty() ? nullptr : routes_.last().page.data();
+}
 
 QWidget* Navigator::routeAt(int index) const {
     return index >= 0 && index < routes_.size() ? routes_[index].page.data() : nullptr;

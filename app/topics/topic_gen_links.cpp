@@ -34,10 +34,13 @@ bool isFree(const std::vector<Span>& lane, const Span& s) {
 
 std::vector<CLink> Gen::_computeLinks(int root) {
     // pre: the steps in pre-order (node k is steps[k - 1]) with their parents' nodes.
-    std::vector<int> steps;
-    std::vector<int> parent{-1};  // by node; the top node has none
+    std::vector<int>& steps = stepsScratch_;
+    std::vector<int>& parent = parentScratch_;  // by node; the top node has none
+    steps.clear();
+    parent.assign(1, -1);
     {
-        std::vector<std::pair<int, int>> stack{{root, 0}};
+        std::vector<std::pair<int, int>>& stack = pairStackScratch_;
+        stack.assign(1, {root, 0});
         while (!stack.empty()) {
             auto [s, p] = stack.back();
             stack.pop_back();
@@ -64,7 +67,8 @@ std::vector<CLink> Gen::_computeLinks(int root) {
     }
     const unsigned stamp = stamp_;
     // where: the first end at which each key is shown.
-    std::vector<int> whereKeys;
+    std::vector<int>& whereKeys = whereKeysScratch_;
+    whereKeys.clear();
     auto place = [&](int key, End e) {
         if (whereStamp_[size_t(key)] == stamp) return;
         whereStamp_[size_t(key)] = stamp;

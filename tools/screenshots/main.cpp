@@ -1,22 +1,33 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|compose|formula]
-//                 [--query TEXT] [--empty] [--group-id ID]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
+//                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
+//                 [--names long|empty] [--dialog delete|publish]
+//                 [--open temp|catalyst|marks|youtube|menu]
+// With --screen tour no picture is taken: the whole frame goes from home to the
+// base, selection and settings screens and back twice with the real page
+// transitions, so that what the program prints on the way can be read.
 // With --exit the whole application frame is shown with the exit question.
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
 // With --screen ai the AI structure helper over the home screen, with a proposal.
 // With --screen editor the structure editor dialog on an empty board; with
 // --screen editor-drag on a drawing while an atom is moved (grid and guides).
+// For the editor --query names a tool whose options to show (atom, group,
+// ring, bond), or picker, sheet (the library sheet) or collapse (mid-drag).
+// With --screen test_choice the test choice dialog over the home screen, at
+// its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 #include "app/account/auth.h"
@@ -28,22 +39,24 @@
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
 #include "app/structure/structure_builder.h"
+#include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
-#include "app/shell/settings_screen.h"
 #include "app/shell/overlay_host.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/editor/structure_editor_dialog.h"
+#include "app/shell/settings_screen.h"
+#include "app/shell/theme_mode.h"
+#include "app/shell/zelmoran_app.h"
 #include "app/structure/structure_ai_chat.h"
 #include "app/structure/structure_ops.h"
+#include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
-#include "app/shell/zelmoran_app.h"
 #include "tests/app/base/sample_base.h"
 
 namespace {
@@ -100,23 +113,44 @@ void writeSampleGroups(bool none) {
     zm::GuruhStore::save(groups);
 }
 
-// Toluene with an ethyl arm, to move an atom of.
+// Toluene with a hydroxypropyl arm, to move an atom of or to fold.
 zm::StructurePtr editorSample() {
     zm::Structure s = zm::ringTemplate(6, true);
     s = zm::attachGroup(s, 1, QStringLiteral("CH₃"));
-    return std::make_shared<const zm::Structure>(zm::addBondFromAtom(s, 4, 1));
+    s = zm::addBondFromAtom(s, 4, 1);
+    s = zm::addBondFromAtom(s, s.atoms().last().id, 1);
+    return std::make_shared<const zm::Structure>(
+        zm::addBondFromAtom(s, s.atoms().last().id, 1, QStringLiteral("O")));
 }
 
 void openEditor(QWidget* context, bool withDrawing) {
-    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr);
+    auto ph = std::make_shared<zm::PhSets>(QList<QStringList>{{"F", "Cl"}, {"Br", "I"}},
+                                           QList<QStringList>{{"Na", "K"}});
+    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr, ph);
 }
 
 // Moves the last atom of the drawing towards the line of another atom, as a
-// teacher drags it with the select tool.
-void dragInEditor(QWidget& root, bool drag) {
+// teacher drags it with the select tool; or shows the scenario of --query.
+void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
     auto* editor = root.findChild<zm::StructureEditor*>();
-    if (!editor || !drag) return;
+    if (!editor) return;
     zm::EditorState& st = editor->state();
+    const QStringList tools{"select", "bond", "atom", "group", "ring"};
+    if (tools.contains(scenario)) editor->setTool(zm::EditorTool(tools.indexOf(scenario)));
+    if (scenario == QLatin1String("picker")) editor->editPlaceholderSet("Me", 0);
+    if (scenario == QLatin1String("sheet")) editor->toggleLibrary();
+    if (scenario == QLatin1String("collapse")) {
+        editor->setTool(zm::EditorTool::collapse);
+        const zm::Atom end = st.structure.atoms().last();
+        st.press(st.toPx(QPointF(end.x, end.y)), Qt::LeftButton);
+        if (st.collapse && st.chainPts.size() > 1) {
+            const QPointF at = st.chainPts[0] + (st.chainPts[1] - st.chainPts[0]) * 0.6;
+            st.move(st.toPx(at + st.grab));
+        }
+    }
+    editor->canvas()->update();
+    editor->refresh();
+    if (!drag) return;
     editor->setTool(zm::EditorTool::select);
     const zm::Atom a = st.structure.atoms().last();
     const zm::Atom other = st.structure.atoms().at(1);
@@ -143,11 +177,15 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups or group", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
+    cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
+    cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
+    cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -175,8 +213,51 @@ int main(int argc, char** argv) {
 
     const QString screenName = cli.value("screen");
     const bool editor = screenName.startsWith(QLatin1String("editor"));
-    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor) {
+    const bool testChoice = screenName == QLatin1String("test_choice");
+    if (screenName == QLatin1String("tour")) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        zm::Auth::save(session);
+        qunsetenv("ZM_REDUCED_MOTION");
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        QTest::qWait(1500);
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                QWidget* screen = k == 0   ? static_cast<QWidget*>(new zm::BaseScreen(false))
+                                  : k == 1 ? static_cast<QWidget*>(new zm::GenerateScreen)
+                                           : static_cast<QWidget*>(new zm::SettingsScreen);
+                std::fprintf(stderr, "--- push %d\n", k);
+                frame.navigator()->pushDetached(screen);
+                QTest::qWait(1200);
+                std::fprintf(stderr, "--- pop %d\n", k);
+                frame.navigator()->pop();
+                QTest::qWait(1200);
+            }
+        }
+        return 0;
+    }
+    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
+        !testChoice) {
+        QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
+        if (screenName == QLatin1String("chains")) {
+            // The sample chains first: the selection screen shows them as pictures.
+            zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
+            for (const zm::samples::NamedChain& c : zm::samples::galleryChains())
+                chains.items.append(zm::Reaction::fromChain(c.chain));
+            base.prepend(chains);
+        }
+        if (cli.value("names") == QLatin1String("long")) {
+            base[0].name = QStringLiteral("Anorganik kimyo ").repeated(6).left(84);
+            base[1].name = QStringLiteral("Organik_kimyo_").repeated(22).left(300);
+        } else if (cli.value("names") == QLatin1String("empty")) {
+            base[0].name.clear();
+        }
+        zm::BaseStore::_write(base);
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
         session->user.name = QStringLiteral("Dilnoza Karimova");
@@ -192,7 +273,7 @@ int main(int argc, char** argv) {
             screen = new zm::BaseScreen(false);
         else if (screenName == QLatin1String("pictures"))
             screen = new zm::BaseScreen(true);
-        else if (screenName == QLatin1String("generate"))
+        else if (screenName == QLatin1String("generate") || screenName == QLatin1String("chains"))
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
@@ -217,7 +298,8 @@ int main(int argc, char** argv) {
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
-            for (int i = 0; i < 4; ++i) gen->setMarked(1, i * 2, true);
+            const int s = screenName == QLatin1String("chains") ? 0 : 1;
+            for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);
             gen->setMarked(3, 0, true);
             if (!cli.value("query").isEmpty()) {
                 gen->searchField()->setFocus();
@@ -263,7 +345,7 @@ int main(int argc, char** argv) {
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
     zm::OverlayHost* overlays = nullptr;
-    if (ai) {
+    if (ai || testChoice) {
         overlays = new zm::OverlayHost(&root);
         overlays->setGeometry(root.rect());
         showAiConversation();
@@ -275,11 +357,32 @@ int main(int argc, char** argv) {
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
         if (editor)
-            openEditor(&home, screenName == QLatin1String("editor-drag"));
+            openEditor(&home, screenName == QLatin1String("editor-drag") ||
+                                  !cli.value("query").isEmpty());
         else
             zm::showStructureAi(&home);
         QTest::qWait(500);
-        if (editor) dragInEditor(root, screenName == QLatin1String("editor-drag"));
+        if (editor)
+            dragInEditor(root, screenName == QLatin1String("editor-drag"), cli.value("query"));
+        QTest::qWait(editor ? 400 : 0);
+    }
+    if (testChoice) {
+        auto answer = zm::askTestMode(&home);
+        QTest::qWait(400);
+        const int stage = cli.value("stage").toInt();
+        if (stage >= 2)
+            if (auto* yes = root.findChild<QPushButton*>(QStringLiteral("test_yes"))) yes->click();
+        if (stage == 3)  // matching ticked: the other choices rest
+            if (auto* match = root.findChild<QAbstractButton*>(QStringLiteral("test_match")))
+                match->click();
+        QTest::qWait(200);
+    }
+    if (cli.isSet("retheme")) {
+        for (int i = 0; i < 2; ++i) {
+            zm::ZmThemeMode::instance().toggle(&home);
+            zm::ZmTheme::instance().apply(zm::ZmThemeMode::instance().isDark(&home), true);
+            QTest::qWait(400);
+        }
     }
     home.backdrop()->setT(cli.value("t").toDouble());
     const int hover = cli.value("hover").toInt();

@@ -1,8 +1,10 @@
 #include "tools/test_server/test_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -213,11 +215,56 @@ QString TestServer::issueToken(const QString& userId) {
     for (int i = 0; i < 32; ++i)
         token.append(QLatin1Char("0123456789abcdef"[QRandomGenerator::global()->bounded(16)]));
     tokens_.insert(token, userId);
+    saveState();
     return token;
 }
 
 void TestServer::revoke(const QString& token) {
     revoked_.append(token);
+    saveState();
+}
+
+bool TestServer::keepStateIn(const QString& path) {
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const Json state = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!state.is_object()) return false;
+        if (state.contains("users") && state["users"].is_object())
+            for (const auto& [id, user] : state["users"].items())
+                if (user.is_object() && user.contains("record") && user["record"].is_object())
+                    users.insert(QString::fromStdString(id),
+                                 LoginUser{user["record"], user.value("blocked", false) == true});
+        if (state.contains("tokens") && state["tokens"].is_object())
+            for (const auto& [token, id] : state["tokens"].items())
+                if (id.is_string())
+                    tokens_.insert(QString::fromStdString(token), QString::fromStdString(id));
+        if (state.contains("revoked") && state["revoked"].is_array())
+            for (const Json& token : state["revoked"])
+                if (token.is_string()) revoked_.append(QString::fromStdString(token));
+    }
+    stateFile_ = path;
+    return true;
+}
+
+void TestServer::saveState() const {
+    if (stateFile_.isEmpty()) return;
+    Json state = Json::object();
+    Json users_ = Json::object();
+    for (auto it = users.begin(); it != users.end(); ++it)
+        users_[it.key().toStdString()] = {{"record", it->record}, {"blocked", it->blocked}};
+    state["users"] = users_;
+    Json tokens = Json::object();
+    for (auto it = tokens_.begin(); it != tokens_.end(); ++it)
+        tokens[it.key().toStdString()] = it.value().toStdString();
+    state["tokens"] = tokens;
+    Json revoked = Json::array();
+    for (const QString& token : revoked_) revoked.push_back(token.toStdString());
+    state["revoked"] = revoked;
+    QSaveFile file(stateFile_);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QByteArray::fromStdString(state.dump(2)));
+    file.commit();
 }
 
 qint64 TestServer::addTeacher(const QString& name, const QString& owner) {
@@ -274,13 +321,14 @@ void TestServer::installControlRoutes() {
             {QStringLiteral("drop"), Fault::Kind::Drop},
             {QStringLiteral("stall"), Fault::Kind::StallAfterHeaders},
             {QStringLiteral("bad_utf8"), Fault::Kind::BadUtf8},
-            {QStringLiteral("not_json"), Fault::Kind::NotJson}};
+            {QStringLiteral("not_json"), Fault::Kind::NotJson},
+            {QStringLiteral("endless"), Fault::Kind::Endless}};
         const QString kind = str(body.value("kind", Json("answer")));
         if (!kinds.contains(kind)) return error(400, "bad_data");
         Fault fault;
         fault.kind = kinds.value(kind);
-        fault.status =
-            body.value("status", Json(0)).is_number_integer() ? body["status"].get<int>() : 0;
+        const Json status = body.value("status", Json());
+        fault.status = status.is_number_integer() ? status.get<int>() : 0;
         if (body.contains("body") && body["body"].is_string())
             fault.body = QByteArray::fromStdString(body["body"].get<std::string>());
         if (body.value("delayMs", Json()).is_number_integer())
@@ -303,6 +351,7 @@ void TestServer::installControlRoutes() {
         if (body.value("blocked", Json()).is_boolean()) user.blocked = body["blocked"].get<bool>();
         if (body.value("off", Json()).is_boolean()) user.record["off"] = body["off"].get<bool>();
         if (body.value("name", Json()).is_string()) user.record["name"] = body["name"];
+        saveState();
         return Reply::json(200, {{"ok", true}});
     });
 }
@@ -314,6 +363,13 @@ void TestServer::installDefaultRoutes() {
         const QString nonce = str(request.json().value("nonce", Json()));
         Json reply = Json::object();
         if (nonce.isEmpty() || !approved_.contains(nonce)) {
+            if (printSignInLinks && !nonce.isEmpty() && !announced_.contains(nonce)) {
+                announced_.insert(nonce);
+                std::printf(
+                    "zm_test_server: kirish havolasi (sign-in link): %s/bot/%s?start=zm_%s\n",
+                    qPrintable(baseUrl()), qPrintable(botName), qPrintable(nonce));
+                std::fflush(stdout);
+            }
             reply["ok"] = false;
             return Reply::json(200, reply);
         }
@@ -540,6 +596,7 @@ void TestServer::serve(Connection* connection, Request request) {
     requests_.append(request);
     bool stall = false;
     bool drop = false;
+    bool endless = false;
     if (fault) {
         switch (fault->kind) {
             case Fault::Kind::Answer:
@@ -556,6 +613,9 @@ void TestServer::serve(Connection* connection, Request request) {
             case Fault::Kind::NotJson:
                 reply.body = "<html>not json</html>";
                 break;
+            case Fault::Kind::Endless:
+                endless = true;
+                break;
         }
         if (fault->status) reply.status = fault->status;
         if (fault->body) reply.body = *fault->body;
@@ -564,13 +624,16 @@ void TestServer::serve(Connection* connection, Request request) {
         std::printf("%s %s -> %s\n", request.method.constData(), request.target.constData(),
                     drop ? "dropped" : QByteArray::number(reply.status).constData());
     std::fflush(stdout);
-    auto answer = [this, socket, reply, stall, drop] {
+    auto answer = [this, socket, reply, stall, drop, endless] {
         if (!socket) return;
         if (drop) {
             socket->abort();
             return;
         }
-        write(socket, reply, stall);
+        if (endless)
+            writeEndless(socket, reply);
+        else
+            write(socket, reply, stall);
     };
     if (fault && fault->delayMs > 0)
         QTimer::singleShot(fault->delayMs, this, answer);
@@ -613,6 +676,29 @@ void TestServer::write(QTcpSocket* socket, const Reply& reply, bool stall) {
     }
     socket->write(reply.body);
     socket->disconnectFromHost();
+}
+
+// No length and no end: the body runs on (the reply's body over and over, or
+// blanks) as fast as the client takes it, until the client closes the
+// connection. Only a little is queued at a time, so the server itself stays small.
+void TestServer::writeEndless(QTcpSocket* socket, const Reply& reply) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    QByteArray chunk = reply.body.isEmpty() ? QByteArray(1, ' ') : reply.body;
+    while (chunk.size() < 64 * 1024) chunk += chunk;
+    QPointer<QTcpSocket> guard = socket;
+    auto more = [this, guard, chunk] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
+        while (guard->bytesToWrite() < 4 * chunk.size()) {
+            guard->write(chunk);
+            endlessSent_ += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }
 
 }  // namespace zm::testserver

@@ -11,7 +11,8 @@
 // can be set per method and path, in-process or, for a running server, over
 // its control paths:
 //   POST /_control/fault  {"method", "path", "kind": "answer" | "drop" | "stall" |
-//                          "bad_utf8" | "not_json", "status", "body", "delayMs", "times"}
+//                          "bad_utf8" | "not_json" | "endless", "status", "body",
+//                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
 
@@ -21,6 +22,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -71,6 +73,7 @@ struct Fault {
         StallAfterHeaders,  // send the headers, never the body
         BadUtf8,            // a body that is not UTF-8
         NotJson,            // a body that is not JSON
+        Endless,            // the headers, then body bytes until the client goes away
     };
     Kind kind = Kind::Answer;
     int status = 0;                  // 0: the normal reply's status
@@ -110,6 +113,8 @@ public:
     const QList<Request>& requests() const { return requests_; }
     int count(const QByteArray& method, const QString& path) const;
     void clearRequests() { requests_.clear(); }
+    // Body bytes sent so far by endless replies.
+    qint64 endlessBytesSent() const { return endlessSent_; }
 
     // --- login server ---
     // The bot's name in the link path "/bot/<name>?start=zm_<nonce>".
@@ -124,6 +129,14 @@ public:
     QString issueToken(const QString& userId);
     // Status answers 401 for this token from now on.
     void revoke(const QString& token);
+    // Keeps the users and the sessions in this file: read now, written after
+    // every change, so that a signed-in user stays signed in when the stand-in
+    // is started again. Answers false when an existing file cannot be read
+    // (it is then left as it is and not written over).
+    bool keepStateIn(const QString& path);
+    // Prints, once per login, the bot link that signs it in, for machines
+    // where no browser opens.
+    bool printSignInLinks = false;
 
     // --- teacher platform ---
     struct Teacher {
@@ -156,6 +169,7 @@ private:
     void serve(Connection* connection, Request request);
     Reply dispatch(Request& request);
     void write(QTcpSocket* socket, const Reply& reply, bool stall);
+    void writeEndless(QTcpSocket* socket, const Reply& reply);
     Json userReply(const QString& userId) const;
     QString textOf(const Json& item) const;
 
@@ -167,8 +181,12 @@ private:
     QMap<QString, QString> approved_;  // nonce -> user id
     QMap<QString, QString> tokens_;    // token -> user id
     QStringList revoked_;
+    QString stateFile_;
+    QSet<QString> announced_;  // nonces whose sign-in link was printed
+    void saveState() const;
     qint64 nextId_ = 1;
     QList<QPointer<QTcpSocket>> stalled_;  // replies held open without a body
+    qint64 endlessSent_ = 0;
 };
 
 }  // namespace zm::testserver

@@ -327,7 +327,7 @@ TEST_F(ComposeScreenTest, NamingTheSet) {
     write(s, {"A"}, {"B"});
     ready(s);
     auto save = [&](const QString& name) {
-        // The dialog before has gone.
+        // The previous name dialog may still be closing; never type into it.
         EXPECT_TRUE(test::waitUntil([&] { return !f.find(QStringLiteral("set_name_field")); }));
         s->_saveToBase();
         EXPECT_TRUE(f.waitFor(QStringLiteral("set_name_field")));

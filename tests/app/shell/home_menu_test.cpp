@@ -12,12 +12,13 @@
 #include "app/shell/home_layout.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
+#include "app/shell/settings_screen.h"
+#include "app/shell/theme_mode.h"
+#include "app/shell/zelmoran_app.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_entrance.h"
-#include "app/shell/zelmoran_app.h"
 #include "tests/support/test_support.h"
 
 namespace zm {
@@ -209,6 +210,63 @@ TEST_F(HomeThemeTest, SystemDarkShowsTheLightSwitchAndAPressStoresLight) {
     EXPECT_EQ(button->toolTip(), "Yorug' rejimga o'tish");
 }
 
+TEST_F(HomeThemeTest, TheLargeHeadingHoldsThroughAThemeChange) {
+    // At 1920 wide the heading is the large one; a change of look rebuilds the
+    // style of every widget and must not fall back to the small type.
+    HomeMenu home;
+    home.resize(1920, 1000);
+    home.show();
+    QCoreApplication::processEvents();
+    auto* heading = home.findChild<QWidget*>("home_heading_text");
+    auto* line = home.findChild<QLabel*>("home_heading_line");
+    ASSERT_TRUE(heading && line);
+    const auto sizes = [&] {
+        return std::pair{heading->font().pixelSize(), line->font().pixelSize()};
+    };
+    EXPECT_EQ(sizes(), (std::pair{38, 17}));
+    const int headingHeight = home.findChild<QWidget*>("home_heading")->height();
+    for (const bool dark : {true, false, true}) {
+        ZmTheme::instance().apply(dark, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sizes(), (std::pair{38, 17})) << dark;
+        EXPECT_EQ(home.findChild<QWidget*>("home_heading")->height(), headingHeight) << dark;
+    }
+}
+
+TEST_F(HomeThemeTest, TheLargeHeadingHoldsWhenTheThemeButtonIsPressed) {
+    ZelmoranApp app(nullptr);
+    app.resize(1920, 1000);
+    app.show();
+    QCoreApplication::processEvents();
+    auto* heading = app.findChild<QWidget*>("home_heading_text");
+    auto* line = app.findChild<QLabel*>("home_heading_line");
+    ASSERT_TRUE(heading && line);
+    const auto sizes = [&] {
+        return std::pair{heading->font().pixelSize(), line->font().pixelSize()};
+    };
+    EXPECT_EQ(sizes(), (std::pair{38, 17}));
+    ZmMotion::setReducedOverride(false);
+    for (int i = 0; i < 2; ++i) {
+        app.findChild<QToolButton*>("theme_btn")->click();
+        ASSERT_TRUE(test::waitUntil([] { return ZmTheme::instance().changeProgress() >= 1.0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sizes(), (std::pair{38, 17})) << i;
+    }
+    // Changed on the settings screen and back home.
+    app.navigator()->pushDetached(new SettingsScreen);
+    ASSERT_TRUE(test::waitUntil([&] { return app.navigator()->depth() == 2; }));
+    for (const auto mode : {ZmThemeMode::Mode::Dark, ZmThemeMode::Mode::Light}) {
+        ZmThemeMode::instance().set(mode);
+        ASSERT_TRUE(test::waitUntil([] { return ZmTheme::instance().changeProgress() >= 1.0; }));
+    }
+    app.navigator()->pop();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return app.navigator()->depth() == 1 && heading->isVisible(); }));
+    QTest::qWait(400);
+    EXPECT_EQ(sizes(), (std::pair{38, 17}));
+    EXPECT_EQ(heading->width(), 1100);
+}
+
 TEST_F(HomeThemeTest, SystemModeAsksTheDesktopNotTheInstalledPalette) {
     // The test platform's desktop is light; the dark look being installed
     // must not make the system mode read as dark.
@@ -238,6 +296,29 @@ TEST_F(HomeThemeTest, SystemModeFollowsTheDesktopSwitchingWhileRunning) {
     QApplication::sendEvent(&app, &themeChange);
     QTest::qWait(300);
     EXPECT_TRUE(ZmTheme::instance().shownDark());
+}
+
+TEST(HomeMenu, CardsAreReachedByTabAndOpenedByEnterOrSpace) {
+    ZmMotion::setReducedOverride(false);
+    HomeMenu home;
+    home.resize(1000, 800);
+    QStringList opened;
+    for (const HomeSection& s : homeSections())
+        home.setCardAction(s.id, [&opened, id = s.id] { opened << id; });
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    home.cards()[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(home.cards()[0]->hasFocus());
+    for (int i = 1; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(home.cards()[i]->hasFocus()) << i;
+    }
+    QTest::keyClick(home.cards()[3], Qt::Key_Return);
+    QTest::keyClick(home.cards()[3], Qt::Key_Space);
+    EXPECT_EQ(opened, (QStringList{homeSections()[3].id, homeSections()[3].id}));
+    // A tap shows its reaction on the card.
+    EXPECT_GT(home.cards()[3]->rippleOpacity(), 0);
+    ZmMotion::setReducedOverride(std::nullopt);
 }
 
 TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {

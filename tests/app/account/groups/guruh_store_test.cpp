@@ -11,6 +11,7 @@
 
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
+#include "tests/support/kill_test.h"
 
 namespace zm {
 namespace {
@@ -304,6 +305,31 @@ TEST_F(GuruhStoreTest, RegisterSnapshotMergesIntoTheGroups) {
     const QByteArray file = readAll(GuruhStore::_file());
     EXPECT_THROW(GuruhStore::applyQvSnapshot({Json{{"id", "9"}, {"name", "x"}}}), UserError);
     EXPECT_EQ(readAll(GuruhStore::_file()), file);
+}
+
+// A save of version v writes v pupils; the file must always hold a whole one.
+const char* const kGroupsKill = test::registerKillTarget("guruh_store", [] {
+    return test::KillTarget{
+        .save =
+            [](int version) {
+                Guruh g("g1", QStringLiteral("Versiya %1").arg(version));
+                for (int i = 0; i < version; ++i) g.students << local(QStringLiteral("s%1").arg(i), i + 1);
+                QList<Guruh> groups = {g};
+                GuruhStore::save(groups);
+            },
+        .read = []() -> std::optional<int> {
+            const QList<Guruh> groups = GuruhStore::load();
+            if (groups.size() != 1) return std::nullopt;
+            const int version = int(groups[0].students.size());
+            if (groups[0].name != QStringLiteral("Versiya %1").arg(version)) return std::nullopt;
+            return version;
+        },
+        .folder = QFileInfo(GuruhStore::_file()).absolutePath(),
+        .files = {QStringLiteral("guruhlar.json")}};
+});
+
+TEST_F(GuruhStoreTest, SavesKilledAtAnyMomentLeaveTheOldOrTheNewGroups) {
+    EXPECT_TRUE(test::survivesKills(kGroupsKill));
 }
 
 }  // namespace
