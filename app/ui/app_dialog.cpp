@@ -8,12 +8,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/shell/overlay_host.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_layer_effect.h"
+#include "app/ui/zm_text_block.h"
 
 namespace zm {
 
@@ -179,6 +181,37 @@ QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder
     co_return co_await result;
 }
 
+namespace {
+
+// Scrolls a text block that does not fit; as tall as the text when it fits.
+class TextScroll : public QScrollArea {
+public:
+    TextScroll(ZmTextBlock* text, QWidget* parent) : QScrollArea(parent), text_(text) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(text);
+        viewport()->setAutoFillBackground(false);
+        text->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return text_->heightForWidth(w); }
+    QSize sizeHint() const override { return text_->sizeHint(); }
+    QSize minimumSizeHint() const override {
+        // Room for two lines at least; the rest scrolls.
+        const QSize one = text_->minimumSizeHint();
+        return QSize(one.width(), std::min(2 * one.height(), text_->sizeHint().height()));
+    }
+
+private:
+    ZmTextBlock* text_;
+};
+
+}  // namespace
+
 ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* parent)
     : QFrame(parent) {
     setProperty("zmRole", "dialog");
@@ -188,20 +221,21 @@ ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* par
     col->setContentsMargins(24, 24, 20, 18);
     col->setSpacing(16);
     if (!title.isEmpty()) {
-        auto* t = new QLabel(title, this);
-        t->setTextFormat(Qt::PlainText);
+        auto* t = new ZmTextBlock(title, this);
         t->setProperty("zmRole", "dialogTitle");
-        t->setWordWrap(true);
+        t->setLineHeight(1.2);
         col->addWidget(t);
     }
     body_ = new QVBoxLayout;
     body_->setSpacing(10);
     if (!text.isEmpty()) {
-        auto* c = new QLabel(text, this);
-        c->setTextFormat(Qt::PlainText);
+        // A text taller than the window allows (a very long set name) scrolls
+        // inside the dialog; the title and the answers stay in view.
+        auto* c = new ZmTextBlock(text, this);
         c->setProperty("zmRole", "dialogContent");
-        c->setWordWrap(true);
-        body_->addWidget(c);
+        c->setLineHeight(1.4);
+        c->setPreferredWidth(440);
+        body_->addWidget(new TextScroll(c, this));
     }
     col->addLayout(body_);
     actions_ = new QHBoxLayout;

@@ -2,6 +2,7 @@
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
+//                 [--names long|empty] [--dialog delete|publish]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
 // transitions, so that what the program prints on the way can be read.
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 #include "app/account/auth.h"
@@ -179,6 +181,8 @@ int main(int argc, char** argv) {
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
+    cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -244,6 +248,12 @@ int main(int argc, char** argv) {
                 chains.items.append(zm::Reaction::fromChain(c.chain));
             base.prepend(chains);
         }
+        if (cli.value("names") == QLatin1String("long")) {
+            base[0].name = QStringLiteral("Anorganik kimyo ").repeated(6).left(84);
+            base[1].name = QStringLiteral("Organik_kimyo_").repeated(22).left(300);
+        } else if (cli.value("names") == QLatin1String("empty")) {
+            base[0].name.clear();
+        }
         zm::BaseStore::_write(base);
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
@@ -288,19 +298,6 @@ int main(int argc, char** argv) {
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
             }
         }
-        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
-            // A drawn substance beside typed ones.
-            zm::StructureBuilder b;
-            b.benzene();
-            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
-            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
-            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
-            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
-            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
-            if (!cli.value("query").isEmpty()) {
-                compose->searchField()->setFocus();
-                QTest::keyClicks(compose->searchField(), cli.value("query"));
-            }
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         QTest::qWait(400);
