@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 // With --screen tour no picture is taken: the whole frame goes from home to the
@@ -35,6 +35,7 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
 #include "app/structure/structure_builder.h"
 #include "app/chain/sample_chains.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
@@ -242,10 +244,11 @@ int main(int argc, char** argv) {
         !testChoice) {
         QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
         if (screenName == QLatin1String("chains")) {
-            // The sample chains first: the selection screen shows them as pictures.
+            // The sample chains first (the one with links on top): the
+            // selection screen shows them as pictures.
             zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
             for (const zm::samples::NamedChain& c : zm::samples::galleryChains())
-                chains.items.append(zm::Reaction::fromChain(c.chain));
+                chains.items.prepend(zm::Reaction::fromChain(c.chain));
             base.prepend(chains);
         }
         if (cli.value("names") == QLatin1String("long")) {
@@ -274,7 +277,13 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
-        else if (screenName == QLatin1String("compose"))
+        else if (screenName == QLatin1String("formula")) {
+            zm::StructureBuilder b;
+            const QList<qint64> ring = b.benzene();
+            b.subst(ring[0], QStringLiteral("O"), -3.14159 / 2);
+            zm::FormulaScreen::lastFormula() = std::make_shared<const zm::Structure>(b.build());
+            screen = new zm::FormulaScreen;
+        } else if (screenName == QLatin1String("compose"))
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
@@ -298,6 +307,39 @@ int main(int argc, char** argv) {
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
             }
         }
+        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
+            // A drawn substance beside typed ones.
+            zm::StructureBuilder b;
+            b.benzene();
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
+            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
+            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
+            compose->setConditions(QStringLiteral("FeBr₃"), QStringLiteral("200–400"),
+                                   {QStringLiteral("hν"), QStringLiteral("Δ"), QStringLiteral("p")},
+                                   true);
+            compose->setSets({{"F", "Cl"}, {"Br", "I"}, {"Cl", "I"}}, {{"Na", "K"}});
+            compose->setN(2);
+            compose->setVideo(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+            if (!cli.value("query").isEmpty()) {
+                compose->searchField()->setFocus();
+                QTest::keyClicks(compose->searchField(), cli.value("query"));
+            }
+            // One of the condition dialogs, or the Hal menu, over the screen.
+            const QString open = cli.value("open");
+            if (open == QLatin1String("temp")) compose->_editTemp();
+            if (open == QLatin1String("catalyst")) compose->_editCatalyst();
+            if (open == QLatin1String("marks")) compose->_editMarks();
+            if (open == QLatin1String("youtube")) compose->_editYoutube();
+            if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
+        }
+        if (!cli.value("dialog").isEmpty()) {
+            const QString key = cli.value("dialog") == QLatin1String("publish")
+                                    ? QStringLiteral("set_publish")
+                                    : QStringLiteral("set_delete");
+            const int tile = cli.value("names") == QLatin1String("long") ? 1 : 0;
+            const auto buttons = screen->findChildren<QToolButton*>(key);
+            if (tile < buttons.size()) QTest::mouseClick(buttons[tile], Qt::LeftButton);
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         QTest::qWait(400);
