@@ -60,6 +60,8 @@ LaidOutPtr ChainElement::layout(const ChainConstraints& constraints) const {
         if (c == constraints) return result;
     ++layoutCount;
     LaidOutPtr result = computeLayout(constraints);
+    // Most elements are laid out once or twice (a row's second pass).
+    if (memo_.empty()) memo_.reserve(2);
     memo_.emplace_back(constraints, result);
     return result;
 }
