@@ -12,6 +12,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   xvfb xauth python3 python3-rdkit python3-openpyxl python3-docx python3-networkx
   fonts-dejavu-core poppler-utils
+  xdg-utils curl
 )
 
 missing=()

@@ -118,6 +118,8 @@ QWidget* BaseScreen::buildTile(int index, QWidget* parent) {
     name->setObjectName(QStringLiteral("set_name"));
     name->setTextFont(textStyle(TextRole::TitleMedium, 17));
     name->setMaxLines(2);
+    name->setNameBreaks(true);
+    name->setPlaceholder(kUnnamedSet);
     top->addWidget(name, 1, Qt::AlignTop);
     column->addLayout(top, 1);
 

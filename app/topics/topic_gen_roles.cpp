@@ -117,12 +117,6 @@ Classifier mainClassifier(const Substances& list) {
     return mainClassifier(refs);
 }
 
-Classifier everythingMain() {
-    Classifier c;
-    c.everything = true;
-    return c;
-}
-
 QSet<QString> _nonNodeKeys(const std::vector<R>& reactions) {
     std::vector<const Gross*> all;
     for (const R& r : reactions)
