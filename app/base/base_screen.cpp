@@ -23,6 +23,7 @@
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_icon_badge.h"
+#include "app/utils/quoted.h"
 #include "app/widgets/marked_text.h"
 #include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
@@ -34,10 +35,6 @@ namespace {
 constexpr int kTileHeight = 148;
 constexpr int kTileMaxWidth = 360;
 constexpr int kGap = 16;
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
 
 bool allFromChains(const SavedSet& set) {
     if (set.items.isEmpty()) return false;

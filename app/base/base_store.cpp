@@ -1,15 +1,13 @@
 #include "app/base/base_store.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
-#include "app/shell/data_folder.h"
 #include "app/reaction/reaction_json.h"
+#include "app/shell/data_folder.h"
+#include "app/utils/safe_file.h"
 
 namespace zm {
 
@@ -34,12 +32,6 @@ struct NoticeState {
 NoticeState& notices() {
     static NoticeState state;
     return state;
-}
-
-QString fileStamp(const QString& path) {
-    const QFileInfo info(path);
-    return path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-           QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 QList<ReactionPtr> readItems(const Json& items) {
@@ -106,25 +98,18 @@ void noteUnreadable(const QString& path) {
 
 // Keeps a copy of an unreadable base beside it before it is replaced. An
 // earlier copy is never overwritten.
-void keepBrokenCopy(const QString& path) {
-    const QFileInfo info(path);
-    const QString stem =
-        info.completeBaseName() + QStringLiteral(".buzilgan-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    QString copy = info.dir().filePath(stem + QStringLiteral(".json"));
-    for (int i = 2; QFileInfo::exists(copy); ++i)
-        copy = info.dir().filePath(stem + QStringLiteral("-%1.json").arg(i));
-    if (!QFile::copy(path, copy)) {
+void keepBrokenBase(const QString& path) {
+    const std::optional<BrokenCopy> copy = keepBrokenCopy(path);
+    if (!copy) {
         throw BaseStoreError(QStringLiteral(
             "Zelmoranlar bazasini o'qib bo'lmadi va uning nusxasini saqlab bo'lmadi, "
             "shuning uchun o'zgarish saqlanmadi."));
     }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto& n = notices();
-    n.lastCopy = copy;
+    n.lastCopy = copy->path;
     n.pending =
         QStringLiteral("Zelmoranlar bazasini o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ") +
-        QDir::toNativeSeparators(copy);
+        QDir::toNativeSeparators(copy->path);
 }
 
 Json toJson(const QList<SavedSet>& sets) {
@@ -143,22 +128,10 @@ Json toJson(const QList<SavedSet>& sets) {
 // Writes through the temporary file and a rename, so that a reader never
 // sees a half-written base.
 void writeFile(const QString& path, const QList<SavedSet>& sets) {
-    const QString tmp = path + QStringLiteral(".tmp");
     const QByteArray bytes = QByteArray::fromStdString(
         toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
-    QFile file(tmp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + file.errorString());
-    }
-    file.close();
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
-    if (ec) {
-        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") +
-                             QString::fromLocal8Bit(ec.message().c_str()));
-    }
+    if (const std::optional<QString> failure = writeFileSafely(path, bytes))
+        throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + *failure);
 }
 
 // The base as the read-modify-write operations see it: an old-form file
@@ -198,7 +171,7 @@ QList<SavedSet> BaseStore::load() {
 
 void BaseStore::_write(const QList<SavedSet>& sets) {
     const QString path = _file();
-    if (readBase(path).state == ReadState::Unreadable) keepBrokenCopy(path);
+    if (readBase(path).state == ReadState::Unreadable) keepBrokenBase(path);
     writeFile(path, sets);
 }
 

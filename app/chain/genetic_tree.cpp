@@ -10,12 +10,6 @@ namespace {
 
 const QString kSplitOff = QStringLiteral("−");  // U+2212: a substance split off along an arrow
 
-QString withoutCoefficient(const QString& t) {
-    qsizetype i = 0;
-    while (i < t.size() && isAsciiDigit(t[i])) ++i;
-    return t.mid(i);
-}
-
 // Each item's letter when it has one, else its text, joined as a label.
 QString labelOf(const GItems& items, const QStringList& letters) {
     QStringList parts;
@@ -91,7 +85,7 @@ void GLetters::assign_(const GNode& node, int depth) {
     subLetters.reserve(node.subs.size());
     for (qsizetype i = 0; i < node.subs.size(); ++i) {
         if (node.isUnknown(int(i)))
-            subLetters.append(pick_(node.letterAt(int(i)), withoutCoefficient(node.subs[i]->t)));
+            subLetters.append(pick_(node.letterAt(int(i)), withoutLeadingDigits(node.subs[i]->t)));
         else
             subLetters.append(QString());
     }

@@ -8,10 +8,11 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
-#include "app/shell/data_folder.h"
 #include "app/net/server_settings.h"
+#include "app/shell/data_folder.h"
 
 namespace zm::net {
 namespace {
@@ -79,6 +80,8 @@ QString failureText(HttpFailure failure) {
             return QStringLiteral("ma'lumot kelishi to'xtadi");
         case HttpFailure::Aborted:
             return QStringLiteral("yuklash to'xtatildi");
+        case HttpFailure::TooLarge:
+            return QStringLiteral("javob juda katta");
         case HttpFailure::Network:
             return QStringLiteral("tarmoq xatosi");
     }
@@ -151,6 +154,8 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
 
     QNetworkReply* r = request.body ? manager->sendCustomRequest(nr, request.method, *request.body)
                                     : manager->sendCustomRequest(nr, request.method);
+    // Qt reads no further ahead of us than this, whatever the server sends.
+    r->setReadBufferSize(256 * 1024);
     // The handlers below touch this frame; they are cut before it ends.
     QList<QMetaObject::Connection> handlers;
 
@@ -181,15 +186,36 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
         out.sent = true;
         if (!headersSeen) startPhase(HttpFailure::ResponseTimeout, limits.response);
     });
+    const qint64 maxBody = std::max<qint64>(request.maxBodyBytes, 0);
+    qint64 received = 0;
+    // Counts a chunk against the maximum; false once it is passed.
+    auto withinLimit = [&](const QByteArray& chunk) {
+        received += chunk.size();
+        if (received <= maxBody) return true;
+        expired = HttpFailure::TooLarge;
+        return false;
+    };
     handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&] {
         out.sent = true;
         headersSeen = true;
+        bool known = false;
+        const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > maxBody) {
+            expired = HttpFailure::TooLarge;
+            r->abort();
+            return;
+        }
         startPhase(HttpFailure::ChunkTimeout, limits.betweenChunks);
     });
     handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
+        if (expired != HttpFailure::None) return;
         out.sent = true;
         headersSeen = true;
         const QByteArray chunk = r->readAll();
+        if (!withinLimit(chunk)) {
+            r->abort();
+            return;
+        }
         if (request.sink) {
             if (!chunk.isEmpty() && !request.sink(chunk)) {
                 expired = HttpFailure::Aborted;
@@ -211,10 +237,11 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
 
     if (expired == HttpFailure::None && r->bytesAvailable() > 0) {
         const QByteArray rest = r->readAll();
-        if (request.sink) {
-            if (!request.sink(rest)) expired = HttpFailure::Aborted;
-        } else {
-            out.body.append(rest);
+        if (withinLimit(rest)) {
+            if (!request.sink)
+                out.body.append(rest);
+            else if (!request.sink(rest))
+                expired = HttpFailure::Aborted;
         }
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The application's one HTTP layer. Every request goes over a fresh client
 // (no shared connections), https only (plain http to 127.0.0.1 only when
-// local http is allowed), with certificate checks on, and with each of its
-// time-outs enforced. Failures never throw: they come back in HttpResponse.
+// local http is allowed), with certificate checks on, with each of its
+// time-outs enforced and a body no longer than its maximum. Failures never
+// throw: they come back in HttpResponse.
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -30,6 +31,10 @@ struct Timeouts {
     std::chrono::milliseconds total{0};
 };
 
+// The largest body a request takes unless it says otherwise: enough for any
+// JSON answer of the maker's servers.
+inline constexpr qint64 kDefaultMaxBodyBytes = 8 * 1024 * 1024;
+
 struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;
@@ -39,6 +44,9 @@ struct HttpRequest {
     // When set, body chunks go here instead of into HttpResponse::body;
     // answering false aborts the transfer.
     std::function<bool(const QByteArray&)> sink;
+    // A body longer than this (announced or received, with or without a
+    // sink) ends the request as TooLarge. A download sets the size it expects.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 enum class HttpFailure {
@@ -51,8 +59,9 @@ enum class HttpFailure {
     ResponseTimeout,
     ChunkTimeout,
     TotalTimeout,
-    Aborted,  // the sink refused more data
-    Network,  // any other transport failure (connection lost, protocol error)
+    Aborted,   // the sink refused more data
+    TooLarge,  // the body passed the request's maximum size
+    Network,   // any other transport failure (connection lost, protocol error)
 };
 
 struct HttpResponse {

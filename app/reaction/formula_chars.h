@@ -29,6 +29,14 @@ inline QString subscriptDigits(QString text) {
     return text;
 }
 
+// The text without its leading run of ASCII digits (a coefficient, or the
+// number in front of a letter).
+inline QString withoutLeadingDigits(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isAsciiDigit(text[i])) ++i;
+    return text.mid(i);
+}
+
 // The decimal digits of n as subscript digits.
 inline QString subscriptNumber(qint64 n) {
     return subscriptDigits(QString::number(n));

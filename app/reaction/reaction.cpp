@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/reaction/formula_chars.h"
 #include "app/chain/genetic_tree.h"
+#include "app/reaction/formula_chars.h"
 #include "app/utils/zm_random.h"
 
 namespace zm {
@@ -93,10 +93,7 @@ QList<int> Reaction::pickUnknowns(ZmRandom& random) const {
             ++pos;
         }
     }
-    for (qsizetype len = eligible.size(); len >= 2; --len) {
-        const int p = random.nextInt(int(len));
-        std::swap(eligible[len - 1], eligible[p]);
-    }
+    random.shuffle(eligible);
     eligible.resize(std::min<qsizetype>(askCount_(), eligible.size()));
     std::sort(eligible.begin(), eligible.end());
     return eligible;

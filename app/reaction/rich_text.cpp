@@ -88,7 +88,8 @@ struct Flattener {
                 QTextCharFormat format = formatFor(box.style ? *box.style : style, ambient);
                 format.setObjectType(kBoxObjectType);
                 format.setProperty(kBoxIndexProperty, int(boxes.size()));
-                format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                format.setVerticalAlignment(box.onBaseline ? QTextCharFormat::AlignBaseline
+                                                           : QTextCharFormat::AlignMiddle);
                 if (!box.tooltip.isEmpty()) format.setToolTip(box.tooltip);
                 boxes.push_back(box);
                 pieces.push_back({QString(QChar::ObjectReplacementCharacter), format});
@@ -141,6 +142,12 @@ RichText::RichText(const TextSpan& span, std::optional<QColor> ambient, double m
     // One edit: the layout runs once for the whole text, not after each run.
     document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth);
     cursor.beginEditBlock();
+    if (root.lineHeight) {
+        // Every line exactly lineHeight × size tall, as the style asks.
+        QTextBlockFormat block = cursor.blockFormat();
+        block.setLineHeight(*root.lineHeight * root.size(), QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(block);
+    }
     for (const Piece& piece : pieces) cursor.insertText(piece.text, piece.format);
     cursor.endEditBlock();
 
@@ -295,10 +302,11 @@ std::vector<RichText::PlacedBox> RichText::placedBoxes() const {
                 if (!line.isValid()) continue;
                 const double x = line.cursorToX(pos);
                 // Middle alignment: the box's centre sits half an x-height
-                // above the baseline.
+                // above the baseline; a baseline box stands on it.
                 const double baseline = line.y() + line.ascent();
                 const double halfX = QFontMetrics(format.font()).xHeight() / 2.0;
-                const double top = baseline - (box->size.height() + halfX) / 2.0;
+                const double top = box->onBaseline ? baseline - box->size.height()
+                                                   : baseline - (box->size.height() + halfX) / 2.0;
                 placed.push_back({box, QRectF(origin + QPointF(x, top), box->size)});
             }
         }
@@ -310,6 +318,15 @@ const ZmPlaceholderSpan* RichText::placeholderAt(QPointF point) const {
     for (const PlacedBox& placed : placedBoxes())
         if (placed.rect.contains(point)) return placed.span;
     return nullptr;
+}
+
+double RichText::baseline() const {
+    const QTextBlock block = document_->begin();
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() == 0) return 0;
+    const QTextLine line = layout->lineAt(0);
+    const QPointF origin = document_->documentLayout()->blockBoundingRect(block).topLeft();
+    return origin.y() + line.y() + line.ascent();
 }
 
 QString RichText::plainText() const {

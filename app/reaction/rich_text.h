@@ -62,6 +62,9 @@ public:
     };
     std::vector<PlacedBox> placedBoxes() const;
 
+    // The distance from the top to the first line's alphabetic baseline.
+    double baseline() const;
+
     // The characters of the text; each inline box is one U+FFFC.
     QString plainText() const;
 

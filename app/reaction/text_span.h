@@ -19,10 +19,12 @@ class QPainter;
 
 namespace zm {
 
-// A box of exactly `size` inside a line of text, centred on the line's middle.
-// The size is kept so that text can be measured without painting the child.
+// A box of exactly `size` inside a line of text, centred on the line's middle,
+// or standing on the baseline (its bottom edge on it) when `onBaseline`. The
+// size is kept so that text can be measured without painting the child.
 struct ZmPlaceholderSpan {
     QSizeF size;
+    bool onBaseline = false;
     std::optional<TextStyle> style{};
     // Paints the child into its box; `ink` is the colour of the text around it.
     std::function<void(QPainter&, const QRectF& box, const QColor& ink)> paint{};

@@ -14,6 +14,10 @@ struct TextStyle {
     QString family = QStringLiteral("Segoe UI");
     std::optional<double> fontSize{};  // logical pixels
     int weight = 400;
+    bool italic = false;
+    // Line height as a multiple of the font size; the font's own when absent.
+    // Applies to a whole laid-out text: the root span's style sets it.
+    std::optional<double> lineHeight{};
     std::optional<QColor> color{};
     std::optional<QColor> background{};
 

@@ -23,6 +23,7 @@
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_gradient_text.h"
 #include "app/ui/zm_icon_badge.h"
+#include "app/widgets/break_lines.h"
 
 namespace zm {
 
@@ -54,33 +55,6 @@ const std::vector<HomeSection>& homeSections() {
 
 namespace {
 
-// Lines of a text broken at the width, at most maxLines, the last one cut
-// with an ellipsis when the text goes on.
-QStringList breakLines(const QString& text, const QFont& font, double width, int maxLines) {
-    QStringList out;
-    QTextLayout layout(text, font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        lines << line;
-    }
-    layout.endLayout();
-    const QFontMetricsF fm(font);
-    for (int i = 0; i < lines.size() && i < maxLines; ++i) {
-        const QTextLine& l = lines[i];
-        if (i == maxLines - 1 && lines.size() > maxLines)
-            out << fm.elidedText(text.mid(l.textStart()), Qt::ElideRight, width);
-        else
-            out << text.mid(l.textStart(), l.textLength()).trimmed();
-    }
-    return out;
-}
 
 // The inside of a home card: badge, title and subtitle, arrow circle.
 class HomeCardContent : public QWidget {

@@ -12,6 +12,9 @@
 #include "app/account/sync_service.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/set_screens.h"
+#include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
@@ -33,6 +36,15 @@ namespace {
 // present and opens nothing.
 void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
+    home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
+    home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
+}
+
+// The screens that the base screens open for a set (a maker installed
+// before, such as a test's, stays).
+void installSetScreens() {
+    if (!SetScreens::compose())
+        SetScreens::compose() = [](const SavedSet& set) -> QWidget* { return new ComposeScreen(set); };
 }
 
 // The theme follows the stored mode; changes blend over 200 ms.
@@ -101,6 +113,7 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("frame"));
     gate_ = new AuthGate(frame_);
+    installSetScreens();
     if (!home) {
         auto* menu = new HomeMenu;
         wireHomeCards(menu);

@@ -16,6 +16,10 @@ const char* const kFontFiles[] = {
     ":/fonts/Poppins-ExtraBold.ttf",
     ":/fonts/DejaVuSans.ttf",
     ":/fonts/DejaVuSans-Bold.ttf",
+    ":/fonts/LiberationSans-Regular.ttf",
+    ":/fonts/LiberationSans-Bold.ttf",
+    ":/fonts/LiberationSerif-Regular.ttf",
+    ":/fonts/LiberationSerif-Bold.ttf",
     ":/icons/MaterialIcons-Regular.ttf",
 };
 
@@ -43,8 +47,16 @@ bool registerAppFonts() {
         bool all = true;
         for (const char* file : kFontFiles)
             all = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && all;
-        if (!QFontDatabase::families().contains(QStringLiteral("Segoe UI")))
+        const QStringList families = QFontDatabase::families();
+        if (!families.contains(QStringLiteral("Segoe UI")))
             QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
+        // Printed pages name the office families; the metric-compatible
+        // shipped faces stand in where the system has none.
+        if (!families.contains(QStringLiteral("Arial")))
+            QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        if (!families.contains(QStringLiteral("Times New Roman")))
+            QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                                      QStringLiteral("Liberation Serif"));
         return all;
     }();
     return loaded;

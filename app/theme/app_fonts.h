@@ -1,6 +1,7 @@
 #pragma once
 // The typefaces and icons that ship with the application: "Poppins" (500 to
-// 800), the base family standing in for "Segoe UI" where that is missing, and
+// 800), the base family standing in for "Segoe UI" where that is missing, the
+// Liberation faces for the printed pages' "Arial" and "Times New Roman", and
 // the standard icon font looked up by icon name.
 
 #include <QColor>
@@ -12,7 +13,8 @@
 namespace zm {
 
 // Registers the shipped font files once (later calls do nothing) and maps
-// "Segoe UI" onto the shipped base family when the system has no such font.
+// "Segoe UI" onto the shipped base family, "Arial" onto Liberation Sans and
+// "Times New Roman" onto Liberation Serif when the system has no such font.
 // Answers whether every file loaded.
 bool registerAppFonts();
 

@@ -242,9 +242,10 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "QPushButton[zmVariant=\"chip\"] { background: %1; color: %2; border: 1px solid %3; "
              "border-radius: 16px; padding: 6px 14px; font-family: 'Segoe UI'; font-weight: 400; "
              "%5 }\n"
-             "QPushButton[zmVariant=\"chip\"]:hover { background: %4; }\n")
+             "QPushButton[zmVariant=\"chip\"]:hover { background: %4; }\n"
+             "QPushButton[zmVariant=\"chip\"]:disabled { color: %6; }\n")
              .arg(css(p.surface), css(p.ink), css(p.line), over(p.accent, 0.09, surface),
-                  fontSize(13.5));
+                  fontSize(13.5), css(p.inkFaint));
     if (d) {
         s += QStringLiteral(
                  "QPushButton[zmVariant=\"chip\"]:checked { background: #1D463F; border: 1px solid "

@@ -1,5 +1,7 @@
 #include "app/ui/app_dialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +55,7 @@ AppDialog::AppDialog(AppDialogBuilder builder, const QWidget* context, bool barr
 void AppDialog::close(const QVariant& value) {
     if (closing_) return;
     closing_ = true;
+    updateLayer();
     result_.complete(value.isValid() ? std::optional<QVariant>(value) : std::nullopt);
     anim_.stop();
     anim_.setStartValue(a_);
@@ -68,15 +71,56 @@ void AppDialog::setValue(double a) {
         auto* e = ZmLayerEffect::of(content_);
         e->setEntrance(f.opacity, QPointF(0, f.slide * content_->height()));
         e->setLift(0, f.scale);
+        updateLayer();
     }
     update();
 }
 
+void AppDialog::setWindowSized(QSize largest, int margin) {
+    largest_ = largest;
+    margin_ = margin;
+    place();
+}
+
+void AppDialog::setDirectWhenOpen(bool direct) {
+    directWhenOpen_ = direct;
+    updateLayer();
+}
+
+void AppDialog::setBottomSheet(double fraction, int largestWidth) {
+    sheetFraction_ = fraction;
+    sheetWidth_ = largestWidth;
+    place();
+}
+
+void AppDialog::updateLayer() {
+    if (!content_) return;
+    ZmLayerEffect::of(content_)->setEnabled(!(directWhenOpen_ && !closing_ && a_ >= 1.0));
+}
+
 void AppDialog::place() {
     if (!content_) return;
+    if (sheetFraction_) {
+        const int w = std::min(width(), sheetWidth_);
+        const int h = int(height() * *sheetFraction_);
+        content_->setGeometry(QRect((width() - w) / 2, height() - h, w, h));
+        return;
+    }
+    if (largest_) {
+        const QSize s =
+            (size() - QSize(2 * margin_, 2 * margin_)).boundedTo(*largest_).expandedTo(QSize(0, 0));
+        content_->setGeometry(
+            QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+        return;
+    }
     QSize s = content_->sizeHint();
+    const QSize room = size() - QSize(48, 48);
+    // The width the content will really get: within its own limits, and a
+    // narrow window narrows it first; wrapped text then needs its height.
+    s.setWidth(std::clamp(s.width(), content_->minimumWidth(), content_->maximumWidth()));
+    s.setWidth(std::max(std::min(s.width(), room.width()), content_->minimumSizeHint().width()));
     if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
-    s = s.boundedTo(size() - QSize(48, 48)).expandedTo(content_->minimumSizeHint());
+    s = s.boundedTo(room).expandedTo(content_->minimumSizeHint());
     content_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }
 

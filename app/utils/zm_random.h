@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <cstdint>
+#include <utility>
 
 namespace zm {
 
@@ -33,6 +34,18 @@ public:
             }
         }
         return static_cast<int>(m >> 32);
+    }
+
+    // Shuffles a list in place, backward Fisher–Yates: for k from the
+    // length down to 2, draw j below k and swap the elements at k − 1 and j.
+    // Every shuffle of the system goes through here, so a seed gives the
+    // same order everywhere.
+    template <typename List>
+    void shuffle(List& list) {
+        for (auto k = list.size(); k >= 2; --k) {
+            const int j = nextInt(int(k));
+            std::swap(list[k - 1], list[j]);
+        }
     }
 
     // The next raw 64-bit output.

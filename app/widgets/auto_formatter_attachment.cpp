@@ -73,6 +73,17 @@ void AutoFormatterAttachment::paste() {
 }
 
 bool AutoFormatterAttachment::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            // Everything else passes untouched, also the events of a field
+            // being destroyed, which is no longer a line edit by then.
+            return false;
+    }
     if (forwarding_ || watched != edit_ || edit_->isReadOnly()) return false;
 
     switch (event->type()) {

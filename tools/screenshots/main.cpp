@@ -1,7 +1,9 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings] [--query TEXT]
-//                 [--retheme] [--names long|empty] [--dialog delete|publish]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
+//                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
+//                 [--names long|empty] [--dialog delete|publish]
+//                 [--open temp|catalyst|marks|youtube|menu]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
 // transitions, so that what the program prints on the way can be read.
@@ -9,12 +11,19 @@
 // The base, pictures and generate screens show a sample base of 50 sets and
 // 2,000 reactions; settings shows a logged-in messenger user.
 // With --screen ai the AI structure helper over the home screen, with a proposal.
+// With --screen editor the structure editor dialog on an empty board; with
+// --screen editor-drag on a drawing while an atom is moved (grid and guides).
+// For the editor --query names a tool whose options to show (atom, group,
+// ring, bond), or picker, sheet (the library sheet) or collapse (mid-drag).
+// With --screen test_choice the test choice dialog over the home screen, at
+// its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,15 +31,27 @@
 #include <cstdio>
 
 #include "app/account/auth.h"
+#include "app/account/groups/guruh_store.h"
+#include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
+#include "app/compose/substance_field.h"
+#include "app/structure/structure_builder.h"
+#include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
+#include "app/structure/editor/editor_canvas.h"
+#include "app/structure/editor/structure_editor.h"
+#include "app/structure/editor/structure_editor_dialog.h"
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
 #include "app/shell/zelmoran_app.h"
 #include "app/structure/structure_ai_chat.h"
+#include "app/structure/structure_ops.h"
+#include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -64,6 +85,81 @@ void showAiConversation() {
                    built.structure, false, toluene});
 }
 
+// Groups as a teacher keeps them: one made by hand, one from the class
+// register, one still empty.
+void writeSampleGroups(bool none) {
+    QList<zm::Guruh> groups;
+    if (!none) {
+        auto pupil = [](const QString& id, const QString& last, const QString& first,
+                        std::optional<QString> qv = std::nullopt, std::optional<qint64> n = {}) {
+            zm::Student s;
+            s.id = id;
+            s.lastName = last;
+            s.firstName = first;
+            s.qvId = qv;
+            s.number = n;
+            return s;
+        };
+        groups << zm::Guruh(QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
+                            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
+                             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
+                             pupil("s5", "Yoʻldosheva", "Malika")});
+        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"), QStringLiteral("77"),
+                            {pupil("qv_1", "Rahimov", "Olim", QStringLiteral("1"), 1201),
+                             pupil("qv_2", "Saidova", "Nilufar", QStringLiteral("2"), 1202),
+                             pupil("s9", "Qodirov", "Sardor")});
+        groups << zm::Guruh(QStringLiteral("g3"), QStringLiteral("11-V sinf"));
+    }
+    zm::GuruhStore::save(groups);
+}
+
+// Toluene with a hydroxypropyl arm, to move an atom of or to fold.
+zm::StructurePtr editorSample() {
+    zm::Structure s = zm::ringTemplate(6, true);
+    s = zm::attachGroup(s, 1, QStringLiteral("CH₃"));
+    s = zm::addBondFromAtom(s, 4, 1);
+    s = zm::addBondFromAtom(s, s.atoms().last().id, 1);
+    return std::make_shared<const zm::Structure>(
+        zm::addBondFromAtom(s, s.atoms().last().id, 1, QStringLiteral("O")));
+}
+
+void openEditor(QWidget* context, bool withDrawing) {
+    auto ph = std::make_shared<zm::PhSets>(QList<QStringList>{{"F", "Cl"}, {"Br", "I"}},
+                                           QList<QStringList>{{"Na", "K"}});
+    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr, ph);
+}
+
+// Moves the last atom of the drawing towards the line of another atom, as a
+// teacher drags it with the select tool; or shows the scenario of --query.
+void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
+    auto* editor = root.findChild<zm::StructureEditor*>();
+    if (!editor) return;
+    zm::EditorState& st = editor->state();
+    const QStringList tools{"select", "bond", "atom", "group", "ring"};
+    if (tools.contains(scenario)) editor->setTool(zm::EditorTool(tools.indexOf(scenario)));
+    if (scenario == QLatin1String("picker")) editor->editPlaceholderSet("Me", 0);
+    if (scenario == QLatin1String("sheet")) editor->toggleLibrary();
+    if (scenario == QLatin1String("collapse")) {
+        editor->setTool(zm::EditorTool::collapse);
+        const zm::Atom end = st.structure.atoms().last();
+        st.press(st.toPx(QPointF(end.x, end.y)), Qt::LeftButton);
+        if (st.collapse && st.chainPts.size() > 1) {
+            const QPointF at = st.chainPts[0] + (st.chainPts[1] - st.chainPts[0]) * 0.6;
+            st.move(st.toPx(at + st.grab));
+        }
+    }
+    editor->canvas()->update();
+    editor->refresh();
+    if (!drag) return;
+    editor->setTool(zm::EditorTool::select);
+    const zm::Atom a = st.structure.atoms().last();
+    const zm::Atom other = st.structure.atoms().at(1);
+    st.press(st.toPx(QPointF(a.x, a.y)), Qt::LeftButton);
+    st.move(st.toPx(QPointF(other.x + 0.03, a.y + 0.9)));
+    editor->canvas()->update();
+    editor->refresh();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,8 +177,12 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate or settings", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
+    cli.addOption({"empty", "groups: no groups (group: the empty group)"});
+    cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
+    cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
@@ -112,6 +212,8 @@ int main(int argc, char** argv) {
     }
 
     const QString screenName = cli.value("screen");
+    const bool editor = screenName.startsWith(QLatin1String("editor"));
+    const bool testChoice = screenName == QLatin1String("test_choice");
     if (screenName == QLatin1String("tour")) {
         zm::BaseStore::_write(zm::test::sampleBase(50, 2000));
         auto session = std::make_shared<zm::AuthSession>();
@@ -139,15 +241,24 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai")) {
-        QList<zm::SavedSet> sets = zm::test::sampleBase(50, 2000);
-        if (cli.value("names") == QLatin1String("long")) {
-            sets[0].name = QStringLiteral("Anorganik kimyo ").repeated(6).left(84);
-            sets[1].name = QStringLiteral("Organik_kimyo_").repeated(22).left(300);
-        } else if (cli.value("names") == QLatin1String("empty")) {
-            sets[0].name.clear();
+    if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
+        !testChoice) {
+        QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
+        if (screenName == QLatin1String("chains")) {
+            // The sample chains first (the one with links on top): the
+            // selection screen shows them as pictures.
+            zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
+            for (const zm::samples::NamedChain& c : zm::samples::galleryChains())
+                chains.items.prepend(zm::Reaction::fromChain(c.chain));
+            base.prepend(chains);
         }
-        zm::BaseStore::_write(sets);
+        if (cli.value("names") == QLatin1String("long")) {
+            base[0].name = QStringLiteral("Anorganik kimyo ").repeated(6).left(84);
+            base[1].name = QStringLiteral("Organik_kimyo_").repeated(22).left(300);
+        } else if (cli.value("names") == QLatin1String("empty")) {
+            base[0].name.clear();
+        }
+        zm::BaseStore::_write(base);
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
         session->user.name = QStringLiteral("Dilnoza Karimova");
@@ -163,10 +274,23 @@ int main(int argc, char** argv) {
             screen = new zm::BaseScreen(false);
         else if (screenName == QLatin1String("pictures"))
             screen = new zm::BaseScreen(true);
-        else if (screenName == QLatin1String("generate"))
+        else if (screenName == QLatin1String("generate") || screenName == QLatin1String("chains"))
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("formula")) {
+            zm::StructureBuilder b;
+            const QList<qint64> ring = b.benzene();
+            b.subst(ring[0], QStringLiteral("O"), -3.14159 / 2);
+            zm::FormulaScreen::lastFormula() = std::make_shared<const zm::Structure>(b.build());
+            screen = new zm::FormulaScreen;
+        } else if (screenName == QLatin1String("compose"))
+            screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
+        else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
+            writeSampleGroups(cli.isSet("empty"));
+            screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
+                                                          : zm::makeGuruhScreen(cli.value("group-id"));
+        }
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -175,13 +299,40 @@ int main(int argc, char** argv) {
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
-            for (int i = 0; i < 4; ++i) gen->setMarked(1, i * 2, true);
+            const int s = screenName == QLatin1String("chains") ? 0 : 1;
+            for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);
             gen->setMarked(3, 0, true);
             if (!cli.value("query").isEmpty()) {
                 gen->searchField()->setFocus();
                 QTest::keyClicks(gen->searchField(), cli.value("query"));
                 QTest::keyClick(gen->searchField(), Qt::Key_Return);
             }
+        }
+        if (auto* compose = qobject_cast<zm::ComposeScreen*>(screen)) {
+            // A drawn substance beside typed ones.
+            zm::StructureBuilder b;
+            b.benzene();
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
+            compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
+            compose->rightFields()[1]->setText(QStringLiteral("HBr"));
+            compose->setConditions(QStringLiteral("FeBr₃"), QStringLiteral("200–400"),
+                                   {QStringLiteral("hν"), QStringLiteral("Δ"), QStringLiteral("p")},
+                                   true);
+            compose->setSets({{"F", "Cl"}, {"Br", "I"}, {"Cl", "I"}}, {{"Na", "K"}});
+            compose->setN(2);
+            compose->setVideo(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+            if (!cli.value("query").isEmpty()) {
+                compose->searchField()->setFocus();
+                QTest::keyClicks(compose->searchField(), cli.value("query"));
+            }
+            // One of the condition dialogs, or the Hal menu, over the screen.
+            const QString open = cli.value("open");
+            if (open == QLatin1String("temp")) compose->_editTemp();
+            if (open == QLatin1String("catalyst")) compose->_editCatalyst();
+            if (open == QLatin1String("marks")) compose->_editMarks();
+            if (open == QLatin1String("youtube")) compose->_editYoutube();
+            if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
         if (!cli.value("dialog").isEmpty()) {
             const QString key = cli.value("dialog") == QLatin1String("publish")
@@ -197,13 +348,13 @@ int main(int argc, char** argv) {
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 
-    const bool ai = cli.value("screen") == QLatin1String("ai");
+    const bool ai = cli.value("screen") == QLatin1String("ai") || editor;
     QWidget root;
     root.resize(size);
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
     zm::OverlayHost* overlays = nullptr;
-    if (ai) {
+    if (ai || testChoice) {
         overlays = new zm::OverlayHost(&root);
         overlays->setGeometry(root.rect());
         showAiConversation();
@@ -214,8 +365,26 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&root)) return 1;
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
-        zm::showStructureAi(&home);
+        if (editor)
+            openEditor(&home, screenName == QLatin1String("editor-drag") ||
+                                  !cli.value("query").isEmpty());
+        else
+            zm::showStructureAi(&home);
         QTest::qWait(500);
+        if (editor)
+            dragInEditor(root, screenName == QLatin1String("editor-drag"), cli.value("query"));
+        QTest::qWait(editor ? 400 : 0);
+    }
+    if (testChoice) {
+        auto answer = zm::askTestMode(&home);
+        QTest::qWait(400);
+        const int stage = cli.value("stage").toInt();
+        if (stage >= 2)
+            if (auto* yes = root.findChild<QPushButton*>(QStringLiteral("test_yes"))) yes->click();
+        if (stage == 3)  // matching ticked: the other choices rest
+            if (auto* match = root.findChild<QAbstractButton*>(QStringLiteral("test_match")))
+                match->click();
+        QTest::qWait(200);
     }
     if (cli.isSet("retheme")) {
         for (int i = 0; i < 2; ++i) {

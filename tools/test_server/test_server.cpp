@@ -321,13 +321,14 @@ void TestServer::installControlRoutes() {
             {QStringLiteral("drop"), Fault::Kind::Drop},
             {QStringLiteral("stall"), Fault::Kind::StallAfterHeaders},
             {QStringLiteral("bad_utf8"), Fault::Kind::BadUtf8},
-            {QStringLiteral("not_json"), Fault::Kind::NotJson}};
+            {QStringLiteral("not_json"), Fault::Kind::NotJson},
+            {QStringLiteral("endless"), Fault::Kind::Endless}};
         const QString kind = str(body.value("kind", Json("answer")));
         if (!kinds.contains(kind)) return error(400, "bad_data");
         Fault fault;
         fault.kind = kinds.value(kind);
-        fault.status =
-            body.value("status", Json(0)).is_number_integer() ? body["status"].get<int>() : 0;
+        const Json status = body.value("status", Json());
+        fault.status = status.is_number_integer() ? status.get<int>() : 0;
         if (body.contains("body") && body["body"].is_string())
             fault.body = QByteArray::fromStdString(body["body"].get<std::string>());
         if (body.value("delayMs", Json()).is_number_integer())
@@ -595,6 +596,7 @@ void TestServer::serve(Connection* connection, Request request) {
     requests_.append(request);
     bool stall = false;
     bool drop = false;
+    bool endless = false;
     if (fault) {
         switch (fault->kind) {
             case Fault::Kind::Answer:
@@ -611,6 +613,9 @@ void TestServer::serve(Connection* connection, Request request) {
             case Fault::Kind::NotJson:
                 reply.body = "<html>not json</html>";
                 break;
+            case Fault::Kind::Endless:
+                endless = true;
+                break;
         }
         if (fault->status) reply.status = fault->status;
         if (fault->body) reply.body = *fault->body;
@@ -619,13 +624,16 @@ void TestServer::serve(Connection* connection, Request request) {
         std::printf("%s %s -> %s\n", request.method.constData(), request.target.constData(),
                     drop ? "dropped" : QByteArray::number(reply.status).constData());
     std::fflush(stdout);
-    auto answer = [this, socket, reply, stall, drop] {
+    auto answer = [this, socket, reply, stall, drop, endless] {
         if (!socket) return;
         if (drop) {
             socket->abort();
             return;
         }
-        write(socket, reply, stall);
+        if (endless)
+            writeEndless(socket, reply);
+        else
+            write(socket, reply, stall);
     };
     if (fault && fault->delayMs > 0)
         QTimer::singleShot(fault->delayMs, this, answer);
@@ -668,6 +676,29 @@ void TestServer::write(QTcpSocket* socket, const Reply& reply, bool stall) {
     }
     socket->write(reply.body);
     socket->disconnectFromHost();
+}
+
+// No length and no end: the body runs on (the reply's body over and over, or
+// blanks) as fast as the client takes it, until the client closes the
+// connection. Only a little is queued at a time, so the server itself stays small.
+void TestServer::writeEndless(QTcpSocket* socket, const Reply& reply) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    QByteArray chunk = reply.body.isEmpty() ? QByteArray(1, ' ') : reply.body;
+    while (chunk.size() < 64 * 1024) chunk += chunk;
+    QPointer<QTcpSocket> guard = socket;
+    auto more = [this, guard, chunk] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) return;
+        while (guard->bytesToWrite() < 4 * chunk.size()) {
+            guard->write(chunk);
+            endlessSent_ += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }
 
 }  // namespace zm::testserver

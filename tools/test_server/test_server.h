@@ -11,7 +11,8 @@
 // can be set per method and path, in-process or, for a running server, over
 // its control paths:
 //   POST /_control/fault  {"method", "path", "kind": "answer" | "drop" | "stall" |
-//                          "bad_utf8" | "not_json", "status", "body", "delayMs", "times"}
+//                          "bad_utf8" | "not_json" | "endless", "status", "body",
+//                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
 
@@ -72,6 +73,7 @@ struct Fault {
         StallAfterHeaders,  // send the headers, never the body
         BadUtf8,            // a body that is not UTF-8
         NotJson,            // a body that is not JSON
+        Endless,            // the headers, then body bytes until the client goes away
     };
     Kind kind = Kind::Answer;
     int status = 0;                  // 0: the normal reply's status
@@ -111,6 +113,8 @@ public:
     const QList<Request>& requests() const { return requests_; }
     int count(const QByteArray& method, const QString& path) const;
     void clearRequests() { requests_.clear(); }
+    // Body bytes sent so far by endless replies.
+    qint64 endlessBytesSent() const { return endlessSent_; }
 
     // --- login server ---
     // The bot's name in the link path "/bot/<name>?start=zm_<nonce>".
@@ -165,6 +169,7 @@ private:
     void serve(Connection* connection, Request request);
     Reply dispatch(Request& request);
     void write(QTcpSocket* socket, const Reply& reply, bool stall);
+    void writeEndless(QTcpSocket* socket, const Reply& reply);
     Json userReply(const QString& userId) const;
     QString textOf(const Json& item) const;
 
@@ -181,6 +186,7 @@ private:
     void saveState() const;
     qint64 nextId_ = 1;
     QList<QPointer<QTcpSocket>> stalled_;  // replies held open without a body
+    qint64 endlessSent_ = 0;
 };
 
 }  // namespace zm::testserver

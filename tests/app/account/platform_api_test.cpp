@@ -322,6 +322,18 @@ TEST_F(PlatformApiTest, BothBasesUnreachable) {
               "Platformaga ulanib bo'lmadi. Internetni tekshiring. (ulanish rad etildi)");
 }
 
+// A base that sends without end is a base that cannot be reached.
+TEST_F(PlatformApiTest, EndlessReplyIsANetworkFailure) {
+    TestServer fallback;
+    ASSERT_TRUE(fallback.listen());
+    setPlatformBases(server->baseUrl(), fallback.baseUrl());
+    server->setFault("GET", "/api/teachers", Fault{Fault::Kind::Endless, 0, {}, 0, -1});
+    fallback.setFault("GET", "/api/teachers", Fault{Fault::Kind::Endless, 0, {}, 0, -1});
+    EXPECT_EQ(messageOf(test::outcomeOf(PlatformApi::teachers()).error),
+              "Platformaga ulanib bo'lmadi. Internetni tekshiring. (javob juda katta)");
+    EXPECT_EQ(fallback.count("GET", "/api/teachers"), 1);
+}
+
 QCoro::Task<void> uploadTask(TeacherProfile profile, std::vector<Json> items) {
     co_await PlatformApi::upload(profile, QStringLiteral("Gazlar"), items);
 }

@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <nlohmann/json.hpp>
 
 #include "app/reaction/reaction_json.h"
+#include "app/shell/data_folder.h"
 #include "tests/app/base/base_fixtures.h"
+#include "tests/app/base/sample_base.h"
+#include "tests/support/kill_test.h"
 
 namespace zm {
 namespace {
@@ -189,6 +193,42 @@ TEST_F(BaseStoreTest, FailedWriteLeavesTheBaseAndRaises) {
     BaseStore::saveSet("Yangi", {});
     EXPECT_EQ(names(BaseStore::load()), (QStringList{"Eski zelmoranlar", "Yangi"}));
     EXPECT_TRUE(brokenCopies().isEmpty());
+}
+
+// A base of school reactions for each version: the first set's name carries
+// the version and the size changes with it, so that a mix of two versions
+// reads as neither.
+QList<SavedSet> baseOfVersion(int version) {
+    static QMap<int, QList<SavedSet>> sizes;
+    const int size = 120 + version % 7 * 12;
+    if (!sizes.contains(size)) sizes.insert(size, test::sampleBase(4, size));
+    QList<SavedSet> sets = sizes.value(size);
+    sets[0].name = QStringLiteral("Tekshiruv %1").arg(version);
+    return sets;
+}
+
+std::optional<int> versionOfBase() {
+    const QList<SavedSet> sets = BaseStore::load();
+    if (BaseStore::takeNotice() || sets.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int version = sets[0].name.section(QLatin1Char(' '), 1).toInt(&ok);
+    if (!ok) return std::nullopt;
+    const QList<SavedSet> expected = baseOfVersion(version);
+    if (names(sets) != names(expected)) return std::nullopt;
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        if (sets[i].items.size() != expected[i].items.size()) return std::nullopt;
+    return version;
+}
+
+const char* const kBaseKill = test::registerKillTarget("base_store", [] {
+    return test::KillTarget{.save = [](int version) { BaseStore::_write(baseOfVersion(version)); },
+                            .read = versionOfBase,
+                            .folder = dataFolder(),
+                            .files = {QStringLiteral("baza.json")}};
+});
+
+TEST_F(BaseStoreTest, SavesKilledAtAnyMomentLeaveTheOldOrTheNewBase) {
+    EXPECT_TRUE(test::survivesKills(kBaseKill));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSslKey>
+#include <optional>
 
 #include "tests/support/local_servers.h"
 #include "tests/support/test_support.h"
@@ -24,6 +25,31 @@ protected:
         return QCoro::waitFor(send(std::move(request)));
     }
 };
+
+// Resident memory of this process now and at its highest since the last
+// resetPeakMemory(), in bytes (Linux; nothing elsewhere).
+struct MemoryUse {
+    qint64 now = 0;
+    qint64 peak = 0;
+};
+
+std::optional<MemoryUse> memoryUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    MemoryUse use;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const qint64 kib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmRSS:")) use.now = kib * 1024;
+        if (line.startsWith("VmHWM:")) use.peak = kib * 1024;
+    }
+    if (use.now == 0 || use.peak == 0) return std::nullopt;
+    return use;
+}
+
+bool resetPeakMemory() {
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+}
 
 TEST(HttpAddressTest, OnlyHttpsOrLocalHttpInTestRuns) {
     struct Case {
@@ -153,6 +179,86 @@ TEST_F(HttpClientTest, SinkReceivesTheBodyAndCanStopIt) {
     request.sink = [](const QByteArray&) { return false; };
     response = QCoro::waitFor(send(request));
     EXPECT_EQ(response.failure, HttpFailure::Aborted);
+}
+
+TEST_F(HttpClientTest, BodyLongerThanTheMaximumIsItsOwnFailure) {
+    constexpr qint64 kMax = 100000;
+    server->route("GET", "/sized", [](const testserver::Request& request) {
+        const qsizetype size = request.query.queryItemValue("n").toLongLong();
+        return Reply{200, "application/octet-stream", QByteArray(size, 'x')};
+    });
+    struct Case {
+        qint64 size;
+        bool sink;
+        HttpFailure expected;
+    } cases[] = {
+        {kMax, false, HttpFailure::None},
+        {kMax + 1, false, HttpFailure::TooLarge},
+        {kMax, true, HttpFailure::None},
+        {kMax + 1, true, HttpFailure::TooLarge},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.size) + (c.sink ? " into a sink" : "");
+        qint64 sunk = 0;
+        HttpRequest request;
+        request.url = QUrl(server->baseUrl() + "/sized?n=" + QString::number(c.size));
+        request.maxBodyBytes = kMax;
+        if (c.sink)
+            request.sink = [&](const QByteArray& chunk) {
+                sunk += chunk.size();
+                return true;
+            };
+        const HttpResponse response = QCoro::waitFor(send(std::move(request)));
+        EXPECT_EQ(response.failure, c.expected) << name;
+        EXPECT_EQ(response.body.size(), c.expected == HttpFailure::None && !c.sink ? c.size : 0)
+            << name;
+        EXPECT_LE(sunk, kMax) << name;
+    }
+    EXPECT_EQ(failureText(HttpFailure::TooLarge), QStringLiteral("javob juda katta"));
+}
+
+// A server that never stops sending: the request ends once the maximum is
+// passed, having read little beyond it, and memory does not grow with what
+// the server would still send.
+TEST_F(HttpClientTest, EndlessBodyEndsAtTheMaximumWithMemoryFlat) {
+    server->route("GET", "/endless", [](const testserver::Request&) {
+        return Reply{200, "application/json", QByteArray(1000, '[')};
+    });
+    server->setFault("GET", "/endless", Fault{Fault::Kind::Endless, 0, {}, 0, -1});
+    struct Case {
+        const char* name;
+        std::optional<qint64> max;
+    } cases[] = {{"default maximum", std::nullopt}, {"1 MiB", 1024 * 1024}};
+    for (const Case& c : cases) {
+        const qint64 max = c.max.value_or(kDefaultMaxBodyBytes);
+        const qint64 sentBefore = server->endlessBytesSent();
+        const bool measured = resetPeakMemory();
+        const std::optional<MemoryUse> before = memoryUse();
+        HttpRequest request;
+        request.url = QUrl(server->baseUrl() + "/endless");
+        if (c.max) request.maxBodyBytes = *c.max;
+        request.timeouts.total = 60s;  // only so that a failing run ends
+        const HttpResponse response = QCoro::waitFor(send(std::move(request)));
+        const std::optional<MemoryUse> after = memoryUse();
+
+        EXPECT_EQ(response.failure, HttpFailure::TooLarge) << c.name;
+        EXPECT_TRUE(response.sent) << c.name;
+        EXPECT_TRUE(response.body.isEmpty()) << c.name;
+        // The client read past the maximum and then closed the connection:
+        // beyond what the system's socket buffers hold, nothing more is sent.
+        const qint64 sent = server->endlessBytesSent() - sentBefore;
+        EXPECT_GT(sent, max) << c.name;
+        EXPECT_LT(sent, max + 32 * 1024 * 1024) << c.name;
+        // (A write the server had already queued may still go out.)
+        test::spin(100ms);
+        EXPECT_LE(server->endlessBytesSent() - sentBefore - sent, 512 * 1024) << c.name;
+        // The body held up to the maximum and the chunks read on the way (kept
+        // a while longer by the address sanitizer); nothing in proportion to
+        // the endless rest.
+        if (measured && before && after) {
+            EXPECT_LT(after->peak - before->now, 4 * max + 32 * 1024 * 1024) << c.name;
+        }
+    }
 }
 
 TEST_F(HttpClientTest, TlsIsVerifiedAgainstTrustedAuthorities) {

@@ -35,6 +35,11 @@ TEST_F(TestServerControl, FaultsAndUsersAreSetOverHttp) {
     EXPECT_EQ(post("/_control/fault", R"({"method": "POST", "path": "/zm/status", "kind": "odd"})")
                   .status,
               400);
+    ASSERT_EQ(
+        post("/_control/fault", R"({"method": "POST", "path": "/zm/status", "kind": "endless"})")
+            .status,
+        200);
+    EXPECT_EQ(post("/zm/status", R"({"token": "zm1.x"})").failure, HttpFailure::TooLarge);
     ASSERT_EQ(post("/_control/clear", "{}").status, 200);
     EXPECT_EQ(post("/zm/status", R"({"token": "zm1.x"})").status, 404);
 

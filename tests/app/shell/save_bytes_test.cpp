@@ -6,27 +6,12 @@
 #include <QTemporaryDir>
 
 #include "app/shell/save_bytes.h"
-#include "platform/plugins.h"
+#include "tests/support/fake_file_selector.h"
 #include "tests/support/test_support.h"
 
 using namespace zm;
 
 namespace {
-
-// A save dialog that answers a given path (or cancels) and remembers the request.
-class FakeSaveDialog : public platform::FileSelector {
-public:
-    std::optional<QString> answer;
-    platform::SaveFileRequest last;
-    void saveFile(const platform::SaveFileRequest& r, std::function<void(std::optional<QString>)> done) override {
-        last = r;
-        done(answer);
-    }
-    void openFiles(const platform::OpenFileRequest&, std::function<void(QStringList)> done) override { done({}); }
-    void pickDirectory(const QString&, std::function<void(std::optional<QString>)> done) override {
-        done(std::nullopt);
-    }
-};
 
 struct Saved {
     std::optional<QString> path;
@@ -64,38 +49,33 @@ TEST(SaveBytes, AddsTheExtensionWhenMissing) {
 
 TEST(SaveBytes, WritesTheChosenFileAndCancelWritesNothing) {
     QTemporaryDir dir;
-    auto dialog = std::make_shared<FakeSaveDialog>();
-    platform::PluginRegistry::instance().setFileSelector(dialog);
+    test::InstalledFileSelector dialog;
 
-    dialog->answer = dir.filePath("report");
+    dialog->saveAnswer = dir.filePath("report");
     Saved s = save("%PDF-1.4", "pdf");
     ASSERT_TRUE(s.path.has_value());
     EXPECT_EQ(*s.path, dir.filePath("report.pdf"));
     QFile f(*s.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "%PDF-1.4");
-    EXPECT_EQ(dialog->last.defaultSuffix, "pdf");
-    EXPECT_EQ(dialog->last.suggestedName, "hisobot");
-    ASSERT_EQ(dialog->last.filters.size(), 1);
-    EXPECT_EQ(dialog->last.filters[0].extensions, QStringList({"pdf"}));
+    EXPECT_EQ(dialog->lastSave.defaultSuffix, "pdf");
+    EXPECT_EQ(dialog->lastSave.suggestedName, "hisobot");
+    ASSERT_EQ(dialog->lastSave.filters.size(), 1);
+    EXPECT_EQ(dialog->lastSave.filters[0].extensions, QStringList({"pdf"}));
 
-    dialog->answer = std::nullopt;
+    dialog->saveAnswer = std::nullopt;
     Saved cancelled = save("x", "png");
     EXPECT_FALSE(cancelled.path.has_value());
     EXPECT_TRUE(cancelled.error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"report.pdf"}));
-    platform::PluginRegistry::instance().setFileSelector(nullptr);
 }
 
 TEST(SaveBytes, AFailedWriteIsReported) {
     QTemporaryDir dir;
-    auto dialog = std::make_shared<FakeSaveDialog>();
-    platform::PluginRegistry::instance().setFileSelector(dialog);
+    test::InstalledFileSelector dialog;
 
-    dialog->answer = dir.filePath("missing-folder/report.pdf");
+    dialog->saveAnswer = dir.filePath("missing-folder/report.pdf");
     Saved s = save("new", "pdf");
     EXPECT_FALSE(s.path.has_value());
     EXPECT_FALSE(s.error.isEmpty());
-
-    platform::PluginRegistry::instance().setFileSelector(nullptr);
 }

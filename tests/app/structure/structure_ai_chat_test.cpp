@@ -17,6 +17,7 @@
 #include "app/structure/structure_ai_chat.h"
 #include "app/ui/app_dialog.h"
 #include "tests/support/local_servers.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_support.h"
 #include "tools/test_server/ai_structure_stub.h"
 
@@ -47,16 +48,10 @@ protected:
         LocalServers::SetUp();
         ai = std::make_unique<testserver::AiStructureStub>(*server);
         structureAiMemory().clear();
-        window.resize(1100, 800);
-        host = new OverlayHost(&window);
-        host->setGeometry(window.rect());
-        screen = new QWidget(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(overlay.exposed());
     }
     void TearDown() override {
-        for (QWidget* layer : host->layers()) host->remove(layer);
-        test::spin(std::chrono::milliseconds(20));
+        overlay.closeAll();
         structureAiMemory().clear();
         ai.reset();
         LocalServers::TearDown();
@@ -105,9 +100,10 @@ protected:
     const StructureAiMsg& last(StructureAiChat* chat) { return chat->messages().last(); }
 
     std::unique_ptr<testserver::AiStructureStub> ai;
-    QWidget window;
-    OverlayHost* host = nullptr;
-    QWidget* screen = nullptr;
+    test::OverlayWindow overlay{QSize(1100, 800)};
+    QWidget& window = overlay.window;
+    OverlayHost*& host = overlay.host;
+    QWidget*& screen = overlay.screen;
     std::shared_ptr<Outcome> outcome;
 };
 

@@ -4,13 +4,13 @@
 
 #include <QCoro/QCoroTask>
 
-#include "app/net/server_settings.h"
 #include "app/account/platform_api.h"
+#include "app/net/server_settings.h"
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure_ai.h"
-#include "tests/support/task_outcome.h"
 #include "tests/support/local_servers.h"
+#include "tests/support/task_outcome.h"
 #include "tests/support/test_support.h"
 #include "tools/test_server/ai_structure_stub.h"
 
@@ -151,6 +151,9 @@ TEST_F(StructureAiFetchTest, TransportFailuresAreConnectionMessage) {
     expectConnectionMessage(fetch(QStringLiteral("toluol")));
     // Connection dropped (on every attempt: the client tries a dropped connection again).
     server->setFault("POST", kPath, {testserver::Fault::Kind::Drop, 0, std::nullopt, 0, -1});
+    expectConnectionMessage(fetch(QStringLiteral("toluol")));
+    // A body without end.
+    server->setFault("POST", kPath, {testserver::Fault::Kind::Endless, 0, {}, 0, 1});
     expectConnectionMessage(fetch(QStringLiteral("toluol")));
     // Nobody listening.
     net::setSettingOverride("ZM_LOGIN_URL",

@@ -215,5 +215,27 @@ TEST(AppFonts, ShippedFacesCoverFormulaTextAndIcons) {
     EXPECT_EQ(iconCodepoint(QStringLiteral("no_such_icon")), 0u);
 }
 
+TEST(AppFonts, PrintedPagesGetTheirOfficeFamiliesOrTheirStandIns) {
+    ASSERT_TRUE(registerAppFonts());
+    const QStringList families = QFontDatabase::families();
+    const struct {
+        const char* asked;
+        const char* standIn;
+    } cases[] = {{"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}};
+    for (const auto& c : cases) {
+        const QString asked = QString::fromLatin1(c.asked);
+        const QString expected = families.contains(asked) ? asked : QString::fromLatin1(c.standIn);
+        for (bool bold : {false, true}) {
+            QFont f(asked);
+            f.setBold(bold);
+            const QRawFont raw = QRawFont::fromFont(f);
+            EXPECT_EQ(raw.familyName().toLower(), expected.toLower()) << c.asked << " bold " << bold;
+            EXPECT_EQ(raw.weight() >= 700, bold) << c.asked;
+            EXPECT_TRUE(raw.supportsCharacter(QChar(0x2116))) << c.asked << ": №";
+            EXPECT_TRUE(raw.supportsCharacter(QChar(0x02BB))) << c.asked << ": ʻ";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zm

@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -106,7 +107,8 @@ struct Scene {
     Solid window{kPage};
     QScrollArea* scroll = nullptr;
     QWidget* card = nullptr;
-    AppDialog* dialog = nullptr;
+    // The dialog deletes itself once it has closed.
+    QPointer<AppDialog> dialog;
     QCoro::Task<> task;
     std::function<QWidget*()> build;
 
@@ -189,8 +191,8 @@ TEST(AppDialogPaint, ScreenFollowsTheOpeningAndClosingTransition) {
     ASSERT_NO_FATAL_FAILURE(s.waitOpen());
     EXPECT_EQ(screenDiffersFromWidgets(s.window), "") << "open";
     s.dialog->dismiss();
-    // Fading out and shrinking.
-    ASSERT_TRUE(test::waitUntil([&] { return s.dialog->animationValue() < 0.7; }));
+    // Fading out and shrinking (on a slow machine it may have gone already).
+    ASSERT_TRUE(test::waitUntil([&] { return !s.dialog || s.dialog->animationValue() < 0.7; }));
     EXPECT_EQ(screenDiffersFromWidgets(s.window), "") << "closing";
     ASSERT_TRUE(test::waitUntil([&] { return s.window.findChild<AppDialog*>() == nullptr; }));
 }

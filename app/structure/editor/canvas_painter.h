@@ -1,0 +1,76 @@
+#pragma once
+// Painting of the structure editor's canvas over any paint device: the fine
+// grid while an atom is moved, the lattice of dots new atoms snap to, the
+// alignment guides, the ring tool's translucent preview, the drawing with its
+// hovered and selected atoms and hovered bond marked, and the hint on an empty
+// board. planCanvas says what is drawn without drawing it.
+
+#include <QColor>
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QStringList>
+#include <optional>
+
+#include "app/structure/editor/editor_state.h"
+#include "app/structure/structure.h"
+
+class QPainter;
+
+namespace zm {
+
+// Everything one canvas frame shows, taken from the editor state.
+struct CanvasScene {
+    Structure s;  // the preview during a gesture, else the drawing
+    std::optional<Structure> ghost;
+    double scale = EditorState::kDefaultScale;
+    QPointF origin;
+    QColor color;       // ink
+    QColor accent;      // selection, guides, grid, ring preview
+    QColor background;  // filled first; none when invalid
+    QSet<qint64> selected;
+    std::optional<qint64> hoverAtom;
+    std::optional<int> hoverBond;
+    bool empty = false;
+    bool ruler = false;
+    QList<AlignGuide> guides;
+
+    static CanvasScene of(const EditorState& state, QColor color, QColor accent,
+                          QColor background = {});
+    QPointF toPx(double x, double y) const { return origin + QPointF(x, y) * scale; }
+};
+
+// The hint on an empty board.
+QString emptyCanvasHint();
+
+struct CanvasPlan {
+    bool dark = false;  // the ink is light
+    // Fine grid (only while an atom is moved).
+    double gridStep = 0;
+    QList<QLineF> minorLines;
+    QList<QLineF> unitLines;  // lines on whole model units
+    double minorOpacity = 0;
+    double unitOpacity = 0;
+    // Dot lattice (left out at scale 16 and below).
+    QList<QPointF> dots;
+    double dotRadius = 0;
+    double dotOpacity = 0;
+    QList<QLineF> guideLines;
+    bool ghost = false;
+    // The empty-board hint: its lines, their font size and the box they fill.
+    QStringList hintLines;
+    QRectF hintRect;
+};
+
+CanvasPlan planCanvas(const CanvasScene& scene, QSizeF size);
+
+// The strokes of a bond-order tile of that size: one, two 5 px apart, or three.
+QList<QLineF> bondIconLines(QSizeF size, int order);
+// Paints a bond-order tile's strokes (2.2 wide, round ends) in the colour.
+void paintBondIcon(QPainter& painter, QSizeF size, int order, QColor color);
+void paintCanvas(QPainter& painter, const CanvasScene& scene, QSizeF size);
+
+}  // namespace zm

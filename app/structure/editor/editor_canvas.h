@@ -1,0 +1,43 @@
+#pragma once
+// The drawing surface of the structure editor: turns mouse, wheel and key
+// events into calls on the editor state and paints the state's canvas.
+
+#include <QWidget>
+#include <functional>
+
+#include "app/structure/editor/editor_state.h"
+
+namespace zm {
+
+class EditorCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorCanvas(EditorState& state, QWidget* parent = nullptr);
+
+    // Follows the tool and the gesture in progress.
+    void refreshCursor();
+
+signals:
+    // Something the canvas did changed the state (also a hover or a zoom).
+    void changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void after();
+    EditorState& state_;
+};
+
+// The background of the canvas: the lowest surface container of the look.
+QColor editorCanvasBackground(bool dark);
+
+}  // namespace zm
