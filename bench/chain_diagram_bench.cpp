@@ -7,10 +7,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <memory>
 
 #include "app/chain/chain_diagram.h"
+#include "app/chain/chain_estimate.h"
 #include "app/chain/sample_chains.h"
-#include "app/theme/app_fonts.h"
+#include "bench/qt_bench_main.h"
 
 using namespace zm;
 
@@ -18,9 +20,13 @@ namespace {
 
 void BM_BuildAndLayoutColliding(benchmark::State& state) {
     const GeneticTreePtr chain = samples::collidingChain(int(state.range(0)));
+    // Build and layout only: the drawing is dropped outside the measurement.
     for (auto _ : state) {
-        ChainDiagram diagram(chain, 17, Qt::black);
-        benchmark::DoNotOptimize(diagram.size());
+        auto diagram = std::make_unique<ChainDiagram>(chain, 17, Qt::black);
+        benchmark::DoNotOptimize(diagram->size());
+        state.PauseTiming();
+        diagram.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BuildAndLayoutColliding)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
@@ -38,14 +44,25 @@ void BM_BuildLayoutPaintBranched300(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLayoutPaintBranched300)->Unit(benchmark::kMillisecond);
 
+// The estimate exists to spare the build: against build plus layout of the
+// same 30-node chain, in the same run, it should cost under half.
+void BM_Estimate30(benchmark::State& state) {
+    const GeneticTreePtr chain = samples::branchedChain(30);
+    for (auto _ : state) benchmark::DoNotOptimize(estimateChainSize(*chain, 17));
+}
+BENCHMARK(BM_Estimate30)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildAndLayout30(benchmark::State& state) {
+    const GeneticTreePtr chain = samples::branchedChain(30);
+    for (auto _ : state) {
+        ChainDiagram diagram(chain, 17, Qt::black);
+        benchmark::DoNotOptimize(diagram.size());
+    }
+}
+BENCHMARK(BM_BuildAndLayout30)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    registerAppFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -10,8 +10,9 @@ PACKAGES=(
   qcoro-qt6-dev nlohmann-json3-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth python3 python3-rdkit python3-openpyxl python3-docx
+  xvfb xauth python3 python3-rdkit python3-openpyxl python3-docx python3-networkx
   fonts-dejavu-core poppler-utils
+  xdg-utils curl
 )
 
 missing=()

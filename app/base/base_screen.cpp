@@ -10,19 +10,20 @@
 #include <cmath>
 #include <memory>
 
+#include "app/account/platform_api.h"
+#include "app/base/set_screens.h"
+#include "app/reaction/reaction_json.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
-#include "app/account/platform_api.h"
-#include "app/reaction/reaction_json.h"
 #include "app/shell/screen_app_bar.h"
-#include "app/base/set_screens.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_icon_badge.h"
+#include "app/utils/quoted.h"
 #include "app/widgets/marked_text.h"
 #include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
@@ -34,10 +35,6 @@ namespace {
 constexpr int kTileHeight = 148;
 constexpr int kTileMaxWidth = 360;
 constexpr int kGap = 16;
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
 
 bool allFromChains(const SavedSet& set) {
     if (set.items.isEmpty()) return false;
@@ -121,6 +118,8 @@ QWidget* BaseScreen::buildTile(int index, QWidget* parent) {
     name->setObjectName(QStringLiteral("set_name"));
     name->setTextFont(textStyle(TextRole::TitleMedium, 17));
     name->setMaxLines(2);
+    name->setNameBreaks(true);
+    name->setPlaceholder(kUnnamedSet);
     top->addWidget(name, 1, Qt::AlignTop);
     column->addLayout(top, 1);
 
@@ -198,6 +197,7 @@ QCoro::Task<> BaseScreen::remove(SavedSet set) {
     d.yesText = QStringLiteral("O'chirish");
     d.noKey = QStringLiteral("delete_cancel");
     d.yesKey = QStringLiteral("delete_confirm");
+    d.destructive = true;
     const bool yes = co_await askDialog(this, std::move(d));
     if (!yes || !self) co_return;
     try {

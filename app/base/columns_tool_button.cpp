@@ -18,6 +18,7 @@
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/anchored_popup.h"
 #include "app/ui/zm_layer_effect.h"
 #include "app/widgets/themed_icon.h"
 
@@ -107,44 +108,6 @@ private:
 };
 
 // The menu over a faint barrier; a tap on the barrier closes it.
-class MenuLayer : public QWidget {
-public:
-    MenuLayer(ColumnsMenu* menu, QRect anchor, QWidget* parent)
-        : QWidget(parent), menu_(menu), anchor_(anchor) {
-        setObjectName(QStringLiteral("columns_layer"));
-        menu_->setParent(this);
-    }
-    void place() {
-        const int x = std::clamp(anchor_.left(), 8, std::max(8, width() - 330));
-        menu_->setMaximumHeight(std::max(120, height() - 140));
-        menu_->adjustSize();
-        menu_->move(x, anchor_.bottom() + 1 + 6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, int(0.12 * 255)));
-    }
-    void resizeEvent(QResizeEvent*) override { place(); }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (!menu_->geometry().contains(e->position().toPoint())) close();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape) close();
-    }
-
-private:
-    void close() {
-        if (auto* host = OverlayHost::of(this))
-            host->remove(this);
-        else
-            deleteLater();
-    }
-    ColumnsMenu* menu_;
-    QRect anchor_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -234,29 +197,7 @@ void ColumnsToolButton::openMenu() {
     auto* menu = new ColumnsMenu(plan_, pages_, [self](const ColumnPlan& plan) {
         if (self && self->onChanged_) self->onChanged_(plan);
     });
-    const QRect anchor(mapTo(window(), QPoint(0, 0)), size());
-    const QPoint inHost = host->mapFrom(window(), anchor.topLeft());
-    auto* layer = new MenuLayer(menu, QRect(inHost, size()), host);
-    host->show(layer);
-    layer->place();
-    layer->setFocus();
-    // Fades in while sliding down from 3 % of its height above its place.
-    const int d = ZmMotion::d(220);
-    auto* effect = ZmLayerEffect::of(menu);
-    if (d <= 0) return;
-    effect->setEntrance(0, QPointF(0, -0.03 * menu->height()));
-    auto* anim = new QVariantAnimation(menu);
-    anim->setDuration(d);
-    anim->setStartValue(0.0);
-    anim->setEndValue(1.0);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, menu, [menu](const QVariant& v) {
-        const double t = v.toDouble();
-        const double fade = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
-        const double slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-        ZmLayerEffect::of(menu)->setEntrance(fade,
-                                             QPointF(0, -0.03 * menu->height() * (1 - slide)));
-    });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    AnchoredPopup::show(this, menu, QStringLiteral("columns_layer"));
 }
 
 // ---------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "app/ui/zm_search_decoration.h"
 #include "app/widgets/equation_text.h"
 #include "app/widgets/marked_text.h"
+#include "app/widgets/search_counter.h"
 #include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
 
@@ -100,45 +101,13 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     search_->setObjectName(QStringLiteral("generate_search"));
     search_->setMaximumWidth(360);
     search_->setMinimumWidth(160);
-    trailing_ = new QWidget;
-    auto* trail = new QHBoxLayout(trailing_);
-    trail->setContentsMargins(0, 0, 4, 0);
-    trail->setSpacing(0);
-    counter_ = new QLabel(trailing_);
-    counter_->setObjectName(QStringLiteral("search_counter"));
-    counter_->setTextFormat(Qt::PlainText);
-    counter_->setContentsMargins(0, 0, 4, 0);
-    counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    {
-        // A steady width, so that the field's text area does not jump while typing.
-        const QFontMetrics fm(counter_->font());
-        counter_->setFixedWidth(std::max(fm.horizontalAdvance(QStringLiteral("Topilmadi")),
-                                         fm.horizontalAdvance(QStringLiteral("8888/8888"))) +
-                                6);
-    }
-    trail->addWidget(counter_);
-    auto addStep = [&](const QString& key, const QString& icon, const QString& tip) {
-        auto* b = new QToolButton(trailing_);
-        b->setObjectName(key);
-        b->setToolTip(tip);
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
-        setThemedIcon(b, icon, 20, inkSoftColour());
-        trail->addWidget(b);
-        return b;
-    };
-    connect(addStep(QStringLiteral("search_prev"), QStringLiteral("keyboard_arrow_up"),
-                    QStringLiteral("Oldingisi")),
-            &QToolButton::clicked, this, [this] { _step(-1); });
-    connect(addStep(QStringLiteral("search_next"), QStringLiteral("keyboard_arrow_down"),
-                    QStringLiteral("Keyingisi (Enter)")),
-            &QToolButton::clicked, this, [this] { _step(+1); });
-    connect(addStep(QStringLiteral("search_close"), QStringLiteral("close"),
-                    QStringLiteral("Qidiruvni yopish")),
-            &QToolButton::clicked, this, [this] {
-                currentHit_ = 0;
-                search_->clear();
-            });
+    trailing_ = new SearchCounter;
+    connect(trailing_, &SearchCounter::previous, this, [this] { _step(-1); });
+    connect(trailing_, &SearchCounter::next, this, [this] { _step(+1); });
+    connect(trailing_, &SearchCounter::closeRequested, this, [this] {
+        currentHit_ = 0;
+        search_->clear();
+    });
     zmSearchDecoration(search_, QStringLiteral("Qidirish (hamma fayllar ichidan)"), trailing_);
     row->insertWidget(1, search_, 1);
     title_->setMinimumWidth(0);
@@ -202,6 +171,8 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     header_->setObjectName(QStringLiteral("set_header"));
     header_->setTextFont(textStyle(TextRole::TitleLarge));
     header_->setMaxLines(1);
+    header_->setNameBreaks(true);
+    header_->setPlaceholder(kUnnamedSet);
     head->addWidget(header_, 1, Qt::AlignVCenter);
     toggleText_ = new QPushButton(right_);
     toggleText_->setObjectName(QStringLiteral("toggle_all"));
@@ -416,18 +387,7 @@ void GenerateScreen::refreshSearchBar(const std::vector<SelectionHit>& hits) {
     const bool searching = !query().isEmpty();
     trailing_->setVisible(searching);
     if (!searching) return;
-    const ZmPalette& pal = ZmContext::zm(this);
-    if (hits.empty()) {
-        counter_->setText(QStringLiteral("Topilmadi"));
-        counter_->setStyleSheet(
-            QStringLiteral("color: %1;").arg(QColor::fromRgba(pal.danger).name()));
-    } else {
-        const int n = int(hits.size());
-        counter_->setText(QString::number(std::clamp(currentHit_, 0, n - 1) + 1) +
-                          QLatin1Char('/') + QString::number(n));
-        counter_->setStyleSheet(
-            QStringLiteral("color: %1;").arg(QColor::fromRgba(pal.inkSoft).name()));
-    }
+    trailing_->setHits(currentHit_, int(hits.size()));
 }
 
 void GenerateScreen::refreshHeader() {
@@ -466,6 +426,8 @@ QWidget* GenerateScreen::buildSetCard(int index, QWidget* parent) {
     name->setObjectName(QStringLiteral("set_name"));
     name->setTextFont(baseFont(15, 600));
     name->setMaxLines(2);
+    name->setNameBreaks(true);
+    name->setPlaceholder(kUnnamedSet);
     auto* sub = new MarkedText(content);
     sub->setObjectName(QStringLiteral("set_subtitle"));
     sub->setTextFont(baseFont(13));

@@ -28,6 +28,7 @@ class QToolButton;
 namespace zm {
 
 class MarkedText;
+class SearchCounter;
 class VirtualGrid;
 class ZmDragHandle;
 
@@ -106,8 +107,7 @@ private:
     QSet<int> entered_;  // set cards that have had their entrance
 
     QLineEdit* search_ = nullptr;
-    QWidget* trailing_ = nullptr;
-    QLabel* counter_ = nullptr;
+    SearchCounter* trailing_ = nullptr;
     QLabel* title_ = nullptr;
     QPushButton* generate_ = nullptr;
     QStackedWidget* stack_ = nullptr;

@@ -56,11 +56,11 @@ size_t ChainConstraintsHash::operator()(const ChainConstraints& c) const {
 ChainElement::~ChainElement() = default;
 
 LaidOutPtr ChainElement::layout(const ChainConstraints& constraints) const {
-    auto it = memo_.find(constraints);
-    if (it != memo_.end()) return it->second;
+    for (const auto& [c, result] : memo_)
+        if (c == constraints) return result;
     ++layoutCount;
     LaidOutPtr result = computeLayout(constraints);
-    memo_.emplace(constraints, result);
+    memo_.emplace_back(constraints, result);
     return result;
 }
 
@@ -355,21 +355,25 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
 
     // First pass: every child at its own size.
     ChainConstraints first = ChainConstraints::loose(kUnbounded, c.maxH);
-    std::vector<LaidOutPtr> laid(static_cast<size_t>(n));
-    std::vector<ChainInfo> info(static_cast<size_t>(n));
+    // Everything the row keeps per child, in one allocation.
+    struct Child {
+        LaidOutPtr laid;
+        ChainInfo info;
+        double pendL = 0, pendR = 0, x = 0;
+    };
+    std::vector<Child> ch(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
-        laid[size_t(k)] = children_[size_t(k)]->layout(first);
-        info[size_t(k)] = chainInfoOf(*laid[size_t(k)]);
+        ch[size_t(k)].laid = children_[size_t(k)]->layout(first);
+        ch[size_t(k)].info = chainInfoOf(*ch[size_t(k)].laid);
     }
-    auto isArrowCell = [&](int k) { return laid[size_t(k)]->kind == ChainKind::Arrow; };
-    auto tailSlot = [&](int k) { return laid[size_t(k)]->headLeft ? k + 1 : k; };
+    auto isArrowCell = [&](int k) { return ch[size_t(k)].laid->kind == ChainKind::Arrow; };
+    auto tailSlot = [&](int k) { return ch[size_t(k)].laid->headLeft ? k + 1 : k; };
 
     struct Slot {
         double length = 0;
         bool line = false;
     };
     std::vector<Slot> gaps(static_cast<size_t>(n + 1));
-    std::vector<double> pendL(size_t(n), 0), pendR(size_t(n), 0);
 
     int p = -1;
     double run = 0;
@@ -378,7 +382,7 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
     int firstArrowCell = -1, lastArrowCell = -1;
     int arrowBeforeFirst = -1;
     for (int k = 0; k < n; ++k) {
-        const ChainInfo& K = info[size_t(k)];
+        const ChainInfo& K = ch[size_t(k)].info;
         if (isArrowCell(k)) {
             if (firstArrowCell < 0) firstArrowCell = k;
             lastArrowCell = k;
@@ -389,9 +393,9 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
             continue;
         }
         if (p >= 0) {
-            const ChainInfo& P = info[size_t(p)];
-            const LaidOut& pc = *laid[size_t(p)];
-            const LaidOut& kc = *laid[size_t(k)];
+            const ChainInfo& P = ch[size_t(p)].info;
+            const LaidOut& pc = *ch[size_t(p)].laid;
+            const LaidOut& kc = *ch[size_t(k)].laid;
             const double R = run + K.lead;
             const bool kTurned = isTurned(kc), pTurned = isTurned(pc);
             double missing = 0;
@@ -425,13 +429,13 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
                     s.length += L;
                     s.line = true;
                 } else if (K.lead > 0) {
-                    pendL[size_t(k)] += L;
+                    ch[size_t(k)].pendL += L;
                 } else if (kRow && kRow->info.lead > 0) {
-                    pendL[size_t(k)] += ceil6(L * tiltOf(kc));
+                    ch[size_t(k)].pendL += ceil6(L * tiltOf(kc));
                 } else if (P.trail > 0) {
-                    pendR[size_t(p)] += L;
+                    ch[size_t(p)].pendR += L;
                 } else if (pRow && pRow->info.trail > 0) {
-                    pendR[size_t(p)] += ceil6(L * tiltOf(pc));
+                    ch[size_t(p)].pendR += ceil6(L * tiltOf(pc));
                 } else {
                     gaps[size_t(k)].length += L;
                 }
@@ -457,8 +461,8 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
             Slot& s = gaps[size_t(tailSlot(arrowCell))];
             s.length += a;
             s.line = true;
-        } else if (firstNode >= 0 && info[size_t(firstNode)].lead > 0) {
-            pendL[size_t(firstNode)] += a;
+        } else if (firstNode >= 0 && ch[size_t(firstNode)].info.lead > 0) {
+            ch[size_t(firstNode)].pendL += a;
         } else {
             gaps[0].length += a;
         }
@@ -469,8 +473,8 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
             Slot& s = gaps[size_t(tailSlot(lastArrowCell))];
             s.length += b;
             s.line = true;
-        } else if (lastNode >= 0 && info[size_t(lastNode)].trail > 0) {
-            pendR[size_t(lastNode)] += b;
+        } else if (lastNode >= 0 && ch[size_t(lastNode)].info.trail > 0) {
+            ch[size_t(lastNode)].pendR += b;
         } else {
             gaps[size_t(n)].length += b;
         }
@@ -478,26 +482,26 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
 
     // Second pass: the children that take extra length.
     for (int k = 0; k < n; ++k)
-        if (pendL[size_t(k)] > 0 || pendR[size_t(k)] > 0)
-            laid[size_t(k)] = children_[size_t(k)]->layout(
-                ChainConstraints::from(first, pendL[size_t(k)], pendR[size_t(k)]));
+        if (ch[size_t(k)].pendL > 0 || ch[size_t(k)].pendR > 0)
+            ch[size_t(k)].laid = children_[size_t(k)]->layout(
+                ChainConstraints::from(first, ch[size_t(k)].pendL, ch[size_t(k)].pendR));
 
     // What the row reports, from the first pass.
     ChainInfo& out = r->info;
     r->rowHasNode = firstNode >= 0;
     double arrowSum = 0;
     for (int k = 0; k < n; ++k)
-        if (info[size_t(k)].arrow) arrowSum += info[size_t(k)].lead;
+        if (ch[size_t(k)].info.arrow) arrowSum += ch[size_t(k)].info.lead;
     double lead = arrowSum, trail = arrowSum;
     if (firstNode >= 0) {
-        lead = info[size_t(firstNode)].lead;
+        lead = ch[size_t(firstNode)].info.lead;
         for (int k = 0; k < firstNode; ++k)
-            if (info[size_t(k)].arrow) lead += info[size_t(k)].lead;
-        trail = info[size_t(lastNode)].trail;
+            if (ch[size_t(k)].info.arrow) lead += ch[size_t(k)].info.lead;
+        trail = ch[size_t(lastNode)].info.trail;
         for (int k = lastNode + 1; k < n; ++k)
-            if (info[size_t(k)].arrow) trail += info[size_t(k)].lead;
-        const ChainInfo& F = info[size_t(firstNode)];
-        const ChainInfo& Z = info[size_t(lastNode)];
+            if (ch[size_t(k)].info.arrow) trail += ch[size_t(k)].info.lead;
+        const ChainInfo& F = ch[size_t(firstNode)].info;
+        const ChainInfo& Z = ch[size_t(lastNode)].info;
         out.needL = F.needL;
         out.nLU = F.nLU;
         out.nLD = F.nLD;
@@ -511,27 +515,27 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
         out.padL = lead == 0 ? F.padL : 0;
         out.padR = trail == 0 ? Z.padR : 0;
         if (arrowBeforeFirst >= 0)
-            out.leadTail = !laid[size_t(arrowBeforeFirst)]->headLeft;
+            out.leadTail = !ch[size_t(arrowBeforeFirst)].laid->headLeft;
         else if (F.lead > 0)
             out.leadTail = F.leadTail;
         if (arrowAfterLast >= 0)
-            out.trailTail = laid[size_t(lastArrowCell)]->headLeft;
+            out.trailTail = ch[size_t(lastArrowCell)].laid->headLeft;
         else if (Z.trail > 0)
             out.trailTail = Z.trailTail;
     } else if (firstArrowCell >= 0) {
-        out.leadTail = !laid[size_t(firstArrowCell)]->headLeft;
-        out.trailTail = laid[size_t(lastArrowCell)]->headLeft;
+        out.leadTail = !ch[size_t(firstArrowCell)].laid->headLeft;
+        out.trailTail = ch[size_t(lastArrowCell)].laid->headLeft;
     }
     out.lead = lead + (a > 0 ? a : 0);
     out.trail = trail + (b > 0 ? b : 0);
 
     // Placement, with the connecting lines and the pad lines.
     double height = 0;
-    for (const LaidOutPtr& child : laid) height = std::max(height, child->size.height());
+    r->children.reserve(size_t(n));
+    for (const Child& child : ch) height = std::max(height, child.laid->size.height());
     height = clampTo(height, c.minH, std::max(c.minH, c.maxH));
     const double mid = height / 2;
     double x = root_ ? out.needL : 0;
-    std::vector<double> xs(size_t(n), 0);
     for (int k = 0; k <= n; ++k) {
         const Slot& s = gaps[size_t(k)];
         if (s.length > 0) {
@@ -539,8 +543,8 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
             x += s.length;
         }
         if (k == n) break;
-        const LaidOutPtr& child = laid[size_t(k)];
-        xs[size_t(k)] = x;
+        const LaidOutPtr& child = ch[size_t(k)].laid;
+        ch[size_t(k)].x = x;
         r->children.push_back(
             {child, QTransform::fromTranslate(x, (height - child->size.height()) / 2)});
         x += child->size.width();
@@ -548,24 +552,25 @@ LaidOutPtr ChainRow::computeLayout(const ChainConstraints& c) const {
     // Pad lines carry an arrow across the room a pivot column keeps for its
     // branches, up to the pivot's text.
     for (int k = 0; k < n; ++k) {
-        const ChainInfo& K = info[size_t(k)];
+        const ChainInfo& K = ch[size_t(k)].info;
         if (K.arrow) continue;
-        const double w = laid[size_t(k)]->size.width();
+        const double w = ch[size_t(k)].laid->size.width();
         if (K.padR > 0) {
             for (int j = k + 1; j < n; ++j) {
-                const ChainInfo& J = info[size_t(j)];
+                const ChainInfo& J = ch[size_t(j)].info;
                 if (J.arrow && J.lead == 0) continue;
                 if (J.lead > 0 && J.leadTail)
-                    r->lines.emplace_back(xs[size_t(k)] + w - K.padR, mid, xs[size_t(k)] + w, mid);
+                    r->lines.emplace_back(ch[size_t(k)].x + w - K.padR, mid, ch[size_t(k)].x + w,
+                                          mid);
                 break;
             }
         }
         if (K.padL > 0) {
             for (int j = k - 1; j >= 0; --j) {
-                const ChainInfo& J = info[size_t(j)];
+                const ChainInfo& J = ch[size_t(j)].info;
                 if (J.arrow && J.trail == 0) continue;
                 if (J.trail > 0 && J.trailTail)
-                    r->lines.emplace_back(xs[size_t(k)], mid, xs[size_t(k)] + K.padL, mid);
+                    r->lines.emplace_back(ch[size_t(k)].x, mid, ch[size_t(k)].x + K.padL, mid);
                 break;
             }
         }

@@ -21,7 +21,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -153,7 +153,8 @@ protected:
     static void paintChildren(ChainPaintContext& ctx, const LaidOut& result);
 
 private:
-    mutable std::unordered_map<ChainConstraints, LaidOutPtr, ChainConstraintsHash> memo_;
+    // A handful of distinct constraints per element: a short list beats a map.
+    mutable std::vector<std::pair<ChainConstraints, LaidOutPtr>> memo_;
     mutable std::optional<QSizeF> intrinsic_;
 };
 

@@ -161,9 +161,34 @@ QList<NamedChain> galleryChains() {
         QList<GLinkPtr> links;
         links.append(makeLink(
             GLink{.aNode = 0, .bNode = 3, .style = 1, .top = items({"bir necha bosqich"})}));
-        links.append(makeLink(GLink{.aNode = 4, .bNode = 2, .style = 4, .top = items({"?"})}));
+        links.append(makeLink(GLink{.aNode = 4, .bNode = 3, .style = 4, .top = items({"?"})}));
         links.append(makeLink(GLink{.aNode = 1, .bNode = 3, .style = 3, .sideA = 3, .sideB = 3}));
         list.append({"links", tree(root, links)});
+    }
+    // Links about a fork: straight and rounded, with labels above and below.
+    {
+        GNode n;
+        n.subs = {sub("Al")};
+        n.forkTop = items({"O₂"});
+        n.out = {edge(node({"Al₂O₃"}, {edge(node({"AlCl₃"}), 0, {"HCl"})}), 0, {"t°"}),
+                 edge(node({"Al(OH)₃"}), 0, {"H₂O"}), edge(node({"NaAlO₂"}), 3, {"NaOH"})};
+        QList<GLinkPtr> links;
+        links.append(makeLink(GLink{.aNode = 1,
+                                    .bNode = 3,
+                                    .style = 0,
+                                    .sideA = 3,
+                                    .sideB = 2,
+                                    .top = items({"qizdirish"})}));
+        links.append(makeLink(GLink{.aNode = 2,
+                                    .bNode = 4,
+                                    .style = 2,
+                                    .sideA = 0,
+                                    .sideB = 0,
+                                    .top = items({"NaOH"}),
+                                    .bottom = items({"eritma"})}));
+        links.append(makeLink(
+            GLink{.aNode = 4, .bNode = 0, .style = 1, .sideA = 1, .sideB = 3, .rev = true}));
+        list.append({"links-fork", tree(makeNode(std::move(n)), links)});
     }
     return list;
 }
@@ -193,15 +218,28 @@ GeneticTreePtr deepChain(int depth) {
 }
 
 GeneticTreePtr branchedChain(int nodes) {
+    // A main row; under every node a branch of two, over every other one a
+    // branch of one, and a fork at the end.
     int made = 0;
     std::function<GNodePtr(int)> make = [&](int level) -> GNodePtr {
+        const QString name = "C" + QString::number(level + 1) + "H₄";
         ++made;
         QList<GEdgePtr> out;
-        const QString name = "C" + QString::number(made) + "H₄";
-        if (made < nodes) out.append(edge(make(level + 1), 0, {"O₂"}));
-        if (made < nodes && level % 3 == 0) out.append(edge(make(level + 1), 3, {"H₂O"}));
-        if (made < nodes && level % 4 == 1) out.append(edge(make(level + 1), 2, {"Cl₂"}));
-        if (made < nodes && level % 5 == 2) out.append(edge(node({"X"}), 0, {"t°"}));
+        if (made + 2 <= nodes) {
+            made += 2;
+            out.append(edge(node({"X" + QString::number(level)}, {edge(node({"Y"}), 1, {"t°"})}), 3,
+                            {"H₂O"}));
+        }
+        if (level % 2 == 0 && made + 1 <= nodes) {
+            ++made;
+            out.append(edge(node({"Cl" + QString::number(level)}), 2, {"Cl₂"}));
+        }
+        if (made + 3 < nodes) out.prepend(edge(make(level + 1), 0, {"O₂"}));
+        if (out.isEmpty() || (out.size() == 1 && made + 2 <= nodes)) {
+            made += 2;
+            out.append(edge(node({"CO"}), 0, {"½O₂"}));
+            out.append(edge(node({"CO₂"}), 0, {"O₂"}));
+        }
         return node({name}, out);
     };
     return tree(make(0));

@@ -31,7 +31,7 @@ QCoro::Task<bool> askDialog(QWidget* context, AskDialog d) {
             box->body()->addWidget(d.content);
         }
         QPointer<AppDialog> guard(dialog);
-        box->addAction(
+        QPushButton* no = box->addAction(
             d.noText, false,
             [guard] {
                 if (guard) guard->close(false);
@@ -47,7 +47,10 @@ QCoro::Task<bool> askDialog(QWidget* context, AskDialog d) {
             QObject::connect(d.submitField, &QLineEdit::returnPressed, box, [guard] {
                 if (guard) guard->close(true);
             });
-        QPointer<QWidget> focus = d.focus ? d.focus : static_cast<QWidget*>(yes);
+        QPointer<QWidget> focus = d.focus ? d.focus : d.destructive ? no : yes;
+        // Enter answers like Space: with the button that has the focus.
+        no->setAutoDefault(true);
+        yes->setAutoDefault(true);
         QTimer::singleShot(0, box, [focus] {
             if (focus) focus->setFocus(Qt::OtherFocusReason);
         });

@@ -23,6 +23,9 @@ struct AskDialog {
     int width = 0;                     // 0: the dialog's own width
     QLineEdit* submitField = nullptr;  // Enter in it answers true
     QWidget* focus = nullptr;          // gets the keyboard focus when shown
+    // The "yes" destroys something (a set, the login): the answer that keeps
+    // things takes the focus, so that a stray Space or Enter keeps them.
+    bool destructive = false;
 };
 
 QCoro::Task<bool> askDialog(QWidget* context, AskDialog dialog);

@@ -5,9 +5,16 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include "app/ui/zm_layer_effect.h"
+
 namespace zm {
 
 namespace {
+// Elevation 8: a soft black shadow a little below the bar.
+const ZmShadow kSnackShadow{QColor(0, 0, 0, 70), QPointF(0, 4), 16};
+// The floating bar is this wide, or narrower in a narrow window.
+constexpr int kSnackWidth = 520;
+
 QPointer<OverlayHost>& frameHost() {
     static QPointer<OverlayHost> host;
     return host;
@@ -24,8 +31,10 @@ OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent) {
     snack_->setWordWrap(true);
     snack_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     snack_->setContentsMargins(16, 12, 16, 12);
-    snack_->setStyleSheet(QStringLiteral(
-        "QLabel#snack_bar { background: #E6203A3F; color: white; border-radius: 10px; font-size: 14px; }"));
+    // Colours, corner and border come from the theme's snack bar rule; the
+    // floating bar stands 8 above the page.
+    snack_->setProperty("zmRole", QStringLiteral("snackbar"));
+    ZmLayerEffect::of(snack_)->setShadows({{kSnackShadow, 1.0}}, 14);
     snack_->hide();
     snackTimer_ = new QTimer(this);
     snackTimer_->setSingleShot(true);
@@ -89,7 +98,9 @@ void OverlayHost::showSnackBar(const QString& text, int milliseconds) {
     updateVisibility();
 }
 
-QString OverlayHost::snackBarText() const { return snack_->isHidden() ? QString() : snack_->text(); }
+QString OverlayHost::snackBarText() const {
+    return snack_->isHidden() ? QString() : snack_->text();
+}
 
 void OverlayHost::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -99,13 +110,14 @@ void OverlayHost::resizeEvent(QResizeEvent* event) {
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
 void OverlayHost::placeSnackBar() {
     if (snack_->isHidden()) return;
-    const int width = qMin(560, qMax(200, this->width() - 48));
+    const int width = qMin(kSnackWidth, qMax(160, this->width() - 32));
     snack_->setFixedWidth(width);
     snack_->adjustSize();
     snack_->move((this->width() - width) / 2, this->height() - snack_->height() - 24);

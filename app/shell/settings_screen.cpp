@@ -11,10 +11,10 @@
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/shell/theme_mode.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_icon_badge.h"
@@ -261,6 +261,7 @@ QCoro::Task<> SettingsScreen::_logout() {
     d.yesText = QStringLiteral("Ha, chiqish");
     d.noKey = QStringLiteral("logout_cancel");
     d.yesKey = QStringLiteral("logout_confirm");
+    d.destructive = true;
     const bool yes = co_await askDialog(this, std::move(d));
     if (!yes || !self) co_return;
     QPointer<Navigator> nav(Navigator::of(self));

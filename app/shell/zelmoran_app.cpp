@@ -9,16 +9,19 @@
 #include <QVBoxLayout>
 
 #include "app/account/auth_gate.h"
+#include "app/account/sync_service.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/set_screens.h"
+#include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
-#include "app/account/sync_service.h"
+#include "app/shell/theme_mode.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
@@ -33,6 +36,15 @@ namespace {
 // present and opens nothing.
 void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
+    home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
+    home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
+}
+
+// The screens that the base screens open for a set (a maker installed
+// before, such as a test's, stays).
+void installSetScreens() {
+    if (!SetScreens::compose())
+        SetScreens::compose() = [](const SavedSet& set) -> QWidget* { return new ComposeScreen(set); };
 }
 
 // The theme follows the stored mode; changes blend over 200 ms.
@@ -52,7 +64,7 @@ std::function<QWidget*()> baseRoute(const QString& id) {
 
 void wireBaseRoutes(HomeMenu* home) {
     QPointer<HomeMenu> guard(home);
-    for (const QString id :
+    for (const QString& id :
          {QStringLiteral("base"), QStringLiteral("generate"), QStringLiteral("picture")}) {
         home->setCardAction(id, [guard, make = baseRoute(id)] {
             if (guard) HomeMenu::go(guard, make());
@@ -99,6 +111,7 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("frame"));
     gate_ = new AuthGate(frame_);
+    installSetScreens();
     if (!home) {
         auto* menu = new HomeMenu;
         wireHomeCards(menu);
@@ -207,10 +220,10 @@ ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     column->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Ilovadan chiqish"), card_);
     title->setObjectName(QStringLiteral("exit_title"));
-    title->setFont(baseFont(20, 800));
+    title->setProperty("zmRole", QStringLiteral("dialogTitle"));
     auto* text = new QLabel(QStringLiteral("Ilovadan chiqmoqchimisiz?"), card_);
     text->setObjectName(QStringLiteral("exit_text"));
-    text->setFont(baseFont(16));
+    text->setProperty("zmRole", QStringLiteral("dialogContent"));
     text->setWordWrap(true);
     column->addWidget(title);
     column->addWidget(text);

@@ -1,14 +1,18 @@
 #include "app/theme/zm_theme.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
 #include <QApplication>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "app/shell/theme_mode.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
-#include "app/shell/theme_mode.h"
 
 namespace zm {
 
@@ -26,6 +30,16 @@ QString css(const QColor& c) {
 QString css(QRgb c) {
     return css(QColor::fromRgba(c));
 }
+// A font size in logical pixels for a style sheet. Style sheets take whole
+// pixels only; a size between two (13.5) is given in points at the screen's
+// logical resolution, which the toolkit turns back into exactly that size.
+QString fontSize(double px) {
+    if (px == std::round(px)) return QStringLiteral("font-size: %1px;").arg(int(px));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return QStringLiteral("font-size: %1pt;").arg(px * 72.0 / dpi, 0, 'f', 4);
+}
+
 QString css(QRgb c, double opacity) {
     return css(withOpacity(c, opacity));
 }
@@ -163,11 +177,11 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
     // Input fields.
     s += QStringLiteral(
              "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { "
-             "background: %1; border: 1px solid %2; border-radius: 14px; padding: 12px 13px; "
+             "background: %1; border: 1px solid %2; border-radius: 14px; padding: 13px 14px; "
              "font-size: 14px; }\n"
              "QTextEdit, QPlainTextEdit { padding: 6px 8px; }\n"
              "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, "
-             "QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %3; padding: 11px 12px; }\n"
+             "QDoubleSpinBox:focus, QComboBox:focus { border: 2px solid %3; padding: 12px 13px; }\n"
              "QTextEdit:focus, QPlainTextEdit:focus { padding: 5px 7px; }\n"
              "*[zmError=\"true\"] { border: 1px solid %4; }\n"
              "*[zmError=\"true\"]:focus { border: 2px solid %4; }\n"
@@ -212,7 +226,7 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
     s += QStringLiteral(
              "QPushButton[zmVariant=\"text\"] { background: transparent; color: %1; border: none; "
              "border-radius: 10px; padding: 8px 12px; font-family: 'Poppins'; font-weight: 600; "
-             "font-size: 14px; }\n"
+             "%6 }\n"
              "QPushButton[zmVariant=\"text\"]:hover { background: %2; }\n"
              "QPushButton[zmVariant=\"text\"]:focus { background: %3; }\n"
              "QPushButton[zmVariant=\"text\"]:pressed { background: %4; }\n"
@@ -222,16 +236,16 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "QToolButton:focus { background: %3; }\n"
              "QToolButton:pressed { background: %4; }\n")
              .arg(css(p.accent), css(p.accent, 0.09), css(p.accent, 0.14), css(p.accent, 0.16),
-                  css(p.ink));
+                  css(p.ink), fontSize(13.5));
     // Chips and segmented buttons.
     s += QStringLiteral(
              "QPushButton[zmVariant=\"chip\"] { background: %1; color: %2; border: 1px solid %3; "
              "border-radius: 16px; padding: 6px 14px; font-family: 'Segoe UI'; font-weight: 400; "
-             "font-size: 14px; }\n"
+             "%5 }\n"
              "QPushButton[zmVariant=\"chip\"]:hover { background: %4; }\n"
-             "QPushButton[zmVariant=\"chip\"]:disabled { color: %5; }\n")
+             "QPushButton[zmVariant=\"chip\"]:disabled { color: %6; }\n")
              .arg(css(p.surface), css(p.ink), css(p.line), over(p.accent, 0.09, surface),
-                  css(p.inkFaint));
+                  fontSize(13.5), css(p.inkFaint));
     if (d) {
         s += QStringLiteral(
                  "QPushButton[zmVariant=\"chip\"]:checked { background: #1D463F; border: 1px solid "
@@ -256,15 +270,17 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "26px; }\n"
              "QLabel[zmRole=\"dialogTitle\"] { font-family: 'Poppins'; font-weight: 700; "
              "font-size: 19px; color: %3; background: transparent; border: none; }\n"
-             "QLabel[zmRole=\"dialogContent\"] { color: %4; font-size: 15px; background: "
+             "QLabel[zmRole=\"dialogContent\"] { color: %4; font-family: 'Segoe UI'; %6 "
+             "background: "
              "transparent; border: none; }\n"
              "QFrame[zmRole=\"sheet\"] { background: %5; border: 1px solid %2; "
              "border-top-left-radius: "
              "26px; border-top-right-radius: 26px; }\n")
              .arg(css(dialogBg), css(p.line), css(p.ink), css(p.inkSoft),
-                  css(d ? p.raised : p.surface));
+                  css(d ? p.raised : p.surface), fontSize(14.5));
     s += QStringLiteral(
-             "QFrame[zmRole=\"snackbar\"] { background: %1; border-radius: 14px; border: %2; }\n"
+             "QFrame[zmRole=\"snackbar\"] { background: %1; border-radius: 14px; border: %2; "
+             "color: %3; font-family: 'Segoe UI'; font-size: 14px; }\n"
              "QFrame[zmRole=\"snackbar\"] QLabel { color: %3; font-size: 14px; background: "
              "transparent; border: none; }\n"
              "QFrame[zmRole=\"snackbar\"] QPushButton { background: transparent; color: %4; }\n")
@@ -275,10 +291,11 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
     // Tooltip.
     s += QStringLiteral(
              "QToolTip { padding: 6px 10px; background: %1; color: %2; border-radius: 10px; "
-             "border: %3; font-family: 'Segoe UI'; font-size: 13px; }\n")
+             "border: %3; font-family: 'Segoe UI'; %4 }\n")
              .arg(d ? css(withOpacity(0xFF2A4049, 0.98)) : css(withOpacity(0xFF0F2A25, 0.95)),
                   d ? css(p.ink) : QStringLiteral("white"),
-                  d ? QStringLiteral("1px solid ") + css(p.line) : QStringLiteral("none"));
+                  d ? QStringLiteral("1px solid ") + css(p.line) : QStringLiteral("none"),
+                  fontSize(12.5));
     // Scroll bars: 6 wide, 9 while hovered.
     const QRgb thumb = d ? p.inkFaint : p.accent;
     s += QStringLiteral(

@@ -376,6 +376,9 @@ TestPlan::Options TestPlan::make_(int i, int v) const {
     // (when asked) a substance of this chain; shuffled.
     auto pick = [&](std::initializer_list<const Pool*> pools, bool excludeChain) {
         std::vector<Entry> out;
+        std::size_t total = 0;
+        for (const Pool* pool : pools) total += std::size_t(pool->texts.size());
+        out.reserve(total);
         for (const Pool* pool : pools)
             for (qsizetype t = 0; t < pool->texts.size(); ++t) {
                 const int key = pool->keys[std::size_t(t)];

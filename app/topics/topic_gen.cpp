@@ -156,9 +156,34 @@ Gen::Gen(std::vector<R> rs, GenOptions opts, GenProgress progress, const GenSeam
             ids.push_back(*it);
         }
     };
+    QHash<QString, int> elements;
+    auto roles = [&elements](const std::vector<Gross>& grosses, std::vector<Role>& out) {
+        out.clear();
+        for (const Gross& g : grosses) {
+            Role role;
+            role.hasGross = bool(g.counts);
+            role.organic = g.organic;
+            if (g.counts) {
+                role.simple = g.counts->size() == 1;
+                role.water = g.counts->size() == 2 && g.counts->value(QStringLiteral("H")) == 2 &&
+                             g.counts->value(QStringLiteral("O")) == 1;
+                role.carbonDioxide = g.counts->size() == 2 &&
+                                     g.counts->value(QStringLiteral("C")) == 1 &&
+                                     g.counts->value(QStringLiteral("O")) == 2;
+                for (const auto& [symbol, n] : *g.counts) {
+                    if (symbol == u"H" || symbol == u"O") continue;
+                    role.elements.push_back(
+                        *elements.insert(symbol, elements.value(symbol, int(elements.size()))));
+                }
+            }
+            out.push_back(std::move(role));
+        }
+    };
     for (R& r : reactions) {
         intern(r.left, r.leftId);
         intern(r.right, r.rightId);
+        roles(r.leftGross, r.leftRole);
+        roles(r.rightGross, r.rightRole);
     }
     const size_t keys = keyText_.size();
     consumers.resize(keys);

@@ -33,11 +33,26 @@ bool isFree(const std::vector<Span>& lane, const Span& s) {
 }  // namespace
 
 std::vector<CLink> Gen::_computeLinks(int root) {
+    std::vector<CLink> links;
+    computeLinksInto_(root, links);
+    return links;
+}
+
+int Gen::linkCount(int root) {
+    computeLinksInto_(root, linksScratch_);
+    return int(linksScratch_.size());
+}
+
+void Gen::computeLinksInto_(int root, std::vector<CLink>& links) {
+    links.clear();
     // pre: the steps in pre-order (node k is steps[k - 1]) with their parents' nodes.
-    std::vector<int> steps;
-    std::vector<int> parent{-1};  // by node; the top node has none
+    std::vector<int>& steps = stepsScratch_;
+    std::vector<int>& parent = parentScratch_;  // by node; the top node has none
+    steps.clear();
+    parent.assign(1, -1);
     {
-        std::vector<std::pair<int, int>> stack{{root, 0}};
+        std::vector<std::pair<int, int>>& stack = pairStackScratch_;
+        stack.assign(1, {root, 0});
         while (!stack.empty()) {
             auto [s, p] = stack.back();
             stack.pop_back();
@@ -64,7 +79,8 @@ std::vector<CLink> Gen::_computeLinks(int root) {
     }
     const unsigned stamp = stamp_;
     // where: the first end at which each key is shown.
-    std::vector<int> whereKeys;
+    std::vector<int>& whereKeys = whereKeysScratch_;
+    whereKeys.clear();
     auto place = [&](int key, End e) {
         if (whereStamp_[size_t(key)] == stamp) return;
         whereStamp_[size_t(key)] = stamp;
@@ -184,7 +200,6 @@ std::vector<CLink> Gen::_computeLinks(int root) {
         while (i >= candidates.size() && nextDistance < nodes) makeDistance(nextDistance++);
         return i < candidates.size();
     };
-    std::vector<CLink> links;
 
     // The lane a right-angled link between two nodes must take: 0 below,
     // 1 above, -1 either, -2 none (the nodes are not ancestor and descendant,
@@ -297,7 +312,6 @@ std::vector<CLink> Gen::_computeLinks(int root) {
         accept(c, 3, sideA, sideB);
         ++around;
     }
-    return links;
 }
 
 void Gen::indexKeyPairs_() {

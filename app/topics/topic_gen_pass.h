@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -60,8 +61,33 @@ public:
 };
 Classifier mainClassifier(const Substances& list);
 Classifier mainClassifier(const std::vector<const Gross*>& list);
-// A classifier that calls every substance main.
-Classifier everythingMain();
+
+// A substance's formula as the pass's classifiers read it, with the elements
+// other than H and O interned as small numbers.
+struct Role {
+    bool hasGross = false;
+    bool organic = false;
+    bool simple = false;  // one element
+    bool water = false;
+    bool carbonDioxide = false;
+    std::vector<int> elements{};  // other than H and O, in formula order
+};
+
+// The classifier of mainClassifier over roles: the same rules, no texts.
+struct RoleClassifier {
+    bool everything = false;
+    bool organic = false;
+    int keyElement = -1;
+
+    bool isMain(const Role& r) const {
+        if (everything || !r.hasGross) return true;
+        if (r.simple || r.water) return false;
+        if (organic) return r.organic;
+        return keyElement >= 0 &&
+               std::find(r.elements.begin(), r.elements.end(), keyElement) != r.elements.end();
+    }
+};
+RoleClassifier roleClassifier(const std::vector<const Role*>& list);
 
 // One usable reaction of a pass.
 struct R {
@@ -74,6 +100,8 @@ struct R {
     std::vector<int> rightId{};
     std::vector<Gross> leftGross{};
     std::vector<Gross> rightGross{};
+    std::vector<Role> leftRole{};  // filled by the pass
+    std::vector<Role> rightRole{};
 
     // The text shown with the arrow: condition, marks and temperature, joined by ", ".
     QString cond() const;
@@ -196,14 +224,52 @@ public:
     const std::vector<CLink>& linkSpecs(int root);
     QList<GLinkPtr> links(int root);
     std::vector<CLink> _computeLinks(int root);
+    // How many links _computeLinks gives, without keeping them.
+    int linkCount(int root);
 
     // --- labels ---
     GItems _label(int reaction, std::optional<int> arrivingKey) const;
 
-    // --- search, selection and building ---
+    // --- search ---
+    // The reactions and keys on the current path or tree; keys by count.
+    struct Used {
+        std::vector<char> reactions;
+        std::vector<int> keys;
+    };
+    Used freshUsed() const;
+    bool canUse(int key, const Used& used) const;
+    std::vector<int> nextOf(int reaction, int product, const Used& used) const;
+    bool hasNext(int reaction, int product, const Used& used) const;
+    std::vector<int> freshProducts(int reaction, const Used& used) const;
+    bool canPrepend(int startReaction, const Used& used,
+                    const std::vector<int>& linkKeyCount) const;
+    // Paths by length, each path of length L as L (reaction, product) pairs in a row.
+    using Paths = std::map<int, std::vector<std::pair<int, int>>>;
+    Paths linear();
+    Paths linearRepeat();
+    Candidates trees();
+    int fromPath(const std::pair<int, int>* path, int length);
+    QString _sig(int step) const;
     Candidates search();
+
+    // --- selection ---
+    int extrasIn(int root) const;
+    std::vector<int> pickDiverse(const std::vector<int>& candidates, int wanted,
+                                 std::vector<int>& usage);
     std::vector<int> select(const Candidates& candidates);
+    template <typename T>
+    void shuffle(std::vector<T>& list) {
+        for (size_t i = list.size(); i > 1; --i)
+            std::swap(list[i - 1], list[size_t(random.nextInt(int(i)))]);
+    }
+
+    // --- building ---
     GeneticTreePtr build(int root);
+    GItems minusOf(int step) const;
+    std::pair<GItems, GItems> _edgeLabel(int reaction, int arrivingKey,
+                                         const std::map<int, QString>& reagentLetters) const;
+    static QString lname(int k);
+    RoleClassifier classifierOf(int root) const;
 
 private:
     QStringList keyText_;
@@ -218,6 +284,12 @@ private:
     std::vector<unsigned> whereStamp_, reactionStamp_, seenStamp_;
     std::vector<std::pair<int, int>> whereEnd_;
     std::vector<int> markedScratch_;
+    std::vector<CLink> linksScratch_;
+    void computeLinksInto_(int root, std::vector<CLink>& links);
+    std::vector<int> stepsScratch_, parentScratch_, whereKeysScratch_;
+    std::vector<std::pair<int, int>> pairStackScratch_;
+    mutable std::vector<const Role*> roleScratch_;
+    mutable std::vector<int> stackScratch_;
     std::vector<std::pair<int, int>> ownedScratch_;
     std::vector<int> ownedBeginScratch_;
     // Every (left key, right key) pair of every reaction, for the cross-links.
@@ -240,7 +312,6 @@ private:
     std::vector<int> sideKeys_;
     std::vector<int> sideBegin_;  // per reaction, and one past the last
     std::vector<int> sideSplit_;  // per reaction, the number of left keys
-    std::vector<std::vector<LinkCandidate>> bucketScratch_;
     std::vector<LinkCandidate> candidateScratch_;
     unsigned stamp_ = 0;
 };

@@ -71,6 +71,43 @@ Classifier mainClassifier(const std::vector<const Gross*>& list) {
     return c;
 }
 
+RoleClassifier roleClassifier(const std::vector<const Role*>& list) {
+    RoleClassifier c;
+    c.organic = std::any_of(list.begin(), list.end(), [](const Role* r) { return r->organic; });
+    if (c.organic) return c;
+    // Elements in the order first met, each counted once per substance.
+    int ids[64], counts[64];
+    int known = 0;
+    for (const Role* r : list) {
+        for (int e : r->elements) {
+            int i = 0;
+            while (i < known && ids[i] != e) ++i;
+            if (i == known) {
+                if (known == 64) continue;
+                ids[known] = e;
+                counts[known++] = 0;
+            }
+            ++counts[i];
+        }
+    }
+    int best = 0;
+    for (int i = 0; i < known; ++i)
+        if (counts[i] > best) {
+            best = counts[i];
+            c.keyElement = ids[i];
+        }
+    return c;
+}
+
+RoleClassifier Gen::classifierOf(int root) const {
+    if (!options.mainOnly) return RoleClassifier{.everything = true};
+    std::vector<const Role*> list;
+    for (const Role& r : reactions[size_t(step(root).reaction)].leftRole) list.push_back(&r);
+    for (int s : preorder(root))
+        list.push_back(&reactions[size_t(step(s).reaction)].rightRole[size_t(step(s).product)]);
+    return roleClassifier(list);
+}
+
 Classifier mainClassifier(const Substances& list) {
     std::vector<Gross> grosses;
     grosses.reserve(size_t(list.size()));
@@ -78,12 +115,6 @@ Classifier mainClassifier(const Substances& list) {
     std::vector<const Gross*> refs;
     for (const Gross& g : grosses) refs.push_back(&g);
     return mainClassifier(refs);
-}
-
-Classifier everythingMain() {
-    Classifier c;
-    c.everything = true;
-    return c;
 }
 
 QSet<QString> _nonNodeKeys(const std::vector<R>& reactions) {

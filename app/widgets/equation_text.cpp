@@ -6,6 +6,7 @@
 #include <QToolTip>
 #include <cmath>
 
+#include "app/chain/chain_preview.h"
 #include "app/reaction/reaction_text.h"
 #include "app/reaction/rich_text.h"
 #include "app/widgets/youtube_icon.h"
@@ -31,6 +32,20 @@ TextSpan spanFor(const Reaction& reaction, const EquationTextOptions& options, c
     return buildReactionSpan(reaction, style, options.unknown, spanOptions);
 }
 
+TextSpan prefixSpan(const EquationTextOptions& options, const QColor& ink) {
+    TextStyle style;
+    style.fontSize = options.size;
+    style.color = ink;
+    return TextSpan{options.prefix, style, {}};
+}
+
+// The height of a chain line: the prefix beside the picture in the rest.
+int chainHeight(const RichText& prefix, const GeneticTree& chain, double size, int width) {
+    const QSizeF p = prefix.plainText().isEmpty() ? QSizeF() : prefix.size();
+    const int rest = std::max(0, width - int(std::ceil(p.width())));
+    return std::max(ceilSize(p).height(), ChainPreview::heightFor(chain, size, rest));
+}
+
 }  // namespace
 
 EquationText::EquationText(ReactionPtr reaction, EquationTextOptions options, QWidget* parent)
@@ -39,6 +54,10 @@ EquationText::EquationText(ReactionPtr reaction, EquationTextOptions options, QW
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    if (reaction_->chain) {
+        chainPreview_ = new ChainPreview(reaction_->chain, options_.size, options_.color, this);
+        chainPreview_->setObjectName(QStringLiteral("reaction_chain"));
+    }
     rebuild();
 }
 
@@ -54,11 +73,25 @@ QColor EquationText::currentInk() const {
 void EquationText::rebuild() {
     ink_ = currentInk();
     text_ = std::make_unique<RichText>(spanFor(*reaction_, options_, ink_), ink_);
+    if (chainPreview_) prefix_ = std::make_unique<RichText>(prefixSpan(options_, ink_), ink_);
     heightAt_ = {-1, 0};
     hints_.reset();
     text_->setWidth(width() > 0 ? width() : -1);
+    placePreview();
     updateGeometry();
     update();
+}
+
+double EquationText::prefixWidth() const {
+    return prefix_ && !options_.prefix.isEmpty() ? std::ceil(prefix_->size().width()) : 0;
+}
+
+void EquationText::placePreview() {
+    if (!chainPreview_) return;
+    const int x = int(prefixWidth());
+    const int w = std::max(0, width() - x);
+    const int h = chainPreview_->heightForWidth(w);
+    chainPreview_->setGeometry(x, std::max(0, (height() - h) / 2), w, h);
 }
 
 void EquationText::setHits(std::vector<TextHit> hits, int curHit) {
@@ -87,17 +120,32 @@ int EquationText::measure(const Reaction& reaction, const EquationTextOptions& o
     EquationTextOptions plain = options;
     plain.hits.clear();
     plain.curHit = -1;
+    if (reaction.chain) {
+        const RichText prefix(prefixSpan(options, defaultInk()));
+        return chainHeight(prefix, *reaction.chain, options.size, width);
+    }
     const RichText text(spanFor(reaction, plain, defaultInk()), std::nullopt, width);
     return ceilSize(text.size()).height();
 }
 
 int EquationText::heightForWidth(int width) const {
+    if (heightAt_.first != width && chainPreview_)
+        heightAt_ = {width, chainHeight(*prefix_, *reaction_->chain, options_.size, width)};
     if (heightAt_.first != width) heightAt_ = {width, ceilSize(text_->sizeAt(width)).height()};
     return heightAt_.second;
 }
 
 const EquationText::Hints& EquationText::hints() const {
     // Layouts ask for both over and over; each answer lays the text out anew.
+    if (!hints_ && chainPreview_) {
+        // As wide as the picture at its natural size, as narrow as the prefix
+        // and a picture scrolled in a quarter of it.
+        const int prefix = int(prefixWidth());
+        const QSize picture = chainPreview_->sizeHint();
+        const int height = std::max(picture.height(), ceilSize(prefix_->size()).height());
+        hints_ = Hints{{prefix + picture.width(), height},
+                       {prefix + std::min(picture.width(), 80), height}};
+    }
     if (!hints_) {
         const QSize natural = ceilSize(text_->sizeAt(-1));
         // As narrow as its widest unbreakable piece: an arrow, a drawing or a formula.
@@ -124,6 +172,7 @@ void EquationText::changeEvent(QEvent* event) {
 
 void EquationText::resizeEvent(QResizeEvent* event) {
     text_->setWidth(width());
+    placePreview();
     QWidget::resizeEvent(event);
 }
 
@@ -131,6 +180,12 @@ void EquationText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    if (chainPreview_) {
+        // The lines of a chain are for search and print; the picture shows it.
+        if (!options_.prefix.isEmpty())
+            prefix_->paint(painter, QPointF(0, (height() - prefix_->size().height()) / 2));
+        return;
+    }
     text_->paint(painter);
 }
 

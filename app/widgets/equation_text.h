@@ -2,7 +2,9 @@
 // The line of a reaction that every list of reactions shows: the equation as
 // rich text at a font size, with the locked substances bold, search hits
 // marked and the video icon that opens the reaction's video. A chain reaction
-// shows the lines of its chain. Wraps to the width it is given.
+// shows the prefix and then its chain picture (ChainPreview) in the remaining
+// width; its search hits are counted by the lists, not marked. Wraps to the
+// width it is given.
 
 #include <QColor>
 #include <QList>
@@ -18,6 +20,7 @@
 
 namespace zm {
 
+class ChainPreview;
 class RichText;
 struct ZmPlaceholderSpan;
 
@@ -46,8 +49,10 @@ public:
     // The height the line needs at a width, without building a widget; the
     // hits and the colour leave it unchanged.
     static int measure(const Reaction& reaction, const EquationTextOptions& options, int width);
-    // The laid-out text at the widget's current width.
+    // The laid-out text at the widget's current width (for a chain, its lines).
     const RichText& text() const { return *text_; }
+    // The chain picture of a chain reaction, else nullptr.
+    ChainPreview* chainPreview() const { return chainPreview_; }
     // The colour the text is drawn in.
     QColor ink() const { return ink_; }
 
@@ -66,6 +71,8 @@ protected:
 
 private:
     void rebuild();
+    void placePreview();
+    double prefixWidth() const;
     QColor currentInk() const;
     struct Hints {
         QSize size;
@@ -78,6 +85,9 @@ private:
     EquationTextOptions options_;
     QColor ink_;
     std::unique_ptr<RichText> text_;
+    // A chain reaction: the prefix as plain text, and the picture beside it.
+    std::unique_ptr<RichText> prefix_;
+    ChainPreview* chainPreview_ = nullptr;
     // The last height asked for: layouts ask again and again at one width.
     mutable std::pair<int, int> heightAt_{-1, 0};
     // The natural and the smallest size, until the text is built anew.

@@ -138,6 +138,7 @@ TEST_F(SettingsScreenTest, LogoutAsksThenLeavesOnlyTheHomeRoute) {
     ASSERT_TRUE(f.click("logout_btn"));
     ASSERT_TRUE(f.waitFor("logout_cancel"));
     EXPECT_EQ(f.find<QLabel>("dialog_title")->text(), "Profildan chiqish");
+    ASSERT_TRUE(test::waitUntil([&] { return f.find("logout_cancel")->hasFocus(); }));
     ASSERT_TRUE(f.click("logout_cancel"));
     ASSERT_TRUE(test::waitUntil([&] { return f.find("app_dialog") == nullptr; }));
     EXPECT_NE(Auth::current(), nullptr);

@@ -5,9 +5,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QRawFont>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
+
+#include "app/shell/overlay_host.h"
 
 #include "app/shell/home_menu.h"
 #include "app/theme/app_color_scheme.h"
@@ -143,6 +149,45 @@ TEST_F(ThemeTest, DarkOnlyComponentsAndTooltipDelay) {
     EXPECT_FALSE(light.contains(QLatin1String("zmVariant=\"segment\"")));
     ZmTheme::instance().apply(false, false);
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 450);
+}
+
+TEST_F(ThemeTest, ComponentsTakeTheSizesAndColoursOfTheTable) {
+    // Sizes between two whole pixels reach the widgets exactly.
+    const auto pixels = [](const QFont& f) {
+        if (f.pixelSize() > 0) return double(f.pixelSize());
+        return f.pointSizeF() * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0;
+    };
+    for (const bool dark : {false, true}) {
+        ZmTheme::instance().apply(dark, false);
+        QWidget host;
+        auto* text = new QPushButton("Yo'q", &host);
+        text->setProperty("zmVariant", "text");
+        auto* chip = new QPushButton("Cl", &host);
+        chip->setProperty("zmVariant", "chip");
+        auto* content = new QLabel("Matn", &host);
+        content->setProperty("zmRole", "dialogContent");
+        host.ensurePolished();
+        for (QWidget* w : host.findChildren<QWidget*>()) w->ensurePolished();
+        EXPECT_NEAR(pixels(text->font()), 13.5, 0.01) << dark;
+        EXPECT_NEAR(pixels(chip->font()), 13.5, 0.01) << dark;
+        EXPECT_NEAR(pixels(content->font()), 14.5, 0.01) << dark;
+        EXPECT_EQ(text->font().family(), "Poppins");
+        EXPECT_EQ(content->font().family(), "Segoe UI");
+
+        // The snack bar in the look's own colours.
+        QWidget window;
+        window.resize(800, 400);
+        auto* overlays = new OverlayHost(&window);
+        window.show();
+        overlays->showSnackBar("Saqlandi");
+        auto* bar = overlays->findChild<QLabel*>("snack_bar");
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->width(), 520);
+        const QImage shot = bar->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(4, shot.height() / 2).rgb() & 0xFFFFFF,
+                  dark ? 0x223940u : 0x0F2A25u)
+            << dark;
+    }
 }
 
 TEST(AppFonts, ShippedFacesCoverFormulaTextAndIcons) {

@@ -1,0 +1,294 @@
+#include "app/omr/omr_image.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace zm::omr::detail {
+
+_Gray _redChannel(const QImage& image) {
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            ? image
+            : image.convertToFormat(QImage::Format_RGB32);
+    _Gray gray;
+    gray.width = rgb.width();
+    gray.height = rgb.height();
+    gray.pixels.resize(std::size_t(gray.width) * gray.height);
+    for (int y = 0; y < gray.height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        std::uint8_t* out = gray.pixels.data() + std::size_t(y) * gray.width;
+        for (int x = 0; x < gray.width; ++x) out[x] = std::uint8_t(qRed(line[x]));
+    }
+    return gray;
+}
+
+InkMap _binarize(const _Gray& gray, int win) {
+    const int w = gray.width;
+    const int h = gray.height;
+    InkMap ink(std::size_t(w) * h, 0);
+    if (w <= 0 || h <= 0) return ink;
+    const int half = win / 2;
+    // The window sums of the integral image, taken a row at a time: column
+    // sums over the window's rows slide down the image, and their prefix sums
+    // give each window's total. The integers are the same as the full
+    // integral image's, with memory for two rows only.
+    std::vector<std::int64_t> column(w, 0);
+    std::vector<std::int64_t> prefix(std::size_t(w) + 1, 0);
+    const auto row = [&](int y) { return gray.pixels.data() + std::size_t(y) * w; };
+    int rowsIn0 = 0;  // the column sums cover rows [rowsIn0, rowsIn1)
+    int rowsIn1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::max(0, y - half);
+        const int y1 = std::min(h, y + half + 1);
+        for (; rowsIn1 < y1; ++rowsIn1) {
+            const std::uint8_t* in = row(rowsIn1);
+            for (int x = 0; x < w; ++x) column[x] += in[x];
+        }
+        for (; rowsIn0 < y0; ++rowsIn0) {
+            const std::uint8_t* in = row(rowsIn0);
+            for (int x = 0; x < w; ++x) column[x] -= in[x];
+        }
+        const std::uint8_t* in = row(y);
+        std::uint8_t* out = ink.data() + std::size_t(y) * w;
+        bool prefixReady = false;
+        for (int x = 0; x < w; ++x) {
+            const int v = in[x];
+            // Most of a sheet is paper above the absolute limit: no window needed.
+            if (v >= 165) continue;
+            if (!prefixReady) {
+                for (int k = 0; k < w; ++k) prefix[k + 1] = prefix[k] + column[k];
+                prefixReady = true;
+            }
+            const int x0 = std::max(0, x - half);
+            const int x1 = std::min(w, x + half + 1);
+            const std::int64_t sum = prefix[x1] - prefix[x0];
+            const double mean = double(sum) / (double(x1 - x0) * double(y1 - y0));
+            out[x] = v < 0.68 * mean ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+std::vector<_Blob> _blobs(const InkMap& ink, int width, int height) {
+    std::vector<_Blob> blobs;
+    std::vector<std::uint8_t> visited(ink.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < int(ink.size()); ++start) {
+        if (!ink[start] || visited[start]) continue;
+        _Blob b;
+        b.minX = b.maxX = start % width;
+        b.minY = b.maxY = start / width;
+        visited[start] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % width;
+            const int y = i / width;
+            ++b.count;
+            b.sumX += x;
+            b.sumY += y;
+            b.minX = std::min(b.minX, x);
+            b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y);
+            b.maxY = std::max(b.maxY, y);
+            const auto visit = [&](int j) {
+                if (ink[j] && !visited[j]) {
+                    visited[j] = 1;
+                    stack.push_back(j);
+                }
+            };
+            if (x > 0) visit(i - 1);
+            if (x + 1 < width) visit(i + 1);
+            if (y > 0) visit(i - width);
+            if (y + 1 < height) visit(i + width);
+        }
+        if (b.count >= 60) blobs.push_back(b);
+    }
+    return blobs;
+}
+
+namespace {
+
+double distance(QPointF a, QPointF b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+struct Candidate {
+    QPointF centre;
+    double size;
+};
+
+}  // namespace
+
+std::optional<Corners> _findMarks(const std::vector<_Blob>& blobs, const InkMap& ink, int width,
+                                  double minFrac) {
+    const double lo = minFrac * width;
+    const double hi = 0.11 * width;
+    const auto square = [&](const _Blob& b) {
+        const int w = b.boxWidth();
+        const int h = b.boxHeight();
+        if (w < lo || w > hi || h < lo || h > hi) return false;
+        const double ratio = double(w) / h;
+        return ratio > 0.72 && ratio < 1.38;
+    };
+    std::vector<Candidate> solids;
+    std::vector<Candidate> rings;
+    for (const _Blob& b : blobs) {
+        if (!square(b)) continue;
+        const double fill = b.fill();
+        const QPointF c = b.centroid();
+        if (fill > 0.86) solids.push_back({c, b.size()});
+        if (fill > 0.5 && fill < 0.88) {
+            const double rx = std::round(c.x());
+            const double ry = std::round(c.y());
+            const std::size_t at = std::size_t(ry) * width + std::size_t(rx);
+            if (at < ink.size() && ink[at] == 0) rings.push_back({c, b.size()});
+        }
+    }
+    if (solids.size() < 3 || rings.empty()) return std::nullopt;
+
+    // The corner opposite the ring, A, lies at B + C - R for the two corners
+    // B and C beside it. Pairs (B, C) are enumerated and A looked up by x, so
+    // the search is quadratic in the solid candidates; the winner is the
+    // smallest error and, on a tie, the first combination in the order ring,
+    // A, B, C.
+    std::vector<int> byX(solids.size());
+    for (int i = 0; i < int(solids.size()); ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) {
+        return std::tie(solids[a].centre.rx(), a) < std::tie(solids[b].centre.rx(), b);
+    });
+    const auto sizesApart = [](std::initializer_list<double> sizes) {
+        const auto [mn, mx] = std::minmax(sizes);
+        return mx > 1.7 * mn;
+    };
+
+    double best = std::numeric_limits<double>::infinity();
+    std::tuple<int, int, int, int> bestAt{-1, -1, -1, -1};
+    std::optional<Corners> result;
+    const int n = int(solids.size());
+    for (int ri = 0; ri < int(rings.size()); ++ri) {
+        const Candidate& r = rings[ri];
+        for (int bi = 0; bi < n; ++bi) {
+            const Candidate& b = solids[bi];
+            if (sizesApart({r.size, b.size})) continue;
+            for (int ci = 0; ci < n; ++ci) {
+                if (ci == bi) continue;
+                const Candidate& c = solids[ci];
+                if (sizesApart({r.size, b.size, c.size})) continue;
+                const double bc = distance(b.centre, c.centre);
+                if (!(bc > 0)) continue;
+                const QPointF expected = b.centre + c.centre - r.centre;
+                const double reach = 0.15 * bc * (1 + 1e-9) + 1e-6;
+                auto it =
+                    std::lower_bound(byX.begin(), byX.end(), expected.x() - reach,
+                                     [&](int i, double x) { return solids[i].centre.x() < x; });
+                for (; it != byX.end() && solids[*it].centre.x() <= expected.x() + reach; ++it) {
+                    const int ai = *it;
+                    if (ai == bi || ai == ci) continue;
+                    const Candidate& a = solids[ai];
+                    const QPointF p = b.centre + c.centre - a.centre;
+                    const double e = distance(r.centre, p) / bc;
+                    if (!(e <= 0.15)) continue;
+                    const std::tuple<int, int, int, int> at{ri, ai, bi, ci};
+                    if (e > best || (e == best && at > bestAt)) continue;
+                    if (sizesApart({a.size, b.size, c.size, r.size})) continue;
+                    const QPointF ab = b.centre - a.centre;
+                    const QPointF ac = c.centre - a.centre;
+                    const double cross = ab.x() * ac.y() - ab.y() * ac.x();
+                    // Image y grows downwards: a positive turn from A→B to A→C
+                    // runs from the top-right corner to the bottom-left.
+                    const QPointF topRight = cross > 0 ? b.centre : c.centre;
+                    const QPointF bottomLeft = cross > 0 ? c.centre : b.centre;
+                    result = Corners{a.centre, topRight, bottomLeft, r.centre};
+                    best = e;
+                    bestAt = at;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+Homography _homography(const Corners& sheet, const Corners& image) {
+    double m[8][9];
+    for (int i = 0; i < 4; ++i) {
+        const double X = sheet[i].x(), Y = sheet[i].y();
+        const double x = image[i].x(), y = image[i].y();
+        const double r0[9] = {X, Y, 1, 0, 0, 0, -x * X, -x * Y, x};
+        const double r1[9] = {0, 0, 0, X, Y, 1, -y * X, -y * Y, y};
+        std::copy(r0, r0 + 9, m[2 * i]);
+        std::copy(r1, r1 + 9, m[2 * i + 1]);
+    }
+    for (int i = 0; i < 8; ++i) {
+        int pivot = i;
+        for (int j = i + 1; j < 8; ++j)
+            if (std::abs(m[j][i]) > std::abs(m[pivot][i])) pivot = j;
+        if (pivot != i) std::swap(m[pivot], m[i]);
+        for (int j = 0; j < 8; ++j) {
+            if (j == i) continue;
+            const double factor = m[j][i] / m[i][i];
+            for (int k = i; k < 9; ++k) m[j][k] -= factor * m[i][k];
+        }
+    }
+    Homography h{};
+    for (int k = 0; k < 8; ++k) h[k] = m[k][8] / m[k][k];
+    h[8] = 1;
+    return h;
+}
+
+double _dark(const InkMap& ink, int width, int height, const Homography& h, double scale, double x,
+             double y, double radiusMm) {
+    const QPointF c = _apply(h, x, y);
+    const double r = radiusMm * scale;
+    if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(r) || r < 0) return 0;
+    const int n = int(std::ceil(r));
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    for (int dy = -n; dy <= n; ++dy)
+        for (int dx = -n; dx <= n; ++dx) {
+            if (double(dx) * dx + double(dy) * dy > r * r) continue;
+            // Compared with the image while still real: a point far outside
+            // never becomes an int.
+            const double px = std::round(c.x() + dx);
+            const double py = std::round(c.y() + dy);
+            if (px < 0 || py < 0 || px >= width || py >= height) continue;
+            sum += ink[std::size_t(py) * width + std::size_t(px)];
+            ++count;
+        }
+    return count ? double(sum) / double(count) : 0.0;
+}
+
+QList<int> _marked(const QList<double>& values) {
+    if (values.isEmpty()) return {};
+    const double m = *std::max_element(values.begin(), values.end());
+    QList<int> out;
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i] >= 0.38 && values[i] >= 0.6 * m) out << i;
+    return out;
+}
+
+QImage _flatten(const QImage& image, const Homography& h, double widthMm, double heightMm) {
+    QImage out(int(std::lround(widthMm * 4)), int(std::lround(heightMm * 4)), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    // Output pixel (i, j) is the sheet point (i / 4, j / 4); the painter
+    // takes the inverse of output → sheet → photograph and samples the
+    // photograph bilinearly. Pixels whose source lies outside stay white.
+    const QTransform toImage = QTransform::fromScale(0.25, 0.25) *
+                               QTransform(h[0], h[3], h[6], h[1], h[4], h[7], h[2], h[5], h[8]);
+    bool invertible = false;
+    const QTransform toOut = toImage.inverted(&invertible);
+    if (!invertible) return out;
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(toOut);
+    p.drawImage(QPointF(0, 0), image);
+    p.end();
+    return out;
+}
+
+}  // namespace zm::omr::detail
