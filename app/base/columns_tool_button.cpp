@@ -26,6 +26,57 @@ namespace zm {
 
 namespace {
 
+// The page section's arrow: one "expand more" icon that turns half a turn
+// when the section opens and back when it closes (150 ms).
+void paintArrow(QPushButton* button, double degrees) {
+    const QIcon base =
+        zmIcon(QStringLiteral("expand_more"), QColor::fromRgba(ZmContext::zm(button).inkSoft), 20);
+    const qreal dpr = button->devicePixelRatioF();
+    QPixmap turned(QSize(20, 20) * dpr);
+    turned.setDevicePixelRatio(dpr);
+    turned.fill(Qt::transparent);
+    QPainter p(&turned);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(10, 10);
+    p.rotate(degrees);
+    p.translate(-10, -10);
+    base.paint(&p, QRect(0, 0, 20, 20));
+    p.end();
+    button->setIcon(QIcon(turned));
+    button->setIconSize(QSize(20, 20));
+}
+
+void turnArrow(QPushButton* button, bool open) {
+    auto* turn = button->findChild<QVariantAnimation*>(QStringLiteral("arrow_turn"));
+    if (!turn) {
+        turn = new QVariantAnimation(button);
+        turn->setObjectName(QStringLiteral("arrow_turn"));
+        turn->setEasingCurve(QEasingCurve::OutCubic);
+        turn->setProperty("degrees", 0.0);
+        QObject::connect(turn, &QVariantAnimation::valueChanged, button,
+                         [button, turn](const QVariant& v) {
+                             turn->setProperty("degrees", v.toDouble());
+                             paintArrow(button, v.toDouble());
+                         });
+        QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, button, [button, turn] {
+            paintArrow(button, turn->property("degrees").toDouble());
+        });
+    }
+    const double from = turn->property("degrees").toDouble();
+    const double to = open ? 180.0 : 0.0;
+    turn->stop();
+    const int ms = ZmMotion::d(150);
+    if (ms == 0 || from == to) {
+        turn->setProperty("degrees", to);
+        paintArrow(button, to);
+        return;
+    }
+    turn->setStartValue(from);
+    turn->setEndValue(to);
+    turn->setDuration(ms);
+    turn->start();
+}
+
 QColor accent(double opacity = 1.0) {
     return withOpacity(ColumnsToolButton::kAccent, opacity);
 }
@@ -353,8 +404,7 @@ void ColumnsMenu::refresh() {
                          ? QStringLiteral("Qaysi betlarga? · hamma betlar")
                          : QStringLiteral("Qaysi betlarga? · ") +
                                QString::number(selected_.size()) + QStringLiteral(" ta bet"));
-    setThemedIcon(toggle_, open_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                  20, inkSoftColour());
+    turnArrow(toggle_, open_);
     section_->setVisible(open_);
     allPages_->setProperty("checked", selected_.empty());
     setThemedIcon(

@@ -284,7 +284,9 @@ bool Upright::flipFor(double cosine, bool wasFlipped) {
 
 LaidOutPtr Upright::computeLayout(const ChainConstraints& c) const {
     auto r = makeResult(this, ChainKind::Plain);
-    const LaidOutPtr child = child_->layout(c);
+    ChainConstraints inner = c;
+    inner.extraLeft = inner.extraRight = 0;
+    const LaidOutPtr child = child_->layout(inner);
     r->size = child->size;
     r->children.push_back({child, QTransform()});
     return r;

@@ -330,8 +330,8 @@ private:
                 if (path && labels) break;
             }
             if (!path || !labels) continue;
-            const double cost =
-                costOf(*path) + (k == 0 && storedGiven ? 0 : 150) + endPenalty(*path);
+            // Every pair but the first of the list pays for leaving it.
+            const double cost = costOf(*path) + (k == 0 ? 0 : 150) + endPenalty(*path);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = PlannedLink{*path, 2, std::move(*labels)};

@@ -1,5 +1,7 @@
 #include "app/compose/compose_screen.h"
 
+#include "app/compose/element_picker.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -163,10 +165,8 @@ ComposeScreen::StructureEditor& ComposeScreen::structureEditor() {
 }
 
 ComposeScreen::ElementPicker& ComposeScreen::elementPicker() {
-    // Seam: the element picker comes with the structure editor's palettes.
-    static ElementPicker picker = [](QWidget*, QString,
-                                     QStringList) -> QCoro::Task<std::optional<QStringList>> {
-        co_return std::nullopt;
+    static ElementPicker picker = [](QWidget* context, QString kind, QStringList initial) {
+        return pickElements(context, std::move(kind), std::move(initial));
     };
     return picker;
 }

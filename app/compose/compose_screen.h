@@ -59,8 +59,8 @@ public:
     // The editor every compose screen opens; tests put a fake here.
     static StructureEditor& structureEditor();
     // Chooses the elements of a Hal/Me set (kind, the set so far); nothing
-    // when cancelled. The element picker of the structure editor's palettes
-    // goes here; until it is installed no set can be chosen.
+    // when cancelled. The structure editor's element picker; tests put a
+    // fake here.
     using ElementPicker =
         std::function<QCoro::Task<std::optional<QStringList>>(QWidget*, QString, QStringList)>;
     static ElementPicker& elementPicker();

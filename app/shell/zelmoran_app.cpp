@@ -110,6 +110,8 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     : QWidget(parent) {
     setObjectName(QStringLiteral("zelmoran_app"));
     setWindowTitle(QStringLiteral("Zelmoran tuzish"));
+    // Below this every screen would cut or hide its controls.
+    setMinimumSize(kMinimumWindowSize);
 
     // Bottom layer, from outside in: the update hosts, the login gate, the
     // operator host and the navigator. The hosts join as they are built.

@@ -222,7 +222,10 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
     const LayoutToCanvas toPx = [&sc](double x, double y) { return sc.toPx(x, y); };
     if (plan.ghost) {
         StructurePaintOptions ghost;
-        ghost.color = faded(sc.accent, 0.45);
+        // Translucent ink is several times slower to stroke: over a known
+        // background the same shade is laid down opaque.
+        ghost.color = sc.background.isValid() ? overlay(faded(sc.accent, 0.45), sc.background)
+                                              : faded(sc.accent, 0.45);
         ghost.highlightColor = QColor::fromRgba(0xFF0E8F76u);
         paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
     }

@@ -11,6 +11,7 @@
 #include "app/chain/sample_chains.h"
 #include "app/structure/smiles_reader.h"
 #include "tests/app/chain/chain_fixtures.h"
+#include "tests/support/test_support.h"
 
 using namespace zm;
 using zm::test::items;
@@ -303,7 +304,7 @@ TEST(ChainDiagramScale, DeepestChainFitsASmallStack) {
         d.paint(painter);
         size = d.size();
     });
-    thread->setStackSize(1024 * 1024);
+    thread->setStackSize(test::kSanitizerScale * 1024 * 1024);
     thread->start();
     ASSERT_TRUE(thread->wait(60000));
     delete thread;
