@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains|scan_result|live_scan]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
@@ -52,6 +52,9 @@
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/base/sample_base.h"
+#include "app/check/live_scan_screen.h"
+#include "app/check/scan_result_screen.h"
+#include "tests/app/check/check_fixtures.h"
 
 namespace {
 
@@ -134,6 +137,47 @@ void dragInEditor(QWidget& root, bool drag) {
 }
 
 }  // namespace
+
+// The checking screens on a sample test: scan_result (--stage 1 read sheets,
+// 2 a failed one, 3 the chips sheet) and live_scan (--stage 1 idle, 2 a run
+// of three sheets in progress, 3 the error of one sheet, 4 a forced Titul).
+QWidget* checkShotScreen(const QString& name, int stage) {
+    zm::StoredTest t = zm::test::normalTest(30);
+    zm::TestStore::put(t);
+    if (name == QLatin1String("live_scan"))
+        return new zm::LiveScanScreen(t.id, stage == 4 ? std::optional<QString>(QStringLiteral("0007"))
+                                                       : std::nullopt);
+    if (name != QLatin1String("scan_result")) return nullptr;
+    QList<int> answers = zm::test::sampleKey(1);
+    answers[3] = -1;
+    answers[8] = (answers[8] + 2) % 4;
+    answers[17] = -2;
+    zm::CheckRow row = QCoro::waitFor(
+        zm::scanBytes(t, zm::test::normalSheet("0001", answers, "0415"), QStringLiteral("a.jpg")));
+    zm::CheckRow failed;
+    failed.file = QStringLiteral("b.jpg");
+    failed.error = QStringLiteral("Varaqning 4 ta burchak belgisi topilmadi. Butun varaq kadrga "
+                                  "sig'sin.");
+    QList<zm::ScanView> views{row.view(), failed.view()};
+    return new zm::ScanResultScreen(views, stage == 2 ? 1 : 0);
+}
+
+void checkShotActions(QWidget* screen, int stage) {
+    if (auto* live = qobject_cast<zm::LiveScanScreen*>(screen)) {
+        if (stage == 2) {
+            QList<int> key = zm::test::sampleKey(1);
+            QList<std::pair<QString, QByteArray>> files;
+            for (int i = 0; i < 3; ++i)
+                files.append({QStringLiteral("v%1.jpg").arg(i), zm::test::normalSheet("0001", key)});
+            live->_run(files);
+        }
+        if (stage == 3) live->_run({{QStringLiteral("x.jpg"), QByteArray("no picture")}});
+        QTest::qWait(stage == 2 ? 10 : 300);
+    }
+    if (stage == 3)
+        if (auto* chips = screen->findChild<QPushButton*>(QStringLiteral("scan_chips_btn")))
+            chips->click();
+}
 
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
@@ -248,6 +292,7 @@ int main(int argc, char** argv) {
             screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
                                                           : zm::makeGuruhScreen(cli.value("group-id"));
         }
+        if (!screen) screen = checkShotScreen(screenName, cli.value("stage").toInt());
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -279,8 +324,9 @@ int main(int argc, char** argv) {
                 QTest::keyClicks(compose->searchField(), cli.value("query"));
             }
         }
+        checkShotActions(screen, cli.value("stage").toInt());
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        QTest::qWait(400);
+        if (screenName != QLatin1String("live_scan")) QTest::qWait(400);
         const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
