@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains|scan_result|live_scan]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains|scan_result|live_scan|pdf_check]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
@@ -53,6 +53,7 @@
 #include "app/ui/zm_card.h"
 #include "tests/app/base/sample_base.h"
 #include "app/check/live_scan_screen.h"
+#include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
 #include "tests/app/check/check_fixtures.h"
 
@@ -147,6 +148,7 @@ QWidget* checkShotScreen(const QString& name, int stage) {
     if (name == QLatin1String("live_scan"))
         return new zm::LiveScanScreen(t.id, stage == 4 ? std::optional<QString>(QStringLiteral("0007"))
                                                        : std::nullopt);
+    if (name == QLatin1String("pdf_check")) return new zm::PdfCheckScreen(t.id);
     if (name != QLatin1String("scan_result")) return nullptr;
     QList<int> answers = zm::test::sampleKey(1);
     answers[3] = -1;
@@ -163,6 +165,22 @@ QWidget* checkShotScreen(const QString& name, int stage) {
 }
 
 void checkShotActions(QWidget* screen, int stage) {
+    // pdf_check: --stage 1 idle, 2 a run in progress, 3 rows of both kinds.
+    if (auto* pdf = qobject_cast<zm::PdfCheckScreen*>(screen)) {
+        if (stage < 2) return;
+        QList<QImage> pages;
+        for (const char* titul : {"0001", "0002", "0042", "", "0005", "0006"}) {
+            const zm::SheetGeometry g(30, 4);
+            QImage sheet = zm::test::printedSheet(30, 150);
+            if (*titul) zm::test::fillSheet(sheet, 150, g, titul, {}, zm::test::sampleKey(1), 3);
+            else sheet.fill(Qt::white);
+            pages << sheet;
+        }
+        pdf->_run(zm::test::pdfOf(pages), QStringLiteral("9-A sinf.pdf"));
+        if (stage == 2) QTest::qWait(1500);
+        else if (!QTest::qWaitFor([pdf] { return !pdf->busy(); }, 60000)) std::fprintf(stderr, "run did not end\n");
+        return;
+    }
     if (auto* live = qobject_cast<zm::LiveScanScreen*>(screen)) {
         if (stage == 2) {
             QList<int> key = zm::test::sampleKey(1);
@@ -326,7 +344,8 @@ int main(int argc, char** argv) {
         }
         checkShotActions(screen, cli.value("stage").toInt());
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        if (screenName != QLatin1String("live_scan")) QTest::qWait(400);
+        if (screenName != QLatin1String("live_scan") && screenName != QLatin1String("pdf_check"))
+            QTest::qWait(400);
         const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }

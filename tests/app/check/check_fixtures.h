@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPdfWriter>
 
 #include "app/topics/test_store.h"
 #include "tests/app/omr/sheet_simulation.h"
@@ -64,6 +65,23 @@ inline StoredTest sameSheetTest(const MatchSheetSpec& spec,
 inline QByteArray samePage(const MatchSheetSpec& spec, int page, const QList<int>& marks,
                            const QString& id = {}, unsigned seed = 5) {
     return encoded(filledMatchPage(spec, page, false, 150, {}, id, marks, seed), 90);
+}
+
+// Each picture on an A4 page of its own, inside the writer's margins.
+inline QByteArray pdfOf(const QList<QImage>& pages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(150);
+    QPainter p(&writer);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        p.drawImage(QRect(0, 0, p.device()->width(), p.device()->height()), pages[i]);
+    }
+    p.end();
+    return bytes;
 }
 
 // Removes the stored tests and every sheet picture.
