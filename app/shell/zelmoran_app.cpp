@@ -14,6 +14,7 @@
 #include "app/base/set_screens.h"
 #include "app/compose/compose_screen.h"
 #include "app/shell/home_menu.h"
+#include "app/check/check_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
@@ -36,6 +37,7 @@ namespace {
 void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
+    home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
 }
 
 // The screens that the base screens open for a set (a maker installed
