@@ -131,6 +131,7 @@ CheckScreen::CheckScreen(QWidget* parent) : QWidget(parent) {
     delete_->setIcon(zmIcon(QStringLiteral("delete"), Qt::white, 20));
     connect(delete_, &QPushButton::clicked, this, [this] { _deleteSelected(); });
     bottomRow->addWidget(delete_);
+    col->addWidget(bottom_);
 
     connect(&SyncService::instance(), &SyncService::statusChanged, this, [this] {
         if (isVisible()) _reload();

@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains|scan_result|live_scan|pdf_check]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains|scan_result|live_scan|pdf_check|check_home|check_test]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
@@ -21,7 +21,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <cstdio>
 
@@ -52,6 +54,8 @@
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/base/sample_base.h"
+#include "app/check/check_screen.h"
+#include "app/check/check_test_screen.h"
 #include "app/check/live_scan_screen.h"
 #include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
@@ -149,6 +153,28 @@ QWidget* checkShotScreen(const QString& name, int stage) {
         return new zm::LiveScanScreen(t.id, stage == 4 ? std::optional<QString>(QStringLiteral("0007"))
                                                        : std::nullopt);
     if (name == QLatin1String("pdf_check")) return new zm::PdfCheckScreen(t.id);
+    // check_home: --stage 1 no tests, 2 cards, 3 selection then the undo
+    // message; check_test: --stage 1 pending, 2 checked, 3 the group dialog.
+    if (name == QLatin1String("check_home") || name == QLatin1String("check_test")) {
+        if (name == QLatin1String("check_home") && stage == 1) {
+            zm::TestStore::save({});
+            return new zm::CheckScreen;
+        }
+        for (int i = 0; i < 12; ++i) {
+            zm::StoredResult r{QStringLiteral("%1").arg(i * 2 + 1, 4, 10, QChar(u'0')), 1, 18 + i, 30};
+            r.file = QStringLiteral("IMG_20%1.jpg").arg(i + 10);
+            r.checkedAt = zm::StoredTime::now();
+            if (i % 3) r.pupilId = QStringLiteral("%1").arg(i + 3, 4, 10, QChar(u'0'));
+            t.results.append(r);
+        }
+        zm::TestStore::put(t);
+        zm::StoredTest other = zm::test::sameSheetTest(zm::test::sampleMatchSpec(5, 4, 30));
+        other.name = QStringLiteral("Organik kimyo: spirtlar va ularning xossalari (10-sinf, 2-chorak)");
+        zm::TestStore::put(other);
+        writeSampleGroups(false);
+        if (name == QLatin1String("check_home")) return new zm::CheckScreen;
+        return new zm::CheckTestScreen(t.id);
+    }
     if (name != QLatin1String("scan_result")) return nullptr;
     QList<int> answers = zm::test::sampleKey(1);
     answers[3] = -1;
@@ -192,7 +218,19 @@ void checkShotActions(QWidget* screen, int stage) {
         if (stage == 3) live->_run({{QStringLiteral("x.jpg"), QByteArray("no picture")}});
         QTest::qWait(stage == 2 ? 10 : 300);
     }
-    if (stage == 3)
+    if (auto* home = qobject_cast<zm::CheckScreen*>(screen); home && stage == 3) {
+        if (auto* select = screen->findChild<QToolButton*>(QStringLiteral("check_select"))) select->click();
+        QTest::qWait(100);
+        zm::OverlayHost::of(screen)->showSnackBarAction(QStringLiteral("2 ta kartochka o'chirildi"),
+                                                        QStringLiteral("Qaytarish"), [](bool) {});
+    }
+    if (auto* results = qobject_cast<zm::CheckTestScreen*>(screen)) {
+        if (stage == 2)
+            if (auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("check_tabs"))) tabs->setCurrentIndex(1);
+        if (stage == 3) results->_bind();
+        QTest::qWait(300);
+    }
+    if (stage == 3 && qobject_cast<zm::ScanResultScreen*>(screen))
         if (auto* chips = screen->findChild<QPushButton*>(QStringLiteral("scan_chips_btn")))
             chips->click();
 }
