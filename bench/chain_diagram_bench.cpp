@@ -12,7 +12,7 @@
 #include "app/chain/chain_diagram.h"
 #include "app/chain/chain_estimate.h"
 #include "app/chain/sample_chains.h"
-#include "app/theme/app_fonts.h"
+#include "bench/qt_bench_main.h"
 
 using namespace zm;
 
@@ -64,11 +64,5 @@ BENCHMARK(BM_BuildAndLayout30)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    registerAppFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

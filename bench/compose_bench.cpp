@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "app/compose/compose_screen.h"
@@ -49,6 +50,44 @@ void BM_FieldKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FieldKeystroke)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A tap on the unknowns pill: the pill and nothing else changes.
+void BM_PillTap(benchmark::State& state) {
+    zm::ComposeScreen screen(cardsOf(int(state.range(0))));
+    screen.resize(1600, 900);
+    screen.show();
+    QApplication::processEvents();
+    QWidget* pill = screen.findChild<QWidget*>(QStringLiteral("unknowns_btn"));
+    const QPoint c = pill->rect().center();
+    for (auto _ : state) {
+        QMouseEvent down(QEvent::MouseButtonPress, c, pill->mapToGlobal(c), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pill, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, c, pill->mapToGlobal(c), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pill, &up);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PillTap)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A Hal token written into the current field (one set: the bare token).
+void BM_TokenInsertion(benchmark::State& state) {
+    zm::ComposeScreen screen(cardsOf(int(state.range(0))));
+    screen.resize(1600, 900);
+    screen.show();
+    screen.setSets({{QStringLiteral("Cl"), QStringLiteral("Br")}}, {});
+    QApplication::processEvents();
+    QLineEdit* edit = screen.leftFields()[0]->textEdit();
+    edit->setFocus();
+    int i = 0;
+    for (auto _ : state) {
+        if (++i % 20 == 0) edit->clear();
+        screen._insertToken(QStringLiteral("Hal"));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TokenInsertion)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeystroke(benchmark::State& state) {
     zm::ComposeScreen screen(cardsOf(200));

@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "app/account/groups/guruh_store.h"
+#include "bench/scratch_data_main.h"
 
 namespace {
 
@@ -62,11 +62,5 @@ BENCHMARK(BM_PlainParse)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm::bench::runWithScratchData(argc, argv);
 }

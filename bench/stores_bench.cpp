@@ -3,18 +3,15 @@
 // timed beside a plain parse and compact dump of the same file (the least
 // any store of this file must do), and a TopicStore load plus save of
 // topics holding 2,000 reactions.
-//
-// The data folder is a temporary folder of the run (APPDATA is set before
-// anything reads it), so the teacher's own files are never touched.
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "app/topics/test_store.h"
 #include "app/topics/topic_store.h"
 #include "app/utils/safe_file.h"
+#include "bench/scratch_data_main.h"
 #include "tests/app/reaction/value_generators.h"
 
 namespace {
@@ -127,11 +124,5 @@ BENCHMARK(BM_TopicStoreLoadSave)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm::bench::runWithScratchData(argc, argv);
 }

@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 #include <numbers>
 
 #include "app/structure/editor/canvas_painter.h"
+#include "app/structure/editor/compound_library_panel.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/structure_layout.h"
@@ -83,6 +85,75 @@ void BM_EditorHoverRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditorHoverRepaint)->Unit(benchmark::kMillisecond);
+
+// A 40-carbon zigzag chain with a methyl on every third carbon.
+Structure branchedChain() {
+    QList<Atom> atoms;
+    QList<Bond> bonds;
+    for (int i = 0; i < 30; ++i) atoms << Atom{i + 1, "C", i * 0.866, i % 2 ? -0.5 : 0.0};
+    for (int i = 1; i < 30; ++i) bonds << Bond{i, i + 1, 1};
+    qint64 id = 31;
+    for (int i = 2; i < 30 && id <= 40; i += 3, ++id) {
+        atoms << Atom{id, "C", i * 0.866, (i % 2 ? -0.5 : 0.0) + (i % 2 ? -1 : 1)};
+        bonds << Bond{i + 1, id, 1};
+    }
+    return Structure(atoms, bonds);
+}
+
+// The reference of the collapse move: a hover move and a canvas frame.
+void BM_HoverFrameOnChain(benchmark::State& state) {
+    EditorState st(std::make_shared<const Structure>(branchedChain()));
+    st.setCanvasSize(QSizeF(kCanvas));
+    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        st.move(st.toPx(QPointF((i++ % 20) * 0.5, 0.2)));
+        QPainter p(&image);
+        paintCanvas(p, CanvasScene::of(st, Qt::black, QColor(0x0E, 0x8F, 0x76), Qt::white),
+                    QSizeF(kCanvas));
+    }
+}
+BENCHMARK(BM_HoverFrameOnChain)->Unit(benchmark::kMicrosecond);
+
+// A pointer move of a collapse drag along the chain and its canvas frame.
+void BM_CollapseMoveOnChain(benchmark::State& state) {
+    EditorState st(std::make_shared<const Structure>(branchedChain()));
+    st.setCanvasSize(QSizeF(kCanvas));
+    st.setTool(EditorTool::collapse);
+    st.press(st.toPx(QPointF(0, 0)), Qt::LeftButton);
+    if (!st.collapse) {
+        state.SkipWithError("no chain");
+        return;
+    }
+    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    const QList<QPointF> pts = st.chainPts;
+    int i = 0;
+    for (auto _ : state) {
+        const double level = 0.5 + (i++ % 40) * 0.5;
+        const int k = std::min(int(level), int(pts.size()) - 2);
+        const QPointF at = pts[k] + (pts[k + 1] - pts[k]) * (level - k);
+        st.move(st.toPx(at + st.grab));
+        QPainter p(&image);
+        paintCanvas(p, CanvasScene::of(st, Qt::black, QColor(0x0E, 0x8F, 0x76), Qt::white),
+                    QSizeF(kCanvas));
+    }
+    state.counters["levels"] = double(pts.size());
+}
+BENCHMARK(BM_CollapseMoveOnChain)->Unit(benchmark::kMicrosecond);
+
+// One keystroke in the library's search field (budget 16 ms).
+void BM_LibraryKeystroke(benchmark::State& state) {
+    CompoundLibraryPanel panel([](const Structure&) {}, nullptr);
+    panel.resize(290, 800);
+    panel.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        panel.search()->setText(i++ % 2 ? QStringLiteral("ol") : QStringLiteral("o"));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LibraryKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,17 +3,14 @@
 // topics file of 500, timed beside loading the same two files (the pool
 // cannot be had for less); then the options of all 120 questions in all 50
 // variants, as a PDF of every variant asks for them.
-//
-// The data folder is a temporary folder of the run.
 
 #include <benchmark/benchmark.h>
-
-#include <QTemporaryDir>
 
 #include "app/base/base_store.h"
 #include "app/chain/genetic_tree.h"
 #include "app/topics/test_plan.h"
 #include "app/topics/topic_store.h"
+#include "bench/scratch_data_main.h"
 #include "tests/app/reaction/value_generators.h"
 
 namespace {
@@ -112,11 +109,5 @@ BENCHMARK(BM_OptionsOfAllVariants)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm::bench::runWithScratchData(argc, argv);
 }

@@ -36,6 +36,9 @@ void EngineView::setContent(QWidget* content) {
         content_->setGeometry(rect());
         content_->show();
         setFocusProxy(content_);
+        // The window is never made smaller than the content can be shown at.
+        setMinimumSize(content_->minimumSize());
+        if (QWidget* top = window(); top != this) top->setMinimumSize(minimumSize());
     }
     engine_->scheduleFrame();
 }

@@ -152,6 +152,7 @@ void Win32Window::AttachContent(QWidget* content) {
     childContent_ = content;
     if (!window_ || !content) return;
     content->setParent(window_);
+    window_->setMinimumSize(content->minimumSize());
     content->setGeometry(window_->rect());
     content->show();
     content->setFocus();

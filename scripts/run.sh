@@ -13,10 +13,16 @@ BUILD_DIR=${ZM_BUILD_DIR:-build}
 
 if [ -z "${ZM_LOGIN_URL:-}" ]; then
   scratch=$(mktemp -d)
+  # Users and sessions stay in the build folder, so that a teacher who signed
+  # in once is still signed in at the next start.
   "$BUILD_DIR/zm_test_server" --port "${ZM_TEST_SERVER_PORT:-0}" --port-file "$scratch/port" \
-    --log > "$scratch/server.log" 2>&1 &
+    --state "$BUILD_DIR/test_server_state.json" --links --log > "$scratch/server.log" 2>&1 &
   server=$!
-  trap 'kill "$server" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  # Every sign-in link the stand-in waits on is printed here too, for a
+  # desktop where no browser opens: open it, or fetch it (curl LINK).
+  tail -n +1 -F "$scratch/server.log" 2>/dev/null | grep --line-buffered "sign-in link" &
+  links=$!
+  trap 'kill "$server" "$links" 2>/dev/null || true; rm -rf "$scratch"' EXIT
   trap 'exit 130' INT TERM
   for _ in $(seq 100); do
     [ -s "$scratch/port" ] && break

@@ -263,7 +263,16 @@ void LoginScreen::restyle() {
     findChild<QLabel*>(QStringLiteral("login_line"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(soft));
     statusLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(soft));
-    loginButton_->setIcon(zmIcon(QStringLiteral("send"), p.isDark ? 0xFF05201A : 0xFFFFFFFF, 20));
+    // While signing in the button is disabled: its icon then takes the
+    // disabled label's colour, which shows on the disabled fill in both looks.
+    QIcon send;
+    send.addPixmap(zmIcon(QStringLiteral("send"), p.isDark ? 0xFF05201A : 0xFFFFFFFF, 20)
+                       .pixmap(20, 20, QIcon::Normal),
+                   QIcon::Normal);
+    send.addPixmap(
+        zmIcon(QStringLiteral("send"), withOpacity(p.ink, 0.38), 20).pixmap(20, 20, QIcon::Normal),
+        QIcon::Disabled);
+    loginButton_->setIcon(send);
 }
 
 void LoginScreen::setMessage(std::optional<QString> message) {

@@ -104,11 +104,13 @@ void BaseScreen::showNotice() {
 QWidget* BaseScreen::buildTile(int index, QWidget* parent) {
     auto* card = new ZmCard(parent);
     card->setObjectName(QStringLiteral("set_tile_%1").arg(index));
-    card->setPadding(QMargins(16, 14, 8, 6));
+    // The inner margin is kept by the content itself, so that the badge's
+    // shadow, which reaches past the badge, is not cut at the margin.
+    card->setPadding(QMargins(0, 0, 0, 0));
     card->setRadius(18);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(16, 14, 8, 6);
     column->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
@@ -118,6 +120,8 @@ QWidget* BaseScreen::buildTile(int index, QWidget* parent) {
     name->setObjectName(QStringLiteral("set_name"));
     name->setTextFont(textStyle(TextRole::TitleMedium, 17));
     name->setMaxLines(2);
+    name->setNameBreaks(true);
+    name->setPlaceholder(kUnnamedSet);
     top->addWidget(name, 1, Qt::AlignTop);
     column->addLayout(top, 1);
 

@@ -17,6 +17,10 @@
 
 namespace zm {
 
+// Shown in place of a set's name where the name is empty; the stored name
+// stays as it is.
+inline const QString kUnnamedSet = QStringLiteral("Nomsiz to'plam");
+
 struct SavedSet {
     QString name;
     QList<ReactionPtr> items;

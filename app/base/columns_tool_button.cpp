@@ -18,12 +18,64 @@
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/anchored_popup.h"
 #include "app/ui/zm_layer_effect.h"
 #include "app/widgets/themed_icon.h"
 
 namespace zm {
 
 namespace {
+
+// The page section's arrow: one "expand more" icon that turns half a turn
+// when the section opens and back when it closes (150 ms).
+void paintArrow(QPushButton* button, double degrees) {
+    const QIcon base =
+        zmIcon(QStringLiteral("expand_more"), QColor::fromRgba(ZmContext::zm(button).inkSoft), 20);
+    const qreal dpr = button->devicePixelRatioF();
+    QPixmap turned(QSize(20, 20) * dpr);
+    turned.setDevicePixelRatio(dpr);
+    turned.fill(Qt::transparent);
+    QPainter p(&turned);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(10, 10);
+    p.rotate(degrees);
+    p.translate(-10, -10);
+    base.paint(&p, QRect(0, 0, 20, 20));
+    p.end();
+    button->setIcon(QIcon(turned));
+    button->setIconSize(QSize(20, 20));
+}
+
+void turnArrow(QPushButton* button, bool open) {
+    auto* turn = button->findChild<QVariantAnimation*>(QStringLiteral("arrow_turn"));
+    if (!turn) {
+        turn = new QVariantAnimation(button);
+        turn->setObjectName(QStringLiteral("arrow_turn"));
+        turn->setEasingCurve(QEasingCurve::OutCubic);
+        turn->setProperty("degrees", 0.0);
+        QObject::connect(turn, &QVariantAnimation::valueChanged, button,
+                         [button, turn](const QVariant& v) {
+                             turn->setProperty("degrees", v.toDouble());
+                             paintArrow(button, v.toDouble());
+                         });
+        QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, button, [button, turn] {
+            paintArrow(button, turn->property("degrees").toDouble());
+        });
+    }
+    const double from = turn->property("degrees").toDouble();
+    const double to = open ? 180.0 : 0.0;
+    turn->stop();
+    const int ms = ZmMotion::d(150);
+    if (ms == 0 || from == to) {
+        turn->setProperty("degrees", to);
+        paintArrow(button, to);
+        return;
+    }
+    turn->setStartValue(from);
+    turn->setEndValue(to);
+    turn->setDuration(ms);
+    turn->start();
+}
 
 QColor accent(double opacity = 1.0) {
     return withOpacity(ColumnsToolButton::kAccent, opacity);
@@ -107,44 +159,6 @@ private:
 };
 
 // The menu over a faint barrier; a tap on the barrier closes it.
-class MenuLayer : public QWidget {
-public:
-    MenuLayer(ColumnsMenu* menu, QRect anchor, QWidget* parent)
-        : QWidget(parent), menu_(menu), anchor_(anchor) {
-        setObjectName(QStringLiteral("columns_layer"));
-        menu_->setParent(this);
-    }
-    void place() {
-        const int x = std::clamp(anchor_.left(), 8, std::max(8, width() - 330));
-        menu_->setMaximumHeight(std::max(120, height() - 140));
-        menu_->adjustSize();
-        menu_->move(x, anchor_.bottom() + 1 + 6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, int(0.12 * 255)));
-    }
-    void resizeEvent(QResizeEvent*) override { place(); }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (!menu_->geometry().contains(e->position().toPoint())) close();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape) close();
-    }
-
-private:
-    void close() {
-        if (auto* host = OverlayHost::of(this))
-            host->remove(this);
-        else
-            deleteLater();
-    }
-    ColumnsMenu* menu_;
-    QRect anchor_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -234,29 +248,7 @@ void ColumnsToolButton::openMenu() {
     auto* menu = new ColumnsMenu(plan_, pages_, [self](const ColumnPlan& plan) {
         if (self && self->onChanged_) self->onChanged_(plan);
     });
-    const QRect anchor(mapTo(window(), QPoint(0, 0)), size());
-    const QPoint inHost = host->mapFrom(window(), anchor.topLeft());
-    auto* layer = new MenuLayer(menu, QRect(inHost, size()), host);
-    host->show(layer);
-    layer->place();
-    layer->setFocus();
-    // Fades in while sliding down from 3 % of its height above its place.
-    const int d = ZmMotion::d(220);
-    auto* effect = ZmLayerEffect::of(menu);
-    if (d <= 0) return;
-    effect->setEntrance(0, QPointF(0, -0.03 * menu->height()));
-    auto* anim = new QVariantAnimation(menu);
-    anim->setDuration(d);
-    anim->setStartValue(0.0);
-    anim->setEndValue(1.0);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, menu, [menu](const QVariant& v) {
-        const double t = v.toDouble();
-        const double fade = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
-        const double slide = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-        ZmLayerEffect::of(menu)->setEntrance(fade,
-                                             QPointF(0, -0.03 * menu->height() * (1 - slide)));
-    });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    AnchoredPopup::show(this, menu, QStringLiteral("columns_layer"));
 }
 
 // ---------------------------------------------------------------------------
@@ -412,8 +404,7 @@ void ColumnsMenu::refresh() {
                          ? QStringLiteral("Qaysi betlarga? · hamma betlar")
                          : QStringLiteral("Qaysi betlarga? · ") +
                                QString::number(selected_.size()) + QStringLiteral(" ta bet"));
-    setThemedIcon(toggle_, open_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                  20, inkSoftColour());
+    turnArrow(toggle_, open_);
     section_->setVisible(open_);
     allPages_->setProperty("checked", selected_.empty());
     setThemedIcon(

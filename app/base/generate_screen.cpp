@@ -171,6 +171,8 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     header_->setObjectName(QStringLiteral("set_header"));
     header_->setTextFont(textStyle(TextRole::TitleLarge));
     header_->setMaxLines(1);
+    header_->setNameBreaks(true);
+    header_->setPlaceholder(kUnnamedSet);
     head->addWidget(header_, 1, Qt::AlignVCenter);
     toggleText_ = new QPushButton(right_);
     toggleText_->setObjectName(QStringLiteral("toggle_all"));
@@ -424,6 +426,8 @@ QWidget* GenerateScreen::buildSetCard(int index, QWidget* parent) {
     name->setObjectName(QStringLiteral("set_name"));
     name->setTextFont(baseFont(15, 600));
     name->setMaxLines(2);
+    name->setNameBreaks(true);
+    name->setPlaceholder(kUnnamedSet);
     auto* sub = new MarkedText(content);
     sub->setObjectName(QStringLiteral("set_subtitle"));
     sub->setTextFont(baseFont(13));

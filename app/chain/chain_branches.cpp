@@ -20,6 +20,19 @@ double normAngle(double radians) {
     return std::round(x / kAngleStep) * kAngleStep;  // std::round: half away from zero
 }
 
+QPointF sidePivot(int side) {
+    switch (side) {
+        case 1:
+            return {1, 0.5};
+        case 2:
+            return {0.5, 1};
+        case 3:
+            return {0.5, 0};
+        default:
+            return {0, 0.5};
+    }
+}
+
 AngleGeom angleBranchGeom(QSizeF size, QPointF pivot, double angle) {
     const double w = size.width(), h = size.height();
     const QPointF P(pivot.x() * w, pivot.y() * h);
@@ -271,7 +284,9 @@ bool Upright::flipFor(double cosine, bool wasFlipped) {
 
 LaidOutPtr Upright::computeLayout(const ChainConstraints& c) const {
     auto r = makeResult(this, ChainKind::Plain);
-    const LaidOutPtr child = child_->layout(c);
+    ChainConstraints inner = c;
+    inner.extraLeft = inner.extraRight = 0;
+    const LaidOutPtr child = child_->layout(inner);
     r->size = child->size;
     r->children.push_back({child, QTransform()});
     return r;

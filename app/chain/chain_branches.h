@@ -16,6 +16,10 @@ namespace zm {
 // from zero) to whole steps of 10°.
 double normAngle(double radians);
 
+// The pivot of a branch leaving on a side, as fractions of its box: the
+// middle of the edge that faces the node (0 right, 1 left, 2 up, 3 down).
+QPointF sidePivot(int side);
+
 struct AngleGeom {
     QSizeF box;
     QPointF pivotInBox;

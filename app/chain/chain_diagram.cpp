@@ -5,6 +5,7 @@
 
 #include "app/chain/chain_measures.h"
 #include "app/chain/chain_painters.h"
+#include "app/chain/link_painter.h"
 #include "app/reaction/rich_text.h"
 #include "app/structure/structure_painter.h"
 
@@ -128,19 +129,6 @@ private:
     double raise_;
 };
 
-QPointF pivotOfSide(int side) {
-    switch (side) {
-        case 1:
-            return {1, 0.5};
-        case 2:
-            return {0.5, 1};
-        case 3:
-            return {0.5, 0};
-        default:
-            return {0, 0.5};
-    }
-}
-
 ChainElementPtr empty() {
     return std::make_shared<ChainFixedBox>(QSizeF(0, 0));
 }
@@ -229,7 +217,7 @@ private:
     ChainElementPtr branch(const GEdge& e, int side, ChainElementPtr child) {
         const double a = normAngle(e.angle);
         if (a != 0 || side == 2 || side == 3)
-            return std::make_shared<AngleBranch>(a, pivotOfSide(side), false, std::move(child));
+            return std::make_shared<AngleBranch>(a, sidePivot(side), false, std::move(child));
         return child;
     }
 
@@ -436,7 +424,8 @@ ChainDiagram::ChainDiagram(GeneticTreePtr chain, double fontPx, QColor color,
     if (hasLinks_) {
         const ChainIndex& index = builder.index();
         for (size_t e = 0; e < index.edges.size(); ++e)
-            edgeInfo_.insert(int(e), EdgeInfo{index.edgeFrom[e], index.edges[e]->dir});
+            edgeInfo_.insert(int(e), LinkEdgeInfo{index.edgeFrom[e], index.edges[e]->dir});
+        if (state_->planCache.size() > 6) state_->planCache.clear();
         const double m = linkMargin(fontPx_);
         root_ = std::make_shared<ChainPadding>(m, m, m, m, root_);
     }
@@ -449,6 +438,117 @@ void ChainDiagram::paint(QPainter& painter, QPointF topLeft) const {
     painter.save();
     painter.translate(topLeft);
     paintChain(painter, *laid_);
+    if (hasLinks_) paintLinks(painter);
+    painter.restore();
+}
+
+namespace {
+
+// Numbers in the plan key: whole pixels, and the font size with at least one
+// digit after the point (21.0).
+QString keyNumber(double v) {
+    return QString::number(std::llround(v));
+}
+
+QString keyFont(double f) {
+    QString s = QString::number(f, 'g', 15);
+    if (!s.contains(u'.') && !s.contains(u'e')) s += QStringLiteral(".0");
+    return s;
+}
+
+QString itemsKey(const GItems& items) {
+    QString out;
+    for (const GItemPtr& item : items)
+        out += item->text + u'\x1f' + (item->unknown ? u'1' : u'0') + item->letter + u'\x1e';
+    return out;
+}
+
+// The links as stored, so that a changed link never paints an old plan.
+QString linksKey(const QList<GLinkPtr>& links) {
+    QString out;
+    for (const GLinkPtr& l : links) {
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
+                   .arg(l->aNode)
+                   .arg(l->aSub)
+                   .arg(l->bNode)
+                   .arg(l->bSub)
+                   .arg(l->style)
+                   .arg(l->sideA)
+                   .arg(l->sideB)
+                   .arg(l->bend ? QString::number(*l->bend, 'g', 10) : QStringLiteral("-"))
+                   .arg(l->rev ? 1 : 0);
+        out += u'[' + itemsKey(l->top) + u'|' + itemsKey(l->bottom) + u']';
+    }
+    return out;
+}
+
+}  // namespace
+
+QString ChainDiagram::planKey() const {
+    indexBoxes();
+    const double m = linkMargin(fontPx_);
+    const QSizeF inner = size() - QSizeF(2 * m, 2 * m);
+    auto boxKey = [&](const QRectF& r) {
+        return keyNumber(r.left() - m) + u',' + keyNumber(r.top() - m) + u',' +
+               keyNumber(r.right() - m) + u',' + keyNumber(r.bottom() - m) + u';';
+    };
+    QString key = keyNumber(inner.width()) + u'x' + keyNumber(inner.height()) + u'|' +
+                  keyFont(fontPx_) + u'|';
+    QList<QPair<int, int>> subs = substanceBoxes_.keys();
+    std::sort(subs.begin(), subs.end());
+    int node = -1, expected = 0;
+    for (const auto& [n, s] : subs) {
+        if (n != node) {
+            node = n;
+            expected = 0;
+            key += QString::number(n) + u':';
+        }
+        if (s != expected++) return {};
+        key += boxKey(substanceBoxes_.value({n, s}));
+    }
+    QList<int> edges = arrowBoxes_.keys();
+    std::sort(edges.begin(), edges.end());
+    for (int e : edges) key += u'e' + QString::number(e) + u':' + boxKey(arrowBoxes_.value(e));
+    return key + u'|' + linksKey(chain_->links);
+}
+
+void ChainDiagram::paintLinks(QPainter& painter) const {
+    const QString key = planKey();
+    if (key.isEmpty()) return;
+    const double m = linkMargin(fontPx_);
+    auto it = state_->planCache.constFind(key);
+    if (it == state_->planCache.constEnd()) {
+        // Boxes relative to the drawn chain, inside the margin.
+        QHash<int, QList<QRectF>> subs;
+        QList<QPair<int, int>> keys = substanceBoxes_.keys();
+        std::sort(keys.begin(), keys.end());
+        for (const auto& k : keys)
+            subs[k.first].append(substanceBoxes_.value(k).translated(-m, -m));
+        QHash<int, QRectF> edges;
+        for (auto e = arrowBoxes_.constBegin(); e != arrowBoxes_.constEnd(); ++e)
+            edges.insert(e.key(), e.value().translated(-m, -m));
+        const QSizeF inner = size() - QSizeF(2 * m, 2 * m);
+        const QRectF bounds(-m, -m, inner.width() + 2 * m, inner.height() + 2 * m);
+        ++state_->plansMade;
+        it = state_->planCache.insert(key, planChainLinks(edgeInfo_, edges, family_, color_,
+                                                          chain_->links, subs, fontPx_, bounds));
+    }
+    const LinkPlan& plan = *it;
+    TextStyle labelStyle = chain::textStyle(family_, 0.72 * fontPx_);
+    labelStyle.italic = true;
+    labelStyle.lineHeight = 1.1;
+    labelStyle.color = color_;  // the current ink, whatever the plan was made in
+    painter.save();
+    painter.translate(m, m);
+    const size_t n = std::min(plan.size(), size_t(chain_->links.size()));
+    for (size_t i = 0; i < n; ++i) {
+        if (!plan[i]) continue;
+        const PlannedLink& link = *plan[i];
+        paintLink(painter, link.points, color_, link.style, std::max(0.09 * fontPx_, 1.0), 1,
+                  0.5 * fontPx_, chain_->links[qsizetype(i)]->rev);
+        for (const PlannedLabel& label : link.labels)
+            MarkedPaint(label.text, labelStyle).paint(painter, label.topLeft);
+    }
     painter.restore();
 }
 

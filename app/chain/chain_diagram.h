@@ -19,6 +19,7 @@
 #include "app/chain/chain_branches.h"
 #include "app/chain/chain_layout.h"
 #include "app/chain/genetic_tree.h"
+#include "app/chain/link_planner.h"
 #include "app/reaction/text_span.h"
 
 class QPainter;
@@ -26,10 +27,15 @@ class QPainter;
 namespace zm {
 
 // What outlives one build of a diagram: the flip flags of its upright boxes
-// (the editor rebuilds mid-drag and the hysteresis must hold).
+// (the editor rebuilds mid-drag and the hysteresis must hold) and the plans of
+// its cross-links by the geometry and links they were made for, so that
+// repaints of an unchanged drawing plan nothing.
 class ChainDiagramState {
 public:
     std::shared_ptr<UprightFlips> flips = std::make_shared<UprightFlips>();
+    QHash<QString, LinkPlan> planCache;
+    // How many plans were made, for tests.
+    int plansMade = 0;
 };
 
 // The rich text of a chain text whose carbon marks become small "(uglerod)"
@@ -57,17 +63,17 @@ public:
     std::optional<QRectF> substanceBox(int node, int sub) const;
     std::optional<QRectF> arrowBox(int edge) const;
     // Per edge index, the node it leaves and its direction.
-    struct EdgeInfo {
-        int node = 0;
-        int dir = 0;
-    };
-    const QHash<int, EdgeInfo>& edgeInfo() const { return edgeInfo_; }
+    const QHash<int, LinkEdgeInfo>& edgeInfo() const { return edgeInfo_; }
+    // The cache key of the links' plan for the current boxes and links; empty
+    // while a node's substance boxes are incomplete (nothing is drawn then).
+    QString planKey() const;
 
     const ChainElementPtr& root() const { return root_; }
     const LaidOut& laidOut() const { return *laid_; }
 
 private:
     void indexBoxes() const;
+    void paintLinks(QPainter& painter) const;
 
     GeneticTreePtr chain_;
     double fontPx_;
@@ -77,7 +83,7 @@ private:
     bool hasLinks_ = false;
     ChainElementPtr root_;
     LaidOutPtr laid_;
-    QHash<int, EdgeInfo> edgeInfo_;
+    QHash<int, LinkEdgeInfo> edgeInfo_;
     mutable bool indexed_ = false;
     mutable QHash<QPair<int, int>, QRectF> substanceBoxes_;
     mutable QHash<int, QRectF> arrowBoxes_;

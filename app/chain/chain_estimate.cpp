@@ -11,19 +11,6 @@ namespace zm {
 
 namespace {
 
-QPointF pivotOfDir(int dir) {
-    switch (dir) {
-        case 1:
-            return {1, 0.5};
-        case 2:
-            return {0.5, 1};
-        case 3:
-            return {0.5, 0};
-        default:
-            return {0, 0.5};
-    }
-}
-
 double finiteOr0(double v) {
     return std::isfinite(v) ? v : 0;
 }
@@ -73,7 +60,7 @@ QSizeF ChainEstimator::branch(int edge, int dir) const {
                                  : QSizeF(a.width() + c.width(), std::max(a.height(), c.height()));
     const double angle = finiteOr0(index_.edges[size_t(edge)]->angle);
     if (angle == 0) return size;
-    return angleBranchGeom(size, pivotOfDir(dir), angle).box;
+    return angleBranchGeom(size, sidePivot(dir), angle).box;
 }
 
 std::pair<QSizeF, double> ChainEstimator::branchP(int edge, int dir) const {
@@ -82,7 +69,7 @@ std::pair<QSizeF, double> ChainEstimator::branchP(int edge, int dir) const {
     const QSizeF size(std::max(a.width(), c.height()), c.width() + a.height());
     const double angle = finiteOr0(index_.edges[size_t(edge)]->angle);
     if (angle == 0) return {size, size.width() / 2};
-    const AngleGeom g = angleBranchGeom(size, pivotOfDir(dir), angle);
+    const AngleGeom g = angleBranchGeom(size, sidePivot(dir), angle);
     return {g.box, g.pivotInBox.x()};
 }
 

@@ -60,6 +60,8 @@ LaidOutPtr ChainElement::layout(const ChainConstraints& constraints) const {
         if (c == constraints) return result;
     ++layoutCount;
     LaidOutPtr result = computeLayout(constraints);
+    // Most elements are laid out once or twice (a row's second pass).
+    if (memo_.empty()) memo_.reserve(2);
     memo_.emplace_back(constraints, result);
     return result;
 }
@@ -118,7 +120,8 @@ ChainPadding::ChainPadding(double left, double top, double right, double bottom,
 
 LaidOutPtr ChainPadding::computeLayout(const ChainConstraints& c) const {
     auto r = makeResult(this, ChainKind::Plain);
-    ChainConstraints inner = c.loosened();
+    // Extra length is for rows and turned branches; a padded box takes none.
+    ChainConstraints inner = ChainConstraints::loose();
     inner.maxW = std::max(0.0, c.maxW - l_ - r_);
     inner.maxH = std::max(0.0, c.maxH - t_ - b_);
     LaidOutPtr child = child_->layout(inner);
@@ -222,7 +225,7 @@ ChainArrow::ChainArrow(bool headLeft, ChainElementPtr child)
 
 LaidOutPtr ChainArrow::computeLayout(const ChainConstraints& c) const {
     auto r = makeResult(this, ChainKind::Arrow);
-    LaidOutPtr child = child_->layout(c.loosened());
+    LaidOutPtr child = child_->layout(ChainConstraints::loose(c.maxW, c.maxH));
     r->size = c.constrain(child->size);
     r->headLeft = headLeft_;
     r->children.push_back({child, QTransform()});
@@ -233,7 +236,7 @@ ChainFree::ChainFree(ChainElementPtr child) : child_(std::move(child)) {}
 
 LaidOutPtr ChainFree::computeLayout(const ChainConstraints& c) const {
     auto r = makeResult(this, ChainKind::Free);
-    LaidOutPtr child = child_->layout(c.loosened());
+    LaidOutPtr child = child_->layout(ChainConstraints::loose(c.maxW, c.maxH));
     r->size = c.constrain(child->size);
     r->children.push_back({child, QTransform()});
     return r;

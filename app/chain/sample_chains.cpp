@@ -161,9 +161,34 @@ QList<NamedChain> galleryChains() {
         QList<GLinkPtr> links;
         links.append(makeLink(
             GLink{.aNode = 0, .bNode = 3, .style = 1, .top = items({"bir necha bosqich"})}));
-        links.append(makeLink(GLink{.aNode = 4, .bNode = 2, .style = 4, .top = items({"?"})}));
+        links.append(makeLink(GLink{.aNode = 4, .bNode = 3, .style = 4, .top = items({"?"})}));
         links.append(makeLink(GLink{.aNode = 1, .bNode = 3, .style = 3, .sideA = 3, .sideB = 3}));
         list.append({"links", tree(root, links)});
+    }
+    // Links about a fork: straight and rounded, with labels above and below.
+    {
+        GNode n;
+        n.subs = {sub("Al")};
+        n.forkTop = items({"O₂"});
+        n.out = {edge(node({"Al₂O₃"}, {edge(node({"AlCl₃"}), 0, {"HCl"})}), 0, {"t°"}),
+                 edge(node({"Al(OH)₃"}), 0, {"H₂O"}), edge(node({"NaAlO₂"}), 3, {"NaOH"})};
+        QList<GLinkPtr> links;
+        links.append(makeLink(GLink{.aNode = 1,
+                                    .bNode = 3,
+                                    .style = 0,
+                                    .sideA = 3,
+                                    .sideB = 2,
+                                    .top = items({"qizdirish"})}));
+        links.append(makeLink(GLink{.aNode = 2,
+                                    .bNode = 4,
+                                    .style = 2,
+                                    .sideA = 0,
+                                    .sideB = 0,
+                                    .top = items({"NaOH"}),
+                                    .bottom = items({"eritma"})}));
+        links.append(makeLink(
+            GLink{.aNode = 4, .bNode = 0, .style = 1, .sideA = 1, .sideB = 3, .rev = true}));
+        list.append({"links-fork", tree(makeNode(std::move(n)), links)});
     }
     return list;
 }

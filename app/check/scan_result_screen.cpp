@@ -6,6 +6,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -320,22 +321,33 @@ void ScanResultScreen::rebuild() {
 }
 
 void ScanResultScreen::openChips() {
-    const ScanView& v = views_[i_];
+    const ScanView v = views_[i_];
     if (!v.key) return;
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(10);
-    auto* head =
-        new QLabel(QStringLiteral("Javoblar: %1 / %2 to'g'ri").arg(v.correct).arg(v.total));
-    head->setObjectName(QStringLiteral("scan_chips_title"));
-    head->setTextFormat(Qt::PlainText);
-    head->setFont(baseFont(16, 700));
-    col->addWidget(head);
-    col->addWidget(new ScanAnswerChips(v.answers, *v.key, v.wrong,
-                                       withOpacity(ZmContext::zm(this).ink, 0.54)));
-    col->addStretch();
-    showBottomSheet(this, content, QStringLiteral("scan_chips_sheet"));
+    const QColor muted = withOpacity(ZmContext::zm(this).ink, 0.54);
+    auto builder = [v, muted](AppDialog*) -> QWidget* {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("scan_chips_sheet"));
+        auto* col = new QVBoxLayout(content);
+        col->setContentsMargins(16, 16, 16, 16);
+        col->setSpacing(10);
+        auto* head =
+            new QLabel(QStringLiteral("Javoblar: %1 / %2 to'g'ri").arg(v.correct).arg(v.total));
+        head->setObjectName(QStringLiteral("scan_chips_title"));
+        head->setTextFormat(Qt::PlainText);
+        head->setFont(baseFont(16, 700));
+        col->addWidget(head);
+        col->addWidget(new ScanAnswerChips(v.answers, *v.key, v.wrong, muted));
+        col->addStretch();
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->setWidget(content);
+        return scroll;
+    };
+    showBottomSheet(builder, this, 0.5);
 }
 
 }  // namespace zm

@@ -1,5 +1,7 @@
 #include "app/compose/compose_screen.h"
 
+#include "app/compose/element_picker.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -162,6 +164,13 @@ ComposeScreen::StructureEditor& ComposeScreen::structureEditor() {
     return editor;
 }
 
+ComposeScreen::ElementPicker& ComposeScreen::elementPicker() {
+    static ElementPicker picker = [](QWidget* context, QString kind, QStringList initial) {
+        return pickElements(context, std::move(kind), std::move(initial));
+    };
+    return picker;
+}
+
 ComposeScreen::ComposeScreen(std::optional<SavedSet> set, TopicSave onTopicSave,
                              std::optional<int> openIndex, QWidget* parent)
     : QWidget(parent), onTopicSave_(std::move(onTopicSave)), openIndex_(openIndex) {
@@ -294,6 +303,7 @@ ComposeScreen::ComposeScreen(std::optional<SavedSet> set, TopicSave onTopicSave,
     }
     replaceFields({}, {});
     buildActions();
+    buildPills();
     refreshArrow();
     syncCards();
     layoutBody();
@@ -317,7 +327,8 @@ QWidget* ComposeScreen::buildEditor() {
     pills_ = new QWidget(editor);
     pills_->setObjectName(QStringLiteral("compose_pills"));
     pills_->setFocusPolicy(Qt::NoFocus);
-    new FlowLayout(pills_, 10, 8);
+    pillsFlow_ = new FlowLayout(pills_, 10, 8);
+    pillsFlow_->setCentred(true);
     col->addWidget(pills_);
     col->addSpacing(22);
     equationBox_ = new EquationBox(editor);
@@ -469,6 +480,12 @@ void ComposeScreen::loadReaction(const Reaction& r) {
 
 void ComposeScreen::setN(int n) {
     n_ = std::clamp(n, 1, kMaxUnknowns);
+    refreshPills();
+}
+
+void ComposeScreen::setVideo(const QString& yt) {
+    yt_ = yt;
+    refreshPills();
 }
 
 void ComposeScreen::setConditions(const QString& c, const QString& tp, const QStringList& m,
@@ -483,6 +500,7 @@ void ComposeScreen::setConditions(const QString& c, const QString& tp, const QSt
 void ComposeScreen::setSets(QList<QStringList> hs, QList<QStringList> ms) {
     hs_ = std::move(hs);
     ms_ = std::move(ms);
+    refreshPills();
 }
 
 void ComposeScreen::refreshReady() {
@@ -500,6 +518,7 @@ void ComposeScreen::refreshArrow() {
     r.tp = tp_;
     r.m = m_;
     arrow_->setArrow(r.arrowLabel(), rv_);
+    refreshPills();
 }
 
 // --- the keep-coefficient pulse -----------------------------------------------
@@ -794,6 +813,7 @@ QCoro::Task<> ComposeScreen::_editStructure(SubstanceField* field) {
             text.replace(bare, kind + QStringLiteral("¹"));
             s->textEdit()->setText(text);
             s->textEdit()->deselect();
+            s->setCaretValid(false);
             if (s->structure())
                 s->setStructure(
                     std::make_shared<const Structure>(numberPlaceholder(*s->structure(), kind)));
@@ -801,6 +821,7 @@ QCoro::Task<> ComposeScreen::_editStructure(SubstanceField* field) {
     }
     hs_ = ph->hal;
     ms_ = ph->me;
+    refreshPills();
     if (result->isEmpty()) {
         // The drawing was removed: a plain input that keeps the digits.
         f->setGrossText(QString());

@@ -40,6 +40,7 @@ class ArrowView;
 class ComposeCardView;
 class FlowLayout;
 class MarkedText;
+class PillButton;
 class ReadyButton;
 class SearchCounter;
 class SubstanceField;
@@ -57,6 +58,12 @@ public:
         QWidget*, StructurePtr, std::shared_ptr<PhSets>)>;
     // The editor every compose screen opens; tests put a fake here.
     static StructureEditor& structureEditor();
+    // Chooses the elements of a Hal/Me set (kind, the set so far); nothing
+    // when cancelled. The structure editor's element picker; tests put a
+    // fake here.
+    using ElementPicker =
+        std::function<QCoro::Task<std::optional<QStringList>>(QWidget*, QString, QStringList)>;
+    static ElementPicker& elementPicker();
 
     explicit ComposeScreen(std::optional<SavedSet> set = std::nullopt, TopicSave onTopicSave = {},
                            std::optional<int> openIndex = std::nullopt, QWidget* parent = nullptr);
@@ -79,7 +86,22 @@ public:
     bool superscript() const { return sup_; }
     void setSuperscript(bool on) { sup_ = on; }
     void setConditions(const QString& c, const QString& tp, const QStringList& m, bool rv);
-    void setVideo(const QString& yt) { yt_ = yt; }
+    void setVideo(const QString& yt);
+    const QString& catalyst() const { return c_; }
+    const QString& temperature() const { return tp_; }
+    const QStringList& marks() const { return m_; }
+    const QString& video() const { return yt_; }
+    bool reversible() const { return rv_; }
+
+    // The condition pills and their dialogs.
+    QCoro::Task<> _editYoutube();
+    QCoro::Task<> _editTemp();
+    QCoro::Task<> _editCatalyst();
+    QCoro::Task<> _editMarks();
+    // The Hal/Me pills: a tap, a token into the current field, a set chosen.
+    void _phTap(const QString& kind);
+    void _insertToken(const QString& token);
+    QCoro::Task<> _phDialog(QString kind, std::optional<int> edit = std::nullopt);
     const QList<QStringList>& halSets() const { return hs_; }
     const QList<QStringList>& meSets() const { return ms_; }
     void setSets(QList<QStringList> hs, QList<QStringList> ms);
@@ -140,6 +162,9 @@ protected:
 
 private:
     QWidget* buildEditor();
+    void buildPills();
+    void refreshPills();
+    void refreshChips(const QString& kind);
     void buildActions();
     SubstanceField* newField(const SubFields& values);
     void replaceFields(const QList<SubFields>& left, const QList<SubFields>& right);
@@ -200,6 +225,11 @@ private:
     QWidget* body_ = nullptr;
     QWidget* editor_ = nullptr;
     QWidget* pills_ = nullptr;
+    FlowLayout* pillsFlow_ = nullptr;
+    QHash<QString, PillButton*>
+        pillOf_;  // by role: "sup", "Hal", "Me", "n", "rv", "c", "tp", "m", "yt"
+    QHash<QString, QWidget*> chipsOf_;  // "Hal", "Me"
+    QPointer<QWidget> phMenu_;
     QWidget* equationBox_ = nullptr;
     FlowLayout* row_ = nullptr;
     QWidget* addLeft_ = nullptr;

@@ -511,7 +511,10 @@ bool SubstanceField::eventFilter(QObject* watched, QEvent* event) {
                 focusT_ = focused ? 1 : 0;
                 update();
             }
-            if (event->type() == QEvent::FocusIn) emit activated();
+            if (event->type() == QEvent::FocusIn) {
+                if (watched == text_) caretValid_ = true;
+                emit activated();
+            }
             break;
         }
         default:

@@ -94,6 +94,10 @@ public:
     void setPlacement(bool first, bool removable);
     // The pulse of the keep-coefficient badge (shown only while it is off).
     void setGlow(bool on);
+    // Whether the text input's caret marks a place the teacher chose: not
+    // before the field was first focused, nor after its text was renumbered.
+    bool caretValid() const { return caretValid_; }
+    void setCaretValid(bool valid) { caretValid_ = valid; }
 
     SubBadge* coefBadge() const { return coef_; }
     SubBadge* lockBadge() const { return lock_; }
@@ -146,6 +150,7 @@ private:
     bool first_ = true;
     bool removable_ = false;
     bool glowWanted_ = false;
+    bool caretValid_ = false;
     double focusT_ = 0;
     QVariantAnimation focusAnim_;
 };

@@ -7,9 +7,9 @@
 #include "app/chain/genetic_tree.h"
 #include "app/reaction/reaction_arrow.h"
 #include "app/reaction/reaction_placeholders.h"
+#include "app/reaction/youtube_link.h"
 #include "app/structure/structure_layout.h"
 #include "app/structure/structure_painter.h"
-#include "app/reaction/youtube_link.h"
 
 namespace zm {
 
@@ -49,6 +49,24 @@ TextSpan chainSpan(const GeneticTree& chain, const TextStyle& style, const QStri
 
 }  // namespace
 
+double inlineScreenLabelFont(const StructureLayout& layout, double unit) {
+    return paint_detail::fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+}
+
+double inlineScreenUnit(const StructureLayout& layout, double fontSize) {
+    const double readable = readableLabelFont(fontSize);
+    double unit = 1.35 * fontSize;
+    bool labelled = false;
+    for (const DAtom& a : layout.atoms) labelled = labelled || a.label.has_value();
+    if (!labelled) return unit;
+    // Grown in small steps, up to three times the font size.
+    for (int i = 0; i < 24 && unit < 3 * fontSize; ++i) {
+        if (inlineScreenLabelFont(layout, unit) >= readable - 1e-9) break;
+        unit *= 1.05;
+    }
+    return unit;
+}
+
 ZmPlaceholderSpan structureSpan(const StructurePtr& structure, const TextStyle& style,
                                 std::optional<double> maxWidth, bool printStructs) {
     const double f = style.size();
@@ -68,15 +86,15 @@ ZmPlaceholderSpan structureSpan(const StructurePtr& structure, const TextStyle& 
             // that sticks out past the atoms (an "O₂N" on the left of a ring)
             // gets room in the box, so that it neither runs into the arrow
             // before it nor is cut off at the start of a line.
-            const double font =
-                paint_detail::fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+            const double font = inlineScreenLabelFont(layout, unit);
             screenOverflow = labelOverflow(layout, unit, font);
             size += QSizeF(screenOverflow.left + screenOverflow.right,
                            screenOverflow.top + screenOverflow.bottom);
         }
     };
 
-    unit = printStructs ? minUnitForLabels(*structure, f, 2 * f, 4 * f) : 1.35 * f;
+    unit =
+        printStructs ? minUnitForLabels(*structure, f, 2 * f, 4 * f) : inlineScreenUnit(layout, f);
     measure();
     if (maxWidth && size.width() > *maxWidth && size.width() > 0) {
         unit = unit * *maxWidth / size.width();

@@ -7,13 +7,15 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "app/reaction/reaction.h"
 #include "app/reaction/search_norm.h"
-#include "app/structure/structure.h"
 #include "app/reaction/text_span.h"
+#include "app/structure/structure.h"
+#include "app/structure/structure_layout.h"
 
 namespace zm {
 
@@ -34,6 +36,18 @@ struct ReactionSpanOptions {
 // (left side first, counted from 0) shown as the letters A to D, in order.
 TextSpan buildReactionSpan(const Reaction& reaction, const TextStyle& style,
                            const QList<int>& unknown, const ReactionSpanOptions& options = {});
+
+// The unit (pixels per bond) of a structure drawn inline on screen next to
+// text of `fontSize`: 1.35 x the font size, or larger where the atom labels
+// would otherwise come out smaller than a teacher can read next to that text
+// (the line grows with the drawing).
+double inlineScreenUnit(const StructureLayout& layout, double fontSize);
+// The label font the painter picks on screen at that unit.
+double inlineScreenLabelFont(const StructureLayout& layout, double unit);
+// The smallest label font an inline drawing shows next to text of fontSize.
+inline double readableLabelFont(double fontSize) {
+    return std::max(11.0, 0.65 * fontSize);
+}
 
 // An inline drawing of the structure at the style's font size; for print with
 // labels kept at full size where they fit. Shrunk to `maxWidth` when wider.

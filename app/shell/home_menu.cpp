@@ -19,6 +19,7 @@
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "app/ui/zm_elided_label.h"
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_gradient_text.h"
 #include "app/ui/zm_icon_badge.h"
@@ -54,21 +55,6 @@ const std::vector<HomeSection>& homeSections() {
 
 namespace {
 
-// A one-line label cut with an ellipsis when too long.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(24, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-};
 
 // The inside of a home card: badge, title and subtitle, arrow circle.
 class HomeCardContent : public QWidget {
@@ -209,7 +195,7 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
     titleGap_ = new QWidget(bar_);
     titleGap_->setFixedWidth(12);
     row->addWidget(titleGap_);
-    title_ = new ElidedLabel(QStringLiteral("Zelmoran tuzish"), bar_);
+    title_ = new ZmElidedLabel(QStringLiteral("Zelmoran tuzish"), bar_);
     title_->setObjectName(QStringLiteral("home_title"));
     title_->setFont(poppins(19, 700));
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

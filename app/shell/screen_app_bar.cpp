@@ -8,6 +8,7 @@
 #include "app/shell/navigator.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/zm_elided_label.h"
 
 namespace zm {
 
@@ -34,10 +35,10 @@ QWidget* makeScreenAppBar(QWidget* screen, const QString& title, QLabel** titleL
         if (auto* nav = Navigator::of(guard); nav && nav->current() == guard) nav->pop();
     });
     row->addWidget(back);
-    auto* label = new QLabel(title, bar);
+    // A long title is cut with an ellipsis rather than widening the bar.
+    auto* label = new ZmElidedLabel(title, bar);
     label->setObjectName(QStringLiteral("app_bar_title"));
     label->setProperty("zmRole", QStringLiteral("appbarTitle"));
-    label->setTextFormat(Qt::PlainText);
     row->addWidget(label, 1);
     if (titleLabel) *titleLabel = label;
     return bar;

@@ -188,8 +188,9 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     auto* pad = new QVBoxLayout(padded);
     pad->setContentsMargins(24, 24, 24, 24);
     pad->addWidget(centred);
-    padded->setAutoFillBackground(false);
     scroll->setWidget(padded);
+    // The scroll area fills its page by default; the backdrop lies behind it.
+    padded->setAutoFillBackground(false);
     outer->addWidget(new ZmBackdrop(scroll, this), 1);
 
     rebuildAccount();

@@ -9,19 +9,21 @@
 #include <QVBoxLayout>
 
 #include "app/account/auth_gate.h"
+#include "app/account/sync_service.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/base/set_screens.h"
 #include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
 #include "app/shell/home_menu.h"
 #include "app/check/check_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
-#include "app/account/sync_service.h"
+#include "app/shell/theme_mode.h"
+#include "app/test_variants/gen_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
@@ -38,6 +40,7 @@ void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
     home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
+    home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
 }
 
 // The screens that the base screens open for a set (a maker installed
@@ -45,6 +48,10 @@ void wireHomeCards(HomeMenu* home) {
 void installSetScreens() {
     if (!SetScreens::compose())
         SetScreens::compose() = [](const SavedSet& set) -> QWidget* { return new ComposeScreen(set); };
+    if (!SetScreens::generator())
+        SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
+            return new GenScreen(reactions);
+        };
 }
 
 // The theme follows the stored mode; changes blend over 200 ms.
@@ -64,7 +71,7 @@ std::function<QWidget*()> baseRoute(const QString& id) {
 
 void wireBaseRoutes(HomeMenu* home) {
     QPointer<HomeMenu> guard(home);
-    for (const QString id :
+    for (const QString& id :
          {QStringLiteral("base"), QStringLiteral("generate"), QStringLiteral("picture")}) {
         home->setCardAction(id, [guard, make = baseRoute(id)] {
             if (guard) HomeMenu::go(guard, make());
@@ -105,6 +112,8 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     : QWidget(parent) {
     setObjectName(QStringLiteral("zelmoran_app"));
     setWindowTitle(QStringLiteral("Zelmoran tuzish"));
+    // Below this every screen would cut or hide its controls.
+    setMinimumSize(kMinimumWindowSize);
 
     // Bottom layer, from outside in: the update hosts, the login gate, the
     // operator host and the navigator. The hosts join as they are built.
@@ -220,10 +229,10 @@ ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     column->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Ilovadan chiqish"), card_);
     title->setObjectName(QStringLiteral("exit_title"));
-    title->setFont(baseFont(20, 800));
+    title->setProperty("zmRole", QStringLiteral("dialogTitle"));
     auto* text = new QLabel(QStringLiteral("Ilovadan chiqmoqchimisiz?"), card_);
     text->setObjectName(QStringLiteral("exit_text"));
-    text->setFont(baseFont(16));
+    text->setProperty("zmRole", QStringLiteral("dialogContent"));
     text->setWordWrap(true);
     column->addWidget(title);
     column->addWidget(text);

@@ -53,6 +53,9 @@ private:
     int next_ = 1;
 };
 
+// The smallest window at which every screen shows all its controls uncut.
+inline constexpr QSize kMinimumWindowSize{560, 480};
+
 class ZelmoranApp : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/utils/json_text.h"
 
@@ -251,8 +252,10 @@ QString StoredTime::text() const {
     const QDate d = at.date();
     const QTime t = at.time();
     char buffer[48];
-    int len = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(),
-                            d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+    // Years before 1 keep their sign in front of four digits, as ISO 8601 has them.
+    int len = std::snprintf(buffer, sizeof buffer, "%s%04d-%02d-%02dT%02d:%02d:%02d.%03d",
+                            d.year() < 0 ? "-" : "", std::abs(d.year()), d.month(), d.day(),
+                            t.hour(), t.minute(), t.second(), t.msec());
     if (micros != 0)
         len += std::snprintf(buffer + len, sizeof buffer - std::size_t(len), "%03d", micros);
     return QString::fromLatin1(buffer, len);

@@ -33,6 +33,18 @@ bool isFree(const std::vector<Span>& lane, const Span& s) {
 }  // namespace
 
 std::vector<CLink> Gen::_computeLinks(int root) {
+    std::vector<CLink> links;
+    computeLinksInto_(root, links);
+    return links;
+}
+
+int Gen::linkCount(int root) {
+    computeLinksInto_(root, linksScratch_);
+    return int(linksScratch_.size());
+}
+
+void Gen::computeLinksInto_(int root, std::vector<CLink>& links) {
+    links.clear();
     // pre: the steps in pre-order (node k is steps[k - 1]) with their parents' nodes.
     std::vector<int>& steps = stepsScratch_;
     std::vector<int>& parent = parentScratch_;  // by node; the top node has none
@@ -188,7 +200,6 @@ std::vector<CLink> Gen::_computeLinks(int root) {
         while (i >= candidates.size() && nextDistance < nodes) makeDistance(nextDistance++);
         return i < candidates.size();
     };
-    std::vector<CLink> links;
 
     // The lane a right-angled link between two nodes must take: 0 below,
     // 1 above, -1 either, -2 none (the nodes are not ancestor and descendant,
@@ -301,7 +312,6 @@ std::vector<CLink> Gen::_computeLinks(int root) {
         accept(c, 3, sideA, sideB);
         ++around;
     }
-    return links;
 }
 
 void Gen::indexKeyPairs_() {

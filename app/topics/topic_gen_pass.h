@@ -61,8 +61,6 @@ public:
 };
 Classifier mainClassifier(const Substances& list);
 Classifier mainClassifier(const std::vector<const Gross*>& list);
-// A classifier that calls every substance main.
-Classifier everythingMain();
 
 // A substance's formula as the pass's classifiers read it, with the elements
 // other than H and O interned as small numbers.
@@ -226,6 +224,8 @@ public:
     const std::vector<CLink>& linkSpecs(int root);
     QList<GLinkPtr> links(int root);
     std::vector<CLink> _computeLinks(int root);
+    // How many links _computeLinks gives, without keeping them.
+    int linkCount(int root);
 
     // --- labels ---
     GItems _label(int reaction, std::optional<int> arrivingKey) const;
@@ -284,6 +284,8 @@ private:
     std::vector<unsigned> whereStamp_, reactionStamp_, seenStamp_;
     std::vector<std::pair<int, int>> whereEnd_;
     std::vector<int> markedScratch_;
+    std::vector<CLink> linksScratch_;
+    void computeLinksInto_(int root, std::vector<CLink>& links);
     std::vector<int> stepsScratch_, parentScratch_, whereKeysScratch_;
     std::vector<std::pair<int, int>> pairStackScratch_;
     mutable std::vector<const Role*> roleScratch_;
@@ -310,7 +312,6 @@ private:
     std::vector<int> sideKeys_;
     std::vector<int> sideBegin_;  // per reaction, and one past the last
     std::vector<int> sideSplit_;  // per reaction, the number of left keys
-    std::vector<std::vector<LinkCandidate>> bucketScratch_;
     std::vector<LinkCandidate> candidateScratch_;
     unsigned stamp_ = 0;
 };

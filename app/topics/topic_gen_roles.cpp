@@ -55,7 +55,7 @@ Classifier mainClassifier(const std::vector<const Gross*>& list) {
         for (const auto& [symbol, n] : *g->counts) {
             if (symbol == u"H" || symbol == u"O") continue;
             auto it = std::find_if(counts.begin(), counts.end(),
-                                   [&](const auto& e) { return e.first == symbol; });
+                                   [&, s = symbol](const auto& e) { return e.first == s; });
             if (it == counts.end())
                 counts.append({symbol, 1});
             else
@@ -115,12 +115,6 @@ Classifier mainClassifier(const Substances& list) {
     std::vector<const Gross*> refs;
     for (const Gross& g : grosses) refs.push_back(&g);
     return mainClassifier(refs);
-}
-
-Classifier everythingMain() {
-    Classifier c;
-    c.everything = true;
-    return c;
 }
 
 QSet<QString> _nonNodeKeys(const std::vector<R>& reactions) {

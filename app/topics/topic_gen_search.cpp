@@ -355,9 +355,11 @@ Candidates Gen::search() {
     if (options.branched) return trees();
     Candidates out;
     auto add = [&](const Paths& paths) {
-        for (const auto& [length, flat] : paths)
+        for (const auto& [length, flat] : paths) {
+            checkStop();
             for (size_t i = 0; i + size_t(length) <= flat.size(); i += size_t(length))
                 out[length].push_back(fromPath(flat.data() + i, length));
+        }
     };
     add(linear());
     const auto full = out.find(options.maxSteps);
@@ -390,19 +392,23 @@ int Gen::extrasIn(int root) const {
 
 std::vector<int> Gen::pickDiverse(const std::vector<int>& candidates, int wanted,
                                   std::vector<int>& usage) {
-    std::vector<int> order = candidates;
-    shuffle(order);
-    // What does not change between picks is worked out once per candidate:
-    // its reactions and the fixed part of its score.
+    // The shuffled order as positions: place[pos] is the candidate at pos.
+    const size_t count = candidates.size();
+    std::vector<int> place(count);
+    for (size_t c = 0; c < count; ++c) place[c] = int(c);
+    shuffle(place);
+    // What does not change between picks is worked out once per candidate,
+    // in the order the search made them (their steps lie together in the
+    // arena): its reactions and the fixed part of its score.
     const bool countExtras = options.mainOnly && !options.allUnknown;
-    const size_t count = order.size();
     std::vector<int> reactionsFlat;
     std::vector<int> begin;
-    std::vector<int> score(count, 0);
+    std::vector<int> fixed(count, 0);
     begin.reserve(count + 1);
     std::vector<int> stack;
     for (size_t c = 0; c < count; ++c) {
-        const int root = order[c];
+        if (c % 4096 == 0) checkStop();
+        const int root = candidates[c];
         begin.push_back(int(reactionsFlat.size()));
         stack.assign(1, root);
         while (!stack.empty()) {
@@ -413,25 +419,33 @@ std::vector<int> Gen::pickDiverse(const std::vector<int>& candidates, int wanted
         }
         int sc = 0;
         if (countExtras) sc += 200 * extrasIn(root);
-        if (options.extraBranches) sc -= 100 * int(_computeLinks(root).size());
-        for (int e = begin[c]; e < int(reactionsFlat.size()); ++e)
-            sc += usage[size_t(reactionsFlat[size_t(e)])];
-        score[c] = sc;
+        if (options.extraBranches) sc -= 100 * linkCount(root);
+        fixed[c] = sc;
     }
     begin.push_back(int(reactionsFlat.size()));
+    std::vector<int> score(count, 0);
+    for (size_t pos = 0; pos < count; ++pos) {
+        const size_t c = size_t(place[pos]);
+        int sc = fixed[c];
+        for (int e = begin[c]; e < begin[c + 1]; ++e) sc += usage[size_t(reactionsFlat[size_t(e)])];
+        score[pos] = sc;
+    }
 
     // The usage part of the scores is kept up to date through an index from
-    // each reaction to the candidates that use it (once per use), so a pick
-    // only touches the candidates sharing a reaction with it.
+    // each reaction to the positions of the candidates that use it (once per
+    // use, ascending), so a pick only touches the candidates sharing a
+    // reaction with it.
     std::vector<int> usersBegin(reactions.size() + 1, 0);
     for (int r : reactionsFlat) ++usersBegin[size_t(r) + 1];
     for (size_t r = 0; r < reactions.size(); ++r) usersBegin[r + 1] += usersBegin[r];
     std::vector<int> users(reactionsFlat.size());
     {
         std::vector<int> fill(usersBegin.begin(), usersBegin.end() - 1);
-        for (size_t c = 0; c < count; ++c)
+        for (size_t pos = 0; pos < count; ++pos) {
+            const size_t c = size_t(place[pos]);
             for (int e = begin[c]; e < begin[c + 1]; ++e)
-                users[size_t(fill[size_t(reactionsFlat[size_t(e)])]++)] = int(c);
+                users[size_t(fill[size_t(reactionsFlat[size_t(e)])]++)] = int(pos);
+        }
     }
     // A picked candidate's score jumps to the ceiling, which later uses
     // only raise: it is never picked again.
@@ -444,14 +458,15 @@ std::vector<int> Gen::pickDiverse(const std::vector<int>& candidates, int wanted
         if (best >= kCeiling) break;
         // The first candidate with the lowest score, in the shuffled order.
         const size_t bestAt = size_t(std::find(score.begin(), score.end(), best) - score.begin());
+        const size_t c = size_t(place[bestAt]);
         score[bestAt] = kCeiling;
-        for (int e = begin[bestAt]; e < begin[bestAt + 1]; ++e) {
+        for (int e = begin[c]; e < begin[c + 1]; ++e) {
             const int r = reactionsFlat[size_t(e)];
             ++usage[size_t(r)];
             for (int u = usersBegin[size_t(r)]; u < usersBegin[size_t(r) + 1]; ++u)
                 ++score[size_t(users[size_t(u)])];
         }
-        picks.push_back(order[bestAt]);
+        picks.push_back(candidates[c]);
     }
     return picks;
 }

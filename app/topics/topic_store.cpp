@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -129,7 +130,9 @@ QString GenChain::atText() const {
 // ---- TopicData ----
 
 int TopicData::newId() {
-    return nextId++;
+    const int id = nextId;
+    if (nextId < INT_MAX) ++nextId;  // a file may hold any counter; never overflow
+    return id;
 }
 
 bool TopicData::nameTaken(const QString& name, std::optional<int> except) const {
@@ -174,9 +177,12 @@ TopicData TopicData::fromJson(const Json& json) {
     TopicData data;
     const Json& next = jsonAt(json, "next");
     if (!next.is_null()) {
-        const std::optional<int> n = jsonWholeNumber(next);
-        if (!n) throw std::invalid_argument("next is not a number");
-        data.nextId = *n;
+        // Wider than an id, so that the largest id read plus one still reads back.
+        if (!next.is_number()) throw std::invalid_argument("next is not a number");
+        const double n = std::trunc(next.get<double>());
+        if (!std::isfinite(n) || n < double(INT_MIN) || n > double(INT_MAX))
+            throw std::invalid_argument("next is out of range");
+        data.nextId = int(n);
     }
     const Json& topics = jsonAt(json, "topics");
     if (!topics.is_null() && !topics.is_array()) throw std::invalid_argument("topics");

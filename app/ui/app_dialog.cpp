@@ -8,12 +8,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/shell/overlay_host.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_layer_effect.h"
+#include "app/ui/zm_text_block.h"
 
 namespace zm {
 
@@ -85,6 +87,12 @@ void AppDialog::setDirectWhenOpen(bool direct) {
     updateLayer();
 }
 
+void AppDialog::setBottomSheet(double fraction, int largestWidth) {
+    sheetFraction_ = fraction;
+    sheetWidth_ = largestWidth;
+    place();
+}
+
 void AppDialog::updateLayer() {
     if (!content_) return;
     ZmLayerEffect::of(content_)->setEnabled(!(directWhenOpen_ && !closing_ && a_ >= 1.0));
@@ -92,6 +100,12 @@ void AppDialog::updateLayer() {
 
 void AppDialog::place() {
     if (!content_) return;
+    if (sheetFraction_) {
+        const int w = std::min(width(), sheetWidth_);
+        const int h = int(height() * *sheetFraction_);
+        content_->setGeometry(QRect((width() - w) / 2, height() - h, w, h));
+        return;
+    }
     if (largest_) {
         const QSize s =
             (size() - QSize(2 * margin_, 2 * margin_)).boundedTo(*largest_).expandedTo(QSize(0, 0));
@@ -101,7 +115,9 @@ void AppDialog::place() {
     }
     QSize s = content_->sizeHint();
     const QSize room = size() - QSize(48, 48);
-    // A narrow window narrows the content first; wrapped text then needs its height.
+    // The width the content will really get: within its own limits, and a
+    // narrow window narrows it first; wrapped text then needs its height.
+    s.setWidth(std::clamp(s.width(), content_->minimumWidth(), content_->maximumWidth()));
     s.setWidth(std::max(std::min(s.width(), room.width()), content_->minimumSizeHint().width()));
     if (content_->hasHeightForWidth()) s.setHeight(content_->heightForWidth(s.width()));
     s = s.boundedTo(room).expandedTo(content_->minimumSizeHint());
@@ -165,6 +181,37 @@ QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder
     co_return co_await result;
 }
 
+namespace {
+
+// Scrolls a text block that does not fit; as tall as the text when it fits.
+class TextScroll : public QScrollArea {
+public:
+    TextScroll(ZmTextBlock* text, QWidget* parent) : QScrollArea(parent), text_(text) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(text);
+        viewport()->setAutoFillBackground(false);
+        text->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return text_->heightForWidth(w); }
+    QSize sizeHint() const override { return text_->sizeHint(); }
+    QSize minimumSizeHint() const override {
+        // Room for two lines at least; the rest scrolls.
+        const QSize one = text_->minimumSizeHint();
+        return QSize(one.width(), std::min(2 * one.height(), text_->sizeHint().height()));
+    }
+
+private:
+    ZmTextBlock* text_;
+};
+
+}  // namespace
+
 ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* parent)
     : QFrame(parent) {
     setProperty("zmRole", "dialog");
@@ -174,20 +221,21 @@ ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* par
     col->setContentsMargins(24, 24, 20, 18);
     col->setSpacing(16);
     if (!title.isEmpty()) {
-        auto* t = new QLabel(title, this);
-        t->setTextFormat(Qt::PlainText);
+        auto* t = new ZmTextBlock(title, this);
         t->setProperty("zmRole", "dialogTitle");
-        t->setWordWrap(true);
+        t->setLineHeight(1.2);
         col->addWidget(t);
     }
     body_ = new QVBoxLayout;
     body_->setSpacing(10);
     if (!text.isEmpty()) {
-        auto* c = new QLabel(text, this);
-        c->setTextFormat(Qt::PlainText);
+        // A text taller than the window allows (a very long set name) scrolls
+        // inside the dialog; the title and the answers stay in view.
+        auto* c = new ZmTextBlock(text, this);
         c->setProperty("zmRole", "dialogContent");
-        c->setWordWrap(true);
-        body_->addWidget(c);
+        c->setLineHeight(1.4);
+        c->setPreferredWidth(440);
+        body_->addWidget(new TextScroll(c, this));
     }
     col->addLayout(body_);
     actions_ = new QHBoxLayout;

@@ -55,6 +55,9 @@ public:
     // a repaint inside it (a canvas following the pointer) does not render the
     // whole dialog again as a layer.
     void setDirectWhenOpen(bool direct);
+    // Places the content as a sheet along the bottom edge of the window,
+    // `fraction` of its height high and at most `largestWidth` wide.
+    void setBottomSheet(double fraction, int largestWidth);
 
     static constexpr int kOpenMs = 340;
     static constexpr int kCloseMs = 160;
@@ -75,6 +78,8 @@ private:
     QWidget* content_ = nullptr;
     std::optional<QSize> largest_;
     int margin_ = 24;
+    std::optional<double> sheetFraction_;
+    int sheetWidth_ = 0;
     bool directWhenOpen_ = false;
     QColor barrier_;
     bool dismissible_;
@@ -96,8 +101,11 @@ QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder
 template <typename T>
 QCoro::Task<std::optional<T>> showAppDialog(AppDialogBuilder builder, const QWidget* context,
                                             bool barrierDismissible = true) {
-    const std::optional<QVariant> v =
-        co_await showAppDialogValue(std::move(builder), context, barrierDismissible);
+    // The dialog's task is made before the await: GCC 12 may destroy
+    // temporaries of an await expression twice.
+    QCoro::Task<std::optional<QVariant>> task =
+        showAppDialogValue(std::move(builder), context, barrierDismissible);
+    const std::optional<QVariant> v = co_await std::move(task);
     if (!v || !v->isValid() || !v->canConvert<T>()) co_return std::nullopt;
     co_return v->value<T>();
 }

@@ -1,18 +1,19 @@
 #pragma once
-// A modal sheet that rises from the bottom of the window: a darkened barrier
-// above the screens and a panel with rounded top corners holding the content
-// (scrollable when taller than the window allows). A tap on the barrier or
-// Escape closes it.
+// Modal sheets that rise from the bottom of the window: a drag handle above
+// the content, the barrier of the dialogs behind. A press on the barrier or
+// Escape closes the sheet without a value.
 
-#include <QString>
+#include <QCoroTask>
+#include <QVariant>
+#include <optional>
 
-class QWidget;
+#include "app/ui/app_dialog.h"
 
 namespace zm {
 
-// Shows the content in a sheet in the overlay host of `context`; the layer
-// is named `key`. Answers the layer (deleted when the sheet closes), or null
-// when the window has no overlay host.
-QWidget* showBottomSheet(const QWidget* context, QWidget* content, const QString& key);
+// Opens a sheet of `fraction` of the window's height holding what the builder
+// makes; the content closes it through the dialog.
+QCoro::Task<std::optional<QVariant>> showBottomSheet(AppDialogBuilder builder,
+                                                     const QWidget* context, double fraction = 0.7);
 
 }  // namespace zm

@@ -29,5 +29,7 @@ CardLook cardLook(const ZmPalette& p, CardState s);
 
 inline constexpr int kCardStateMs = 150;
 inline constexpr int kCardPressMs = 90;
+// The tap reaction spreads and fades over this long.
+inline constexpr int kCardRippleMs = 450;
 
 }  // namespace zm

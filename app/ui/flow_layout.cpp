@@ -77,10 +77,15 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     QList<Placed> row;
     int rowHeight = 0, x = area.x();
     auto flush = [&] {
+        int dx = 0;
+        if (rowsCentred_ && !row.isEmpty()) {
+            const int used = row.last().x + row.last().size.width() - area.x();
+            dx = std::max(0, (area.width() - used) / 2);
+        }
         if (apply)
             for (const Placed& p : row) {
                 const int dy = centred_ ? (rowHeight - p.size.height()) / 2 : 0;
-                p.item->setGeometry(QRect(QPoint(p.x, y + dy), p.size));
+                p.item->setGeometry(QRect(QPoint(p.x + dx, y + dy), p.size));
             }
         row.clear();
     };

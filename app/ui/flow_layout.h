@@ -1,7 +1,8 @@
 #pragma once
 // A layout that places its items in rows and wraps to a new row when the
-// next item does not fit: the condition pills and the equation row. Items
-// keep their size hints; rows are aligned to the top left.
+// next item does not fit: the condition pills, the equation row, the
+// structure editor's bars. Items keep their size hints; rows are aligned to
+// the top left, or each row centred in the width.
 
 #include <QLayout>
 #include <QList>
@@ -16,6 +17,11 @@ public:
     void setSpacings(int spacing, int runSpacing);
     // Items of one row stand on a common top edge (default) or centre.
     void setCentred(bool centred) { centred_ = centred; }
+    // Each row stands centred in the width instead of at the left.
+    void setRowsCentred(bool centred) {
+        rowsCentred_ = centred;
+        invalidate();
+    }
     // Removes every item without deleting the widgets.
     void takeAll();
 
@@ -36,6 +42,7 @@ private:
     int spacing_;
     int runSpacing_;
     bool centred_ = false;
+    bool rowsCentred_ = false;
 };
 
 }  // namespace zm

@@ -1,9 +1,13 @@
 #include "app/ui/zm_card.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -16,8 +20,23 @@ ZmCard::ZmCard(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     hover_ = new ZmHoverBuilder(this, Qt::ArrowCursor, [this](bool h, bool p) {
+        if (p && onTap_) ripple(mapFromGlobal(QCursor::pos()));
         restyle(true);
         emit hoverChanged(h, p);
+    });
+    // The ripple spreads over the first 60 % of its run and fades over the
+    // rest.
+    connect(&rippleAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        const double a = v.toDouble();
+        const double reach = std::hypot(std::max(rippleFrom_.x(), width() - rippleFrom_.x()),
+                                        std::max(rippleFrom_.y(), height() - rippleFrom_.y()));
+        rippleRadius_ = reach * curves::easeOutCubic(std::min(1.0, a / 0.6));
+        rippleOpacity_ = a < 0.6 ? 1.0 : 1.0 - (a - 0.6) / 0.4;
+        update();
+    });
+    connect(&rippleAnim_, &QVariantAnimation::finished, this, [this] {
+        rippleOpacity_ = 0;
+        update();
     });
     connect(hover_, &ZmHoverBuilder::tapped, this, [this] {
         if (!onTap_) return;
@@ -72,6 +91,8 @@ void ZmCard::setHighlight(bool h) {
 void ZmCard::setOnTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     hover_->setEnabled(bool(onTap_));
+    // A card that does something is reached by Tab and opened by Enter or Space.
+    setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!onTap_) unsetCursor();
     restyle(false);
@@ -146,8 +167,42 @@ void ZmCard::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
 }
 
+void ZmCard::ripple(QPointF from) {
+    const int ms = ZmMotion::d(kCardRippleMs);
+    if (ms == 0) return;
+    rippleFrom_ = from;
+    rippleAnim_.stop();
+    rippleAnim_.setStartValue(0.0);
+    rippleAnim_.setEndValue(1.0);
+    rippleAnim_.setDuration(ms);
+    rippleAnim_.start();
+}
+
+void ZmCard::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (onTap_ && !e->isAutoRepeat() &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        ripple(QPointF(width() / 2.0, height() / 2.0));
+        emit tapped();
+        onTap_();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ZmCard::focusInEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void ZmCard::focusOutEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusOutEvent(e);
+}
+
 void ZmCard::paintEvent(QPaintEvent*) {
     const CardLook l = shownLook();
+    const ZmPalette& pal = ZmContext::zm(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = l.borderWidth / 2;
@@ -155,6 +210,22 @@ void ZmCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(l.border, l.borderWidth));
     p.setBrush(l.fill);
     p.drawRoundedRect(r, radius_ - inset, radius_ - inset);
+    if (rippleOpacity_ > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
+        p.save();
+        p.setClipPath(clip);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(pal.accent, 0.12 * rippleOpacity_));
+        p.drawEllipse(rippleFrom_, rippleRadius_, rippleRadius_);
+        p.restore();
+    }
+    // The keyboard's place: a ring in the accent colour inside the edge.
+    if (hasFocus() && onTap_) {
+        p.setPen(QPen(QColor::fromRgba(pal.accent), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_ - 1, radius_ - 1);
+    }
 }
 
 }  // namespace zm

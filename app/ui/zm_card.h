@@ -31,6 +31,9 @@ public:
 
     bool hovered() const;
     bool pressed() const;
+    // The tap reaction: a ripple spreading from where the card was pressed,
+    // 0 when none is showing.
+    double rippleOpacity() const { return rippleOpacity_; }
     // The look the card is moving toward, and the one drawn at this moment.
     CardLook targetLook() const;
     CardLook shownLook() const;
@@ -42,8 +45,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void ripple(QPointF from);
     void restyle(bool animate);
     void applyFrame();
     CardState state() const;
@@ -59,6 +66,10 @@ private:
     double scaleFrom_ = 1, scaleTo_ = 1, scale_ = 1;
     QVariantAnimation lookAnim_;
     QVariantAnimation pressAnim_;
+    QVariantAnimation rippleAnim_;
+    QPointF rippleFrom_;
+    double rippleRadius_ = 0;
+    double rippleOpacity_ = 0;
 };
 
 }  // namespace zm

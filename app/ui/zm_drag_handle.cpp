@@ -1,5 +1,7 @@
 #include "app/ui/zm_drag_handle.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -88,7 +90,9 @@ void ZmDragHandle::paintEvent(QPaintEvent*) {
         paintShadow(p, b, 4, {withOpacity(ZmContext::zm(this).accent, 0.5), QPointF(), 8});
     p.setPen(Qt::NoPen);
     p.setBrush(barColour());
-    p.drawRoundedRect(b, 2 * (b.width() / 4 + 0.5), 2 * (b.width() / 4 + 0.5));
+    // Corner radius 4, or half the bar's width while it is thinner than that.
+    const double r = std::min(4.0, b.width() / 2);
+    p.drawRoundedRect(b, r, r);
 }
 
 }  // namespace zm

@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QLabel>
+
 #include <QPainter>
 #include <QVBoxLayout>
+#include "app/ui/zm_text_block.h"
 
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
@@ -46,9 +48,9 @@ ZmEmpty::ZmEmpty(const QString& icon, const QString& message, QWidget* parent)
     col->addStretch();
     circle_ = new BobCircle(this, icon);
     col->addWidget(circle_, 0, Qt::AlignHCenter);
-    label_ = new QLabel(message, this);
-    label_->setTextFormat(Qt::PlainText);
-    label_->setWordWrap(true);
+    auto* text = new ZmTextBlock(message, this);
+    text->setLineHeight(1.45);
+    label_ = text;
     label_->setAlignment(Qt::AlignCenter);
     label_->setFont(baseFont(15));
     col->addWidget(label_);

@@ -14,6 +14,10 @@ public:
     double maxWidth() const { return maxWidth_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // As tall as the child needs at the width it gets, so that a scrolling
+    // page grows with wrapped text instead of squeezing it.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent*) override;

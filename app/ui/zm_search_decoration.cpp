@@ -16,20 +16,31 @@ public:
     TrailingPlacer(QLineEdit* edit, QWidget* trailing)
         : QObject(edit), edit_(edit), trailing_(trailing) {
         edit->installEventFilter(this);
+        trailing->installEventFilter(this);
         place();
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == edit_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) place();
+        const auto t = e->type();
+        if ((o == edit_ && (t == QEvent::Resize || t == QEvent::Show)) ||
+            (o == trailing_ && (t == QEvent::ShowToParent || t == QEvent::HideToParent)))
+            place();
         return false;
     }
 
 private:
     void place() {
+        // A hidden trailing element leaves the whole field to the text and
+        // its hint.
+        QMargins m = edit_->textMargins();
+        if (trailing_->isHidden()) {
+            m.setRight(0);
+            edit_->setTextMargins(m);
+            return;
+        }
         const QSize s = trailing_->sizeHint().expandedTo(QSize(0, 32));
         const int h = std::min(s.height(), edit_->height());
         trailing_->setGeometry(edit_->width() - s.width() - 8, (edit_->height() - h) / 2, s.width(),
                                h);
-        QMargins m = edit_->textMargins();
         m.setRight(s.width() + 4);
         edit_->setTextMargins(m);
     }

@@ -23,9 +23,18 @@ public:
     void setSoft(bool soft);
     // 0: as many lines as needed.
     void setMaxLines(int lines);
+    // Names: lines break at spaces only, a word wider than the line is cut
+    // with an ellipsis, and the whole text is the tooltip while any of it is
+    // cut. Otherwise a word too long for a line breaks inside.
+    void setNameBreaks(bool names);
+    // Shown in soft ink while the text is empty (the text itself stays empty).
+    void setPlaceholder(const QString& placeholder);
+    // Some of the text is cut at the current width.
+    bool isShortened() const;
 
     // The height the text needs at a width, with this font and line limit.
-    static int measure(const QString& text, const QFont& font, int width, int maxLines = 0);
+    static int measure(const QString& text, const QFont& font, int width, int maxLines = 0,
+                       bool nameBreaks = false);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -34,13 +43,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
 
 private:
+    QString shown() const;
     QString text_;
     QFont font_;
     QColor colour_;
     int maxLines_ = 0;
     bool soft_ = false;
+    bool nameBreaks_ = false;
+    QString placeholder_;
 };
 
 }  // namespace zm

@@ -46,12 +46,14 @@ QStringList leftovers(const KillTarget& target, const QSet<QString>& before) {
     return out;
 }
 
-// The number on the child's last line after "ready", or `none` when it
+// The number on the child's last whole line after "ready", or `none` when it
 // reported no save.
 int lastReported(const QByteArray& out, int none) {
     const qsizetype ready = out.indexOf("ready\n");
+    if (ready < 0) return none;
+    const QByteArray reports = out.left(out.lastIndexOf('\n')).mid(ready + 6);
     int last = none;
-    for (const QByteArray& line : out.mid(ready + 6).split('\n')) {
+    for (const QByteArray& line : reports.split('\n')) {
         bool ok = false;
         const int version = line.toInt(&ok);
         if (ok) last = version;

@@ -29,7 +29,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > timeout.count()) return false;
+        if (timer.elapsed() > kSanitizerScale * timeout.count()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::usleep(200);

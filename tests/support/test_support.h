@@ -7,6 +7,21 @@
 
 namespace zm::test {
 
+// How many times the time and the stack a test allows are multiplied in the
+// sanitizer build, which runs several times slower (the more so on a busy
+// machine) with larger stack frames; 1 in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSanitizerScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kSanitizerScale = 4;
+#else
+inline constexpr int kSanitizerScale = 1;
+#endif
+#else
+inline constexpr int kSanitizerScale = 1;
+#endif
+
 // Called once by the test main after the QApplication exists.
 void initTestApplication();
 
@@ -16,8 +31,8 @@ void initTestApplication();
 // start from no login.)
 void writeTestLogin();
 
-// Runs the event loop until the condition holds or the time is up; answers
-// whether it held.
+// Runs the event loop until the condition holds or the time is up (four
+// times as long in the sanitizer build); answers whether it held.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 

@@ -1,7 +1,9 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|chains|scan_result|live_scan|pdf_check|check_home|check_test]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
+//                 [--names long|empty] [--dialog delete|publish]
+//                 [--open temp|catalyst|marks|youtube|menu]
 // With --screen tour no picture is taken: the whole frame goes from home to the
 // base, selection and settings screens and back twice with the real page
 // transitions, so that what the program prints on the way can be read.
@@ -11,6 +13,8 @@
 // With --screen ai the AI structure helper over the home screen, with a proposal.
 // With --screen editor the structure editor dialog on an empty board; with
 // --screen editor-drag on a drawing while an atom is moved (grid and guides).
+// For the editor --query names a tool whose options to show (atom, group,
+// ring, bond), or picker, sheet (the library sheet) or collapse (mid-drag).
 // With --screen test_choice the test choice dialog over the home screen, at
 // its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
 // Animations are shown at their end state.
@@ -25,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+#include <cmath>
 #include <cstdio>
 
 #include "app/account/auth.h"
@@ -33,8 +39,10 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/compose/compose_screen.h"
+#include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
 #include "app/structure/structure_builder.h"
+#include "app/test_variants/gen_screen.h"
 #include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
@@ -115,23 +123,44 @@ void writeSampleGroups(bool none) {
     zm::GuruhStore::save(groups);
 }
 
-// Toluene with an ethyl arm, to move an atom of.
+// Toluene with a hydroxypropyl arm, to move an atom of or to fold.
 zm::StructurePtr editorSample() {
     zm::Structure s = zm::ringTemplate(6, true);
     s = zm::attachGroup(s, 1, QStringLiteral("CH₃"));
-    return std::make_shared<const zm::Structure>(zm::addBondFromAtom(s, 4, 1));
+    s = zm::addBondFromAtom(s, 4, 1);
+    s = zm::addBondFromAtom(s, s.atoms().last().id, 1);
+    return std::make_shared<const zm::Structure>(
+        zm::addBondFromAtom(s, s.atoms().last().id, 1, QStringLiteral("O")));
 }
 
 void openEditor(QWidget* context, bool withDrawing) {
-    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr);
+    auto ph = std::make_shared<zm::PhSets>(QList<QStringList>{{"F", "Cl"}, {"Br", "I"}},
+                                           QList<QStringList>{{"Na", "K"}});
+    zm::showStructureEditor(context, withDrawing ? editorSample() : nullptr, ph);
 }
 
 // Moves the last atom of the drawing towards the line of another atom, as a
-// teacher drags it with the select tool.
-void dragInEditor(QWidget& root, bool drag) {
+// teacher drags it with the select tool; or shows the scenario of --query.
+void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
     auto* editor = root.findChild<zm::StructureEditor*>();
-    if (!editor || !drag) return;
+    if (!editor) return;
     zm::EditorState& st = editor->state();
+    const QStringList tools{"select", "bond", "atom", "group", "ring"};
+    if (tools.contains(scenario)) editor->setTool(zm::EditorTool(tools.indexOf(scenario)));
+    if (scenario == QLatin1String("picker")) editor->editPlaceholderSet("Me", 0);
+    if (scenario == QLatin1String("sheet")) editor->toggleLibrary();
+    if (scenario == QLatin1String("collapse")) {
+        editor->setTool(zm::EditorTool::collapse);
+        const zm::Atom end = st.structure.atoms().last();
+        st.press(st.toPx(QPointF(end.x, end.y)), Qt::LeftButton);
+        if (st.collapse && st.chainPts.size() > 1) {
+            const QPointF at = st.chainPts[0] + (st.chainPts[1] - st.chainPts[0]) * 0.6;
+            st.move(st.toPx(at + st.grab));
+        }
+    }
+    editor->canvas()->update();
+    editor->refresh();
+    if (!drag) return;
     editor->setTool(zm::EditorTool::select);
     const zm::Atom a = st.structure.atoms().last();
     const zm::Atom other = st.structure.atoms().at(1);
@@ -235,6 +264,20 @@ void checkShotActions(QWidget* screen, int stage) {
             chips->click();
 }
 
+// The test page editor with 30 plain reactions (some drawn) and 5 chains.
+QWidget* genScreen(const QString& kind) {
+    QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
+    const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
+    for (int k = 0; k < 5 && k < chains.size(); ++k)
+        reactions.append(zm::Reaction::fromChain(chains[k].chain));
+    auto* gen = new zm::GenScreen(reactions, std::nullopt, kind == QLatin1String("memorize"));
+    if (kind == QLatin1String("watermark"))
+        gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
+    if (kind == QLatin1String("zoom"))
+        for (int k = 0; k < 2; ++k) gen->_zoomBy(std::sqrt(1.5));
+    return gen;
+}
+
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
     // The theme mode is stored; keep it out of the user's own files.
@@ -252,10 +295,14 @@ int main(int argc, char** argv) {
     cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
+    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
     cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
+    cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"gen", "gen screen: plain, watermark, zoom or memorize", "kind", "plain"});
+    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -315,11 +362,18 @@ int main(int argc, char** argv) {
         !testChoice) {
         QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
         if (screenName == QLatin1String("chains")) {
-            // The sample chains first: the selection screen shows them as pictures.
+            // The sample chains first (the one with links on top): the
+            // selection screen shows them as pictures.
             zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
             for (const zm::samples::NamedChain& c : zm::samples::galleryChains())
-                chains.items.append(zm::Reaction::fromChain(c.chain));
+                chains.items.prepend(zm::Reaction::fromChain(c.chain));
             base.prepend(chains);
+        }
+        if (cli.value("names") == QLatin1String("long")) {
+            base[0].name = QStringLiteral("Anorganik kimyo ").repeated(6).left(84);
+            base[1].name = QStringLiteral("Organik_kimyo_").repeated(22).left(300);
+        } else if (cli.value("names") == QLatin1String("empty")) {
+            base[0].name.clear();
         }
         zm::BaseStore::_write(base);
         auto session = std::make_shared<zm::AuthSession>();
@@ -341,7 +395,15 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
-        else if (screenName == QLatin1String("compose"))
+        else if (screenName == QLatin1String("gen"))
+            screen = genScreen(cli.value("gen"));
+        else if (screenName == QLatin1String("formula")) {
+            zm::StructureBuilder b;
+            const QList<qint64> ring = b.benzene();
+            b.subst(ring[0], QStringLiteral("O"), -3.14159 / 2);
+            zm::FormulaScreen::lastFormula() = std::make_shared<const zm::Structure>(b.build());
+            screen = new zm::FormulaScreen;
+        } else if (screenName == QLatin1String("compose"))
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
@@ -374,11 +436,31 @@ int main(int argc, char** argv) {
             compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
             compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
             compose->rightFields()[1]->setText(QStringLiteral("HBr"));
-            compose->setConditions(QStringLiteral("FeBr₃"), QString(), {}, false);
+            compose->setConditions(QStringLiteral("FeBr₃"), QStringLiteral("200–400"),
+                                   {QStringLiteral("hν"), QStringLiteral("Δ"), QStringLiteral("p")},
+                                   true);
+            compose->setSets({{"F", "Cl"}, {"Br", "I"}, {"Cl", "I"}}, {{"Na", "K"}});
+            compose->setN(2);
+            compose->setVideo(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
             if (!cli.value("query").isEmpty()) {
                 compose->searchField()->setFocus();
                 QTest::keyClicks(compose->searchField(), cli.value("query"));
             }
+            // One of the condition dialogs, or the Hal menu, over the screen.
+            const QString open = cli.value("open");
+            if (open == QLatin1String("temp")) compose->_editTemp();
+            if (open == QLatin1String("catalyst")) compose->_editCatalyst();
+            if (open == QLatin1String("marks")) compose->_editMarks();
+            if (open == QLatin1String("youtube")) compose->_editYoutube();
+            if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
+        }
+        if (!cli.value("dialog").isEmpty()) {
+            const QString key = cli.value("dialog") == QLatin1String("publish")
+                                    ? QStringLiteral("set_publish")
+                                    : QStringLiteral("set_delete");
+            const int tile = cli.value("names") == QLatin1String("long") ? 1 : 0;
+            const auto buttons = screen->findChildren<QToolButton*>(key);
+            if (tile < buttons.size()) QTest::mouseClick(buttons[tile], Qt::LeftButton);
         }
         checkShotActions(screen, cli.value("stage").toInt());
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
@@ -406,11 +488,14 @@ int main(int argc, char** argv) {
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
         if (editor)
-            openEditor(&home, screenName == QLatin1String("editor-drag"));
+            openEditor(&home, screenName == QLatin1String("editor-drag") ||
+                                  !cli.value("query").isEmpty());
         else
             zm::showStructureAi(&home);
         QTest::qWait(500);
-        if (editor) dragInEditor(root, screenName == QLatin1String("editor-drag"));
+        if (editor)
+            dragInEditor(root, screenName == QLatin1String("editor-drag"), cli.value("query"));
+        QTest::qWait(editor ? 400 : 0);
     }
     if (testChoice) {
         auto answer = zm::askTestMode(&home);

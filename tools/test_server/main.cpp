@@ -1,7 +1,9 @@
 // Serves the local stand-in of the maker's servers on 127.0.0.1 until ended.
-//   zm_test_server [--port N] [--port-file PATH] [--log]
+//   zm_test_server [--port N] [--port-file PATH] [--log] [--state PATH] [--links]
 // With --port 0 (the default) a free port is chosen; --port-file receives it.
-// --log prints every request with the status it got.
+// --log prints every request with the status it got. --state keeps users and
+// sessions in a file across runs. --links prints the bot link of every login
+// that is waiting, for machines where no browser opens.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
     quint16 port = 0;
     QString portFile;
     bool log = false;
+    bool links = false;
+    QString stateFile;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size())
@@ -22,6 +26,10 @@ int main(int argc, char** argv) {
             portFile = args[++i];
         else if (args[i] == QLatin1String("--log"))
             log = true;
+        else if (args[i] == QLatin1String("--links"))
+            links = true;
+        else if (args[i] == QLatin1String("--state") && i + 1 < args.size())
+            stateFile = args[++i];
     }
     const QString bot = qEnvironmentVariable("ZM_LOGIN_BOT");
     zm::testserver::TestServer server;
@@ -29,6 +37,12 @@ int main(int argc, char** argv) {
     const QString prefix = qEnvironmentVariable("ZM_TOKEN_PREFIX");
     if (!prefix.isEmpty()) server.tokenPrefix = prefix;
     server.log = log;
+    server.printSignInLinks = links;
+    if (!stateFile.isEmpty() && !server.keepStateIn(stateFile)) {
+        QTextStream(stderr) << "zm_test_server: cannot read " << stateFile
+                            << "; it is left as it is, remove it to start afresh\n";
+        return 1;
+    }
     zm::testserver::AiStructureStub ai(server);
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";

@@ -1,8 +1,10 @@
 #include "tools/test_server/test_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -213,11 +215,56 @@ QString TestServer::issueToken(const QString& userId) {
     for (int i = 0; i < 32; ++i)
         token.append(QLatin1Char("0123456789abcdef"[QRandomGenerator::global()->bounded(16)]));
     tokens_.insert(token, userId);
+    saveState();
     return token;
 }
 
 void TestServer::revoke(const QString& token) {
     revoked_.append(token);
+    saveState();
+}
+
+bool TestServer::keepStateIn(const QString& path) {
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const Json state = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!state.is_object()) return false;
+        if (state.contains("users") && state["users"].is_object())
+            for (const auto& [id, user] : state["users"].items())
+                if (user.is_object() && user.contains("record") && user["record"].is_object())
+                    users.insert(QString::fromStdString(id),
+                                 LoginUser{user["record"], user.value("blocked", false) == true});
+        if (state.contains("tokens") && state["tokens"].is_object())
+            for (const auto& [token, id] : state["tokens"].items())
+                if (id.is_string())
+                    tokens_.insert(QString::fromStdString(token), QString::fromStdString(id));
+        if (state.contains("revoked") && state["revoked"].is_array())
+            for (const Json& token : state["revoked"])
+                if (token.is_string()) revoked_.append(QString::fromStdString(token));
+    }
+    stateFile_ = path;
+    return true;
+}
+
+void TestServer::saveState() const {
+    if (stateFile_.isEmpty()) return;
+    Json state = Json::object();
+    Json users_ = Json::object();
+    for (auto it = users.begin(); it != users.end(); ++it)
+        users_[it.key().toStdString()] = {{"record", it->record}, {"blocked", it->blocked}};
+    state["users"] = users_;
+    Json tokens = Json::object();
+    for (auto it = tokens_.begin(); it != tokens_.end(); ++it)
+        tokens[it.key().toStdString()] = it.value().toStdString();
+    state["tokens"] = tokens;
+    Json revoked = Json::array();
+    for (const QString& token : revoked_) revoked.push_back(token.toStdString());
+    state["revoked"] = revoked;
+    QSaveFile file(stateFile_);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QByteArray::fromStdString(state.dump(2)));
+    file.commit();
 }
 
 qint64 TestServer::addTeacher(const QString& name, const QString& owner) {
@@ -304,6 +351,7 @@ void TestServer::installControlRoutes() {
         if (body.value("blocked", Json()).is_boolean()) user.blocked = body["blocked"].get<bool>();
         if (body.value("off", Json()).is_boolean()) user.record["off"] = body["off"].get<bool>();
         if (body.value("name", Json()).is_string()) user.record["name"] = body["name"];
+        saveState();
         return Reply::json(200, {{"ok", true}});
     });
 }
@@ -315,6 +363,13 @@ void TestServer::installDefaultRoutes() {
         const QString nonce = str(request.json().value("nonce", Json()));
         Json reply = Json::object();
         if (nonce.isEmpty() || !approved_.contains(nonce)) {
+            if (printSignInLinks && !nonce.isEmpty() && !announced_.contains(nonce)) {
+                announced_.insert(nonce);
+                std::printf(
+                    "zm_test_server: kirish havolasi (sign-in link): %s/bot/%s?start=zm_%s\n",
+                    qPrintable(baseUrl()), qPrintable(botName), qPrintable(nonce));
+                std::fflush(stdout);
+            }
             reply["ok"] = false;
             return Reply::json(200, reply);
         }

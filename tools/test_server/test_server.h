@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -128,6 +129,14 @@ public:
     QString issueToken(const QString& userId);
     // Status answers 401 for this token from now on.
     void revoke(const QString& token);
+    // Keeps the users and the sessions in this file: read now, written after
+    // every change, so that a signed-in user stays signed in when the stand-in
+    // is started again. Answers false when an existing file cannot be read
+    // (it is then left as it is and not written over).
+    bool keepStateIn(const QString& path);
+    // Prints, once per login, the bot link that signs it in, for machines
+    // where no browser opens.
+    bool printSignInLinks = false;
 
     // --- teacher platform ---
     struct Teacher {
@@ -172,6 +181,9 @@ private:
     QMap<QString, QString> approved_;  // nonce -> user id
     QMap<QString, QString> tokens_;    // token -> user id
     QStringList revoked_;
+    QString stateFile_;
+    QSet<QString> announced_;  // nonces whose sign-in link was printed
+    void saveState() const;
     qint64 nextId_ = 1;
     QList<QPointer<QTcpSocket>> stalled_;  // replies held open without a body
     qint64 endlessSent_ = 0;

@@ -171,6 +171,28 @@ CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
     return plan;
 }
 
+QList<QLineF> bondIconLines(QSizeF size, int order) {
+    const double x1 = 0.22 * size.width(), x2 = 0.78 * size.width(), mid = size.height() / 2;
+    QList<double> offsets;
+    if (order == 1)
+        offsets = {0};
+    else if (order == 2)
+        offsets = {-2.5, 2.5};
+    else
+        offsets = {-5, 0, 5};
+    QList<QLineF> lines;
+    for (double o : offsets) lines << QLineF(x1, mid + o, x2, mid + o);
+    return lines;
+}
+
+void paintBondIcon(QPainter& p, QSizeF size, int order, QColor color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLines(bondIconLines(size, order));
+    p.restore();
+}
+
 void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
     const CanvasPlan plan = planCanvas(sc, size);
     p.save();
@@ -200,7 +222,10 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
     const LayoutToCanvas toPx = [&sc](double x, double y) { return sc.toPx(x, y); };
     if (plan.ghost) {
         StructurePaintOptions ghost;
-        ghost.color = faded(sc.accent, 0.45);
+        // Translucent ink is several times slower to stroke: over a known
+        // background the same shade is laid down opaque.
+        ghost.color = sc.background.isValid() ? overlay(faded(sc.accent, 0.45), sc.background)
+                                              : faded(sc.accent, 0.45);
         ghost.highlightColor = QColor::fromRgba(0xFF0E8F76u);
         paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
     }

@@ -66,6 +66,11 @@ struct CanvasPlan {
 };
 
 CanvasPlan planCanvas(const CanvasScene& scene, QSizeF size);
+
+// The strokes of a bond-order tile of that size: one, two 5 px apart, or three.
+QList<QLineF> bondIconLines(QSizeF size, int order);
+// Paints a bond-order tile's strokes (2.2 wide, round ends) in the colour.
+void paintBondIcon(QPainter& painter, QSizeF size, int order, QColor color);
 void paintCanvas(QPainter& painter, const CanvasScene& scene, QSizeF size);
 
 }  // namespace zm

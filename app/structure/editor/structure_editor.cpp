@@ -4,16 +4,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "app/compose/element_picker.h"
+#include "app/structure/editor/compound_library_panel.h"
 #include "app/structure/editor/editor_canvas.h"
+#include "app/structure/editor/editor_option_strip.h"
+#include "app/structure/editor/editor_top_bar.h"
+#include "app/structure/structure_ai_chat.h"
 #include "app/structure/structure_ops.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/bottom_sheet.h"
 #include "app/widgets/lines_label.h"
 #include "app/widgets/themed_icon.h"
 
@@ -120,6 +127,10 @@ QScrollArea* plainScroll(QWidget* content, QWidget* parent) {
     s->setFocusPolicy(Qt::NoFocus);
     s->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    if (content->objectName().isEmpty())
+        content->setObjectName(QStringLiteral("editor_scroll_content"));
+    content->setStyleSheet(
+        QStringLiteral("#%1 { background: transparent; }").arg(content->objectName()));
     s->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     return s;
 }
@@ -160,27 +171,7 @@ void StructureEditor::buildFrame() {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // Top bar: the title in the dialog form; the style, helper and view
-    // controls join it.
-    topBar_ = new QWidget(this);
-    topBar_->setObjectName(QStringLiteral("editor_top_bar"));
-    auto* top = new QHBoxLayout(topBar_);
-    top->setContentsMargins(18, 10, 18, 10);
-    top->setSpacing(10);
-    if (!embedded()) {
-        auto* icon = new QLabel(topBar_);
-        setThemedIcon(icon, QStringLiteral("hub"), 24,
-                      [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });
-        auto* title = new QLabel(QStringLiteral("Grafik formula"), topBar_);
-        title->setTextFormat(Qt::PlainText);
-        QFont f(QStringLiteral("Poppins"));
-        f.setPixelSize(19);
-        f.setWeight(QFont::ExtraBold);
-        title->setFont(f);
-        top->addWidget(icon);
-        top->addWidget(title);
-    }
-    top->addStretch();
+    topBar_ = new EditorTopBar(*this, this);
     root->addWidget(topBar_);
     root->addWidget(divider(false, this));
 
@@ -211,9 +202,7 @@ void StructureEditor::buildFrame() {
     centre->setSpacing(0);
     work->addLayout(centre, 1);
 
-    strip_ = new QWidget;
-    strip_->setObjectName(QStringLiteral("editor_option_strip"));
-    new QHBoxLayout(strip_);
+    strip_ = new EditorOptionStrip(*this);
     stripScroll_ = plainScroll(strip_, this);
     stripScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     centre->addWidget(stripScroll_);
@@ -233,6 +222,9 @@ void StructureEditor::buildFrame() {
     library_ = new QWidget(this);
     library_->setObjectName(QStringLiteral("editor_library"));
     library_->setFixedWidth(290);
+    new QVBoxLayout(library_);
+    library_->layout()->setContentsMargins(0, 0, 0, 0);
+    libraryOpen_ = std::make_shared<QMap<QString, bool>>();
     work->addWidget(libraryDivider_);
     work->addWidget(library_);
     libraryDivider_->hide();
@@ -290,9 +282,94 @@ void StructureEditor::setTool(EditorTool tool) {
     refresh();
 }
 
+void StructureEditor::useMark(const QString& label) {
+    state_.mark = label;
+    state_.bondKind = 0;
+    state_.order = 1;
+    state_.hint = QStringLiteral("«") + label + QStringLiteral("» qo'yish: atomni bosing (u ") +
+                  label + QStringLiteral(" ga aylanadi) yoki atomdan sudrab bog' bilan chiqaring.");
+    refresh();
+}
+
+QCoro::Task<> StructureEditor::editPlaceholderSet(QString kind, std::optional<int> edit) {
+    if (!ph_) co_return;
+    const std::shared_ptr<PhSets> ph = ph_;
+    QStringList initial;
+    if (edit && *edit >= 0 && *edit < ph->of(kind).size()) initial = ph->of(kind).at(*edit);
+    QPointer<StructureEditor> self(this);
+    QCoro::Task<std::optional<QStringList>> picker = pickElements(this, kind, initial);
+    const std::optional<QStringList> picked = co_await std::move(picker);
+    if (!self || !picked) co_return;
+    QList<QStringList>& sets = ph->of(kind);
+    if (edit) {
+        if (*edit >= 0 && *edit < sets.size()) sets[*edit] = *picked;
+        refresh();
+        co_return;
+    }
+    if (sets.size() >= 3) co_return;
+    sets.append(*picked);
+    // With a second set the bare placeholder atoms become the first one's.
+    if (sets.size() == 2) state_.commit(numberPlaceholder(state_.structure, kind));
+    useMark(placeholderText(kind, int(sets.size()) - 1, sets.size() >= 2));
+}
+
+QCoro::Task<> StructureEditor::openAiHelper() {
+    QPointer<StructureEditor> self(this);
+    QCoro::Task<StructurePtr> helper = showStructureAi(this, state_.structure.style());
+    const StructurePtr proposal = co_await std::move(helper);
+    if (!self || !proposal) co_return;
+    insert(*proposal);
+}
+
+void StructureEditor::insert(const Structure& s) {
+    state_.commit(insertStructure(state_.structure, s));
+    state_.fit();
+    canvas_->update();
+    refresh();
+}
+
+void StructureEditor::toggleLibrary() {
+    if (wide_) {
+        state_.showLibrary = !state_.showLibrary;
+        refresh();
+        return;
+    }
+    openLibrarySheet();
+}
+
+QCoro::Task<> StructureEditor::openLibrarySheet() {
+    // In a sheet: a pick closes it first, then lands in the drawing.
+    QPointer<StructureEditor> self(this);
+    const std::shared_ptr<QMap<QString, bool>> opened = libraryOpen_;
+    // Every argument is built before the await: temporaries inside an await
+    // expression are not safe with this compiler.
+    AppDialogBuilder build = [opened](AppDialog* sheet) -> QWidget* {
+        return new CompoundLibraryPanel(
+            [sheet](const Structure& s) { sheet->close(QVariant::fromValue(s)); }, opened);
+    };
+    QCoro::Task<std::optional<QVariant>> sheet = showBottomSheet(std::move(build), this, 0.7);
+    const std::optional<QVariant> picked = co_await std::move(sheet);
+    if (!self || !picked || !picked->canConvert<Structure>()) co_return;
+    insert(picked->value<Structure>());
+}
+
 void StructureEditor::refresh() {
     for (int i = 0; i < toolButtons_.size(); ++i)
         static_cast<ToolButton*>(toolButtons_[i])->setActive(int(state_.tool) == i);
+    topBar_->refresh();
+    strip_->refresh();
+    const bool beside = wide_ && state_.showLibrary;
+    if (beside && !libraryPanel_) {
+        libraryPanel_ = new CompoundLibraryPanel([this](const Structure& s) { insert(s); },
+                                                 libraryOpen_, library_);
+        library_->layout()->addWidget(libraryPanel_);
+    } else if (!beside && libraryPanel_) {
+        // Shown again later, it starts with an empty search.
+        libraryPanel_->deleteLater();
+        libraryPanel_ = nullptr;
+    }
+    library_->setVisible(beside);
+    libraryDivider_->setVisible(beside);
     hint_->setText(state_.hint);
     status_->setText(state_.status());
     const bool any = !state_.structure.isEmpty();
@@ -315,6 +392,12 @@ void StructureEditor::applyWindowFlags() {
     const QSize win = window() ? window()->size() : size();
     narrow_ = win.width() < 700;
     short_ = win.height() < 500;
+    const bool wide = win.width() > 1000;
+    topBar_->setFlowing(win.width() >= 900);
+    if (wide != wide_) {
+        wide_ = wide;
+        refresh();
+    }
     toolScroll_->setFixedWidth(narrow_ ? 68 : 84);
     // In the narrow column the buttons leave room for its scroll bar.
     for (QAbstractButton* b : toolButtons_) b->setFixedWidth(narrow_ ? 58 : 68);

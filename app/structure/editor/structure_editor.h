@@ -6,7 +6,9 @@
 // column, the option strip of the active tool, the hint line and the status
 // line.
 
+#include <QCoroTask>
 #include <QFrame>
+#include <QMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,7 +25,10 @@ class QVBoxLayout;
 
 namespace zm {
 
+class CompoundLibraryPanel;
 class EditorCanvas;
+class EditorOptionStrip;
+class EditorTopBar;
 class LinesLabel;
 
 class StructureEditor : public QFrame {
@@ -58,12 +63,28 @@ public:
     void refresh();
     void setTool(EditorTool tool);
 
+    // The bond tool places this placeholder label from now on.
+    void useMark(const QString& label);
+    // Asks for the elements of a new (none) or an existing option set of
+    // "Hal" or "Me" and stores them in the shared sets.
+    QCoro::Task<> editPlaceholderSet(QString kind, std::optional<int> edit);
+    // Opens the AI helper and inserts what the teacher accepts.
+    QCoro::Task<> openAiHelper();
+    // Shows or hides the library beside the canvas; on windows up to 1000
+    // wide opens it in a sheet instead.
+    void toggleLibrary();
+    // Inserts a ready structure beside the drawing (one undo step) and fits.
+    void insert(const Structure& s);
+    CompoundLibraryPanel* libraryPanel() const { return libraryPanel_; }
+    EditorTopBar* topBar() const { return topBar_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildFrame();
+    QCoro::Task<> openLibrarySheet();
     void applyWindowFlags();
 
     EditorState state_;
@@ -77,15 +98,18 @@ private:
     bool short_ = false;
     qint64 shownRevision_ = -1;
 
-    QWidget* topBar_ = nullptr;
+    EditorTopBar* topBar_ = nullptr;
     QScrollArea* toolScroll_ = nullptr;
     QList<QAbstractButton*> toolButtons_;
     QScrollArea* stripScroll_ = nullptr;
-    QWidget* strip_ = nullptr;
+    EditorOptionStrip* strip_ = nullptr;
     EditorCanvas* canvas_ = nullptr;
     LinesLabel* hint_ = nullptr;
     QWidget* libraryDivider_ = nullptr;
     QWidget* library_ = nullptr;
+    CompoundLibraryPanel* libraryPanel_ = nullptr;
+    std::shared_ptr<QMap<QString, bool>> libraryOpen_;
+    bool wide_ = true;  // the window is wider than 1000
     LinesLabel* status_ = nullptr;
     QPushButton* apply_ = nullptr;
     QPushButton* remove_ = nullptr;

@@ -9,7 +9,7 @@ namespace zm {
 
 QCoro::Task<std::optional<Structure>> showStructureEditor(QWidget* context, StructurePtr initial,
                                                           std::shared_ptr<PhSets> ph) {
-    auto build = [initial, ph](AppDialog* dialog) -> QWidget* {
+    AppDialogBuilder build = [initial, ph](AppDialog* dialog) -> QWidget* {
         // As large as the window allows, up to 1320 x 860, 16 from its edges.
         dialog->setWindowSized(QSize(1320, 860), 16);
         // The canvas repaints at every pointer move: keep that off the layer.
@@ -26,7 +26,11 @@ QCoro::Task<std::optional<Structure>> showStructureEditor(QWidget* context, Stru
         return editor;
     };
     // A press outside the editor, or Escape, must not throw a drawing away.
-    co_return co_await showAppDialog<Structure>(build, context, false);
+    // Built before the await: temporaries inside an await expression are not
+    // safe with this compiler.
+    QCoro::Task<std::optional<Structure>> dialog =
+        showAppDialog<Structure>(std::move(build), context, false);
+    co_return co_await std::move(dialog);
 }
 
 }  // namespace zm

@@ -10,11 +10,12 @@
 
 #include "app/account/auth.h"
 #include "app/account/login_screen.h"
-#include "app/shell/navigator.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
-#include "app/ui/zm_card.h"
+#include "app/shell/navigator.h"
 #include "app/shell/zelmoran_app.h"
+#include "app/theme/zm_theme.h"
+#include "app/ui/zm_card.h"
 #include "platform/messenger.h"
 #include "platform/plugins.h"
 #include "tests/app/reaction/value_printers.h"
@@ -353,6 +354,36 @@ TEST_F(AuthGateTest, TheFrameAsksBeforeClosingOverTheLoginScreen) {
         << "the question lies above the login screen";
     app.findChild<QPushButton*>("exit_yes")->click();
     ASSERT_TRUE(test::waitUntil([&] { return confirmations == 1; }));
+}
+
+}  // namespace
+}  // namespace zm
+
+namespace zm {
+namespace {
+
+TEST(LoginScreenLook, TheBusyButtonsIconShowsInBothLooks) {
+    // Disabled while signing in, the button's send icon takes the disabled
+    // label colour, not the dark ink that vanishes on the dark disabled fill.
+    for (const bool dark : {false, true}) {
+        ZmTheme::instance().apply(dark, false);
+        LoginScreen screen(std::nullopt, {});
+        auto* button = screen.findChild<QPushButton*>("login_telegram");
+        ASSERT_TRUE(button);
+        const QImage icon = button->icon().pixmap(20, 20, QIcon::Disabled).toImage();
+        const QColor expected = withOpacity(ZmContext::zm(&screen).ink, 0.38);
+        int seen = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() < 60) continue;
+                ++seen;
+                EXPECT_NEAR(c.red(), expected.red(), 40) << dark;
+                EXPECT_NEAR(c.green(), expected.green(), 40) << dark;
+            }
+        EXPECT_GT(seen, 10) << dark;
+    }
+    ZmTheme::instance().apply(false, false);
 }
 
 }  // namespace

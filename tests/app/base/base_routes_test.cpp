@@ -31,7 +31,8 @@ TEST(BaseRoutes, HomeCardsAndSettingsOpenTheirScreens) {
     } cases[] = {{"base", "base_screen"},
                  {"picture", "base_screen_pictures"},
                  {"generate", "generate_screen"},
-                 {"compose", "compose_screen"}};
+                 {"compose", "compose_screen"},
+                 {"formula", "formula_screen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ZmCard* card = home->card(c.id);

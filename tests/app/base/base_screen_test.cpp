@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <QToolButton>
 
 #include "app/account/platform_api.h"
@@ -107,6 +110,35 @@ TEST_F(BaseScreenTest, EmptyBaseShowsTheEmptyState) {
               "Baza bo'sh.\n\"Zelmoran tuzish\" oynasida zelmoranlarni yozib, \"Bazaga saqlash\" "
               "ni bosing.");
     EXPECT_EQ(f.find<QLabel>("app_bar_title")->text(), "Zelmoranlar bazasi");
+}
+
+TEST_F(BaseScreenTest, DeleteDialogShowsALongNameWholeOrScrolls) {
+    // A name of 84 characters wraps in full; one of 300 without a space
+    // breaks inside the word and, taller than the window allows, scrolls.
+    const QString words = QString("Anorganik kimyo ").repeated(6).left(84);
+    const QString block = QString("X").repeated(300);
+    for (const QString& name : {words, block}) {
+        BaseStore::_write({{name, {reactionOf({"CaO"}, {"Ca"})}}});
+        test::ScreenFrame f(QSize(420, 360));
+        BaseScreen* screen = push(f);
+        QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_delete"),
+                          Qt::LeftButton);
+        ASSERT_TRUE(f.waitFor("delete_cancel"));
+        test::spin(std::chrono::milliseconds(450));
+        auto* text = f.find<QLabel>("dialog_text");
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text().contains(name));
+        auto* box = f.find("ask_dialog_card");
+        const QRect inWindow(box->mapTo(box->window(), QPoint()), box->size());
+        EXPECT_TRUE(box->window()->rect().contains(inWindow)) << name.size();
+        auto* scroll = qobject_cast<QScrollArea*>(text->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        const int needed = text->heightForWidth(scroll->viewport()->width());
+        // Every line is either in view or reachable by scrolling.
+        EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(), needed);
+        ASSERT_TRUE(f.click("delete_cancel"));
+        ASSERT_TRUE(test::waitUntil([&] { return f.find("app_dialog") == nullptr; }));
+    }
 }
 
 TEST_F(BaseScreenTest, DeleteAsksFirstAndCancelKeepsTheSet) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariantAnimation>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +64,11 @@ TEST(ColumnsToolButton, MenuAppliesToChosenPagesAndReportsEveryChange) {
     m.tap("columns_pages_toggle");
     ASSERT_TRUE(menu->sectionOpen());
     EXPECT_EQ(m.toggleText(), "Qaysi betlarga? · hamma betlar");
+    // The section's arrow has turned half a turn (it does not swap icons).
+    auto* turn =
+        m.f.find<QPushButton>("columns_pages_toggle")->findChild<QVariantAnimation*>("arrow_turn");
+    ASSERT_TRUE(turn);
+    ASSERT_TRUE(test::waitUntil([&] { return turn->property("degrees").toDouble() == 180.0; }));
     m.tap("columns_page_1");
     m.tap("columns_page_4");
     EXPECT_EQ(m.toggleText(), "Qaysi betlarga? · 2 ta bet");

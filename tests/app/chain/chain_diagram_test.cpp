@@ -10,27 +10,17 @@
 #include "app/chain/chain_painters.h"
 #include "app/chain/sample_chains.h"
 #include "app/structure/smiles_reader.h"
-#include "tests/app/reaction/reaction_fixtures.h"
+#include "tests/app/chain/chain_fixtures.h"
+#include "tests/support/test_support.h"
 
 using namespace zm;
+using zm::test::items;
+using zm::test::node;
 using zm::test::sub;
 
 namespace {
 
 constexpr double kF = 20;
-
-GItems items(const QStringList& texts) {
-    GItems out;
-    for (const QString& t : texts) out.append(makeItem(GItem{.text = t}));
-    return out;
-}
-
-GNodePtr node(QStringList texts, QList<GEdgePtr> out = {}) {
-    GNode n;
-    for (const QString& t : texts) n.subs.append(sub(t));
-    n.out = std::move(out);
-    return makeNode(std::move(n));
-}
 
 GEdgePtr edge(GNodePtr to, int dir = 0, int src = -1, QStringList top = {}) {
     return makeEdge(GEdge{.top = items(top), .to = std::move(to), .dir = dir, .src = src});
@@ -222,6 +212,33 @@ TEST(ChainDiagramBuild, ManualLengthAndLetters) {
     EXPECT_GT(subBox(draw(tree(makeNode(n), tagging())), 0, 0).width(), 2 * kF);
 }
 
+const LaidOut* findTagged(const LaidOut& r, const ChainTag& tag) {
+    if (r.element->tag == tag) return &r;
+    for (const Placed& p : r.children)
+        if (const LaidOut* found = findTagged(*p.child, tag)) return found;
+    return nullptr;
+}
+
+// The bottom of the label over the first arrow, in the arrow's box.
+double upperLabelBottom(const QString& label) {
+    const auto e = makeEdge(GEdge{.top = items({label}), .to = node({"B"})});
+    const ChainDiagram d = draw(tree(node({"A"}, {e}), tagging()));
+    const LaidOut* cell = findTagged(d.laidOut(), ChainTag::arrow(0));
+    EXPECT_TRUE(cell);
+    if (!cell) return 0;
+    const LaidOut& box = *cell->children.at(0).child;
+    const Placed& above = box.children.at(0);
+    return above.transform.map(QPointF(0, above.child->size.height())).y() - box.size.height() / 2;
+}
+
+// A lone carbon over an arrow gets its note and sits 0.2 f higher; a formula
+// or a temperature does not.
+TEST(ChainDiagramBuild, CarbonLabelSitsHigher) {
+    EXPECT_NEAR(upperLabelBottom("O₂"), -2, 1e-9);
+    EXPECT_NEAR(upperLabelBottom("t°C"), -2, 1e-9);
+    EXPECT_NEAR(upperLabelBottom("C"), -2 - 0.2 * kF, 1e-9);
+}
+
 TEST(ChainDiagramBuild, SubstanceTextsMeasureAsTheyPaint) {
     for (const QString& t : {QString("C"), QString("CO₂"), QString("Ca(OH)₂")}) {
         const ChainDiagram d = draw(tree(node({t}), tagging()));
@@ -287,7 +304,7 @@ TEST(ChainDiagramScale, DeepestChainFitsASmallStack) {
         d.paint(painter);
         size = d.size();
     });
-    thread->setStackSize(1024 * 1024);
+    thread->setStackSize(test::kSanitizerScale * 1024 * 1024);
     thread->start();
     ASSERT_TRUE(thread->wait(60000));
     delete thread;

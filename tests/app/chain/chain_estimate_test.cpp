@@ -4,21 +4,15 @@
 #include "app/chain/chain_painters.h"
 #include "app/chain/sample_chains.h"
 #include "app/structure/smiles_reader.h"
-#include "tests/app/reaction/reaction_fixtures.h"
+#include "tests/app/chain/chain_fixtures.h"
 
 using namespace zm;
+using zm::test::node;
 using zm::test::sub;
 
 namespace {
 
 constexpr double kF = 20;
-
-GNodePtr node(QStringList texts, QList<GEdgePtr> out = {}) {
-    GNode n;
-    for (const QString& t : texts) n.subs.append(sub(t));
-    n.out = std::move(out);
-    return makeNode(std::move(n));
-}
 
 GEdgePtr edge(GNodePtr to, int dir = 0) {
     return makeEdge(GEdge{.to = std::move(to), .dir = dir});

@@ -224,7 +224,9 @@ TEST(ChainLayoutWalks, TaggedBoxesAndHitsGoThroughTurns) {
     auto tagged = box(20, 10);
     tagged->tag = ChainTag::arrow(3);
     auto turned = std::make_shared<ChainQuarterTurn>(3, tagged);
-    const LaidOutPtr r = std::make_shared<ChainPadding>(5, 5, 5, 5, turned)->layout({});
+    // A result points at its elements: the walks below need them alive.
+    const auto padded = std::make_shared<ChainPadding>(5, 5, 5, 5, turned);
+    const LaidOutPtr r = padded->layout({});
     EXPECT_EQ(r->size, QSizeF(20, 30));
     const auto boxes = taggedBoxes(*r);
     ASSERT_EQ(boxes.size(), 1u);

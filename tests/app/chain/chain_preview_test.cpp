@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/chain/chain_diagram.h"
+#include "app/chain/chain_diagram_view.h"
 #include "app/chain/chain_estimate.h"
 #include "app/chain/chain_preview.h"
 #include "app/chain/sample_chains.h"
@@ -83,6 +84,19 @@ TEST(ChainPreviewWidget, ClickReachesTheCardDragOnlyScrolls) {
                         at - QPoint(QApplication::startDragDistance() + 60, 0));
     EXPECT_GT(preview->scrollOffset(), 50);
     EXPECT_EQ(taps, 1);
+}
+
+TEST(ChainDiagramViewWidget, NaturalSizeAndTheInkAround) {
+    QWidget parent;
+    auto* view =
+        new ChainDiagramView(test::carbonOxidesChain(), 17, std::nullopt, std::nullopt, &parent);
+    const QSizeF drawn = view->diagram().size();
+    EXPECT_EQ(view->sizeHint(),
+              QSize(int(std::ceil(drawn.width())) + 2, int(std::ceil(drawn.height())) + 2));
+    QPalette green = parent.palette();
+    green.setColor(QPalette::WindowText, Qt::green);
+    parent.setPalette(green);
+    EXPECT_EQ(view->diagram().color(), QColor(Qt::green));
 }
 
 TEST(EquationText, ChainReactionShowsItsPicture) {

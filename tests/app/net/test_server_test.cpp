@@ -2,6 +2,9 @@
 // misbehave, so a running application can be shown each failure.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "app/account/auth.h"
 #include "app/net/http_client.h"
 #include "tests/support/local_servers.h"
@@ -50,6 +53,41 @@ TEST_F(TestServerControl, FaultsAndUsersAreSetOverHttp) {
     EXPECT_EQ((*reply)["user"]["off"], true);
     EXPECT_EQ((*reply)["user"]["name"], "Yangi");
     EXPECT_EQ(post("/_control/user", R"({"id": "404"})").status, 404);
+}
+
+TEST(TestServerState, SessionsOutliveTheStandIn) {
+    // Signed in once, the teacher stays signed in when the stand-in starts
+    // again with the same state file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    QString token;
+    {
+        testserver::TestServer first;
+        ASSERT_TRUE(first.keepStateIn(path));
+        token = first.issueToken(first.defaultUserId);
+        first.users[first.defaultUserId].record["name"] = "Saqlangan";
+        first.revoke(first.issueToken(first.defaultUserId));
+    }
+    testserver::TestServer second;
+    ASSERT_TRUE(second.keepStateIn(path));
+    ASSERT_TRUE(second.listen());
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(second.baseUrl() + "/zm/status");
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = QByteArray(R"({"token": ")") + token.toLatin1() + "\"}";
+    const HttpResponse status = QCoro::waitFor(send(std::move(request)));
+    EXPECT_EQ(status.status, 200);
+
+    // A state file that cannot be read is refused and left as it is.
+    QFile broken(dir.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{not json");
+    broken.close();
+    testserver::TestServer third;
+    EXPECT_FALSE(third.keepStateIn(broken.fileName()));
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), "{not json");
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST(ReactionSpan, StructureIsDrawnAfterItsCoefficient) {
         EXPECT_EQ(shape(buildReactionSpan(c.reaction, style, c.unknown)), c.shape) << c.name;
 
     const auto parts = pieces(buildReactionSpan(cases[0].reaction, style, {}));
-    EXPECT_EQ(parts.back().size, structureSize(*nacl, 1.35 * 14));
+    EXPECT_EQ(parts.back().size,
+              structureSize(*nacl, inlineScreenUnit(layoutStructure(*nacl), 14)));
 }
 
 TEST(ReactionSpan, VideoIconOnlyForARealVideoLink) {
@@ -254,9 +255,10 @@ TEST(AnswerSpan, ChainLettersInOrder) {
 TEST(StructureSpan, ScreenAndPrintUnitsWithinTheWidth) {
     const StructurePtr nacl = sodiumChloride();
     const TextStyle style = atSize(14);
-    // Screen: 1.35 font sizes per bond, shrunk without a floor.
+    // Screen: 1.35 font sizes per bond or more for readable labels, shrunk
+    // without a floor.
     const ZmPlaceholderSpan screen = structureSpan(nacl, style, std::nullopt, false);
-    EXPECT_EQ(screen.size, structureSize(*nacl, 1.35 * 14));
+    EXPECT_EQ(screen.size, structureSize(*nacl, inlineScreenUnit(layoutStructure(*nacl), 14)));
     const ZmPlaceholderSpan narrow = structureSpan(nacl, style, screen.size.width() / 2, false);
     EXPECT_LT(narrow.size.width(), screen.size.width() * 0.75);
 
@@ -302,6 +304,27 @@ TEST(StructureSpan, LabelsStayInsideTheBox) {
             EXPECT_LE(bottom, box.bottom() + 1);
         }
     }
+}
+
+TEST(ReactionSpan, InlineStructureLabelsStayReadableNextToTheText) {
+    // The drawing grows (and its line with it) rather than shrink its atom
+    // labels below what can be read beside text of that size.
+    for (const char* smiles : {"CCO", "CC(=O)O", "[O-][N+](=O)c1ccccc1", "OCC(O)CO"}) {
+        const StructurePtr s = std::make_shared<const Structure>(structureFromSmiles(smiles));
+        const StructureLayout layout = layoutStructure(*s);
+        for (const double f : {14.0, 16.0, 17.0}) {
+            const double unit = inlineScreenUnit(layout, f);
+            EXPECT_GE(unit, 1.35 * f) << smiles;
+            EXPECT_LE(unit, 3 * f * 1.06) << smiles;
+            EXPECT_GE(inlineScreenLabelFont(layout, unit), readableLabelFont(f) - 1e-9)
+                << smiles << " at " << f;
+            const ZmPlaceholderSpan span = structureSpan(s, atSize(f), std::nullopt, false);
+            EXPECT_GE(span.size.height(), structureSize(*s, unit).height() - 1e-9) << smiles;
+        }
+    }
+    // Without labels nothing needs to grow.
+    const StructurePtr ring = std::make_shared<const Structure>(structureFromSmiles("C1CCCCC1"));
+    EXPECT_DOUBLE_EQ(inlineScreenUnit(layoutStructure(*ring), 16), 1.35 * 16);
 }
 
 }  // namespace

@@ -298,6 +298,29 @@ TEST_F(HomeThemeTest, SystemModeFollowsTheDesktopSwitchingWhileRunning) {
     EXPECT_TRUE(ZmTheme::instance().shownDark());
 }
 
+TEST(HomeMenu, CardsAreReachedByTabAndOpenedByEnterOrSpace) {
+    ZmMotion::setReducedOverride(false);
+    HomeMenu home;
+    home.resize(1000, 800);
+    QStringList opened;
+    for (const HomeSection& s : homeSections())
+        home.setCardAction(s.id, [&opened, id = s.id] { opened << id; });
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    home.cards()[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(home.cards()[0]->hasFocus());
+    for (int i = 1; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(home.cards()[i]->hasFocus()) << i;
+    }
+    QTest::keyClick(home.cards()[3], Qt::Key_Return);
+    QTest::keyClick(home.cards()[3], Qt::Key_Space);
+    EXPECT_EQ(opened, (QStringList{homeSections()[3].id, homeSections()[3].id}));
+    // A tap shows its reaction on the card.
+    EXPECT_GT(home.cards()[3]->rippleOpacity(), 0);
+    ZmMotion::setReducedOverride(std::nullopt);
+}
+
 TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
     ZelmoranApp app(nullptr);
     app.resize(1000, 900);
@@ -309,9 +332,9 @@ TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
 
     // A card whose screen is not there yet opens nothing.
     QSignalSpy activated(home, &HomeMenu::cardActivated);
-    QTest::mouseClick(home->card("formula"), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseClick(home->card("genetic"), Qt::LeftButton, {}, QPoint(100, 40));
     EXPECT_EQ(activated.count(), 1);
-    EXPECT_EQ(activated.at(0).at(0).toString(), "formula");
+    EXPECT_EQ(activated.at(0).at(0).toString(), "genetic");
     test::spin(std::chrono::milliseconds(20));
     EXPECT_EQ(app.navigator()->depth(), 1);
 

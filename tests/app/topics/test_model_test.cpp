@@ -206,6 +206,12 @@ TEST(StoredTime, ReadsIsoFormsAndWritesNoZone) {
         ASSERT_TRUE(t.has_value()) << c.text;
         EXPECT_EQ(*t, c.local) << c.text;
     }
+    // Far years keep a form that reads back.
+    for (const char* far : {"-0005-03-05T09:07:00.000", "12025-03-05T09:07:00.000"}) {
+        const std::optional<StoredTime> t = StoredTime::parse(QString::fromLatin1(far));
+        ASSERT_TRUE(t.has_value()) << far;
+        EXPECT_EQ(t->text(), QString::fromLatin1(far));
+    }
     for (const char* bad :
          {"", "gestern", "2025-13-01T00:00:00.000", "2025-02-30", "2025-03-05T25:00"})
         EXPECT_FALSE(StoredTime::parse(QString::fromLatin1(bad)).has_value()) << bad;

@@ -10,6 +10,7 @@
 #include "app/shell/data_folder.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
+#include "tests/support/kill_test.h"
 
 namespace zm {
 namespace {
@@ -227,6 +228,50 @@ TEST_F(TestStoreMigration, RunsFromTheStoreItself) {
     EXPECT_TRUE(QFileInfo::exists(glued + "/testlar.json.eski"));
     QDir(glued).removeRecursively();
     QFile::remove(TestStore::_file());
+}
+
+// ---- saves killed at any moment ----
+
+// A year of tests for each version: the first test's name carries the
+// version and the number of tests and results changes with it, so that a mix
+// of two versions reads as neither.
+QList<StoredTest> testsOfVersion(int version) {
+    QList<StoredTest> tests;
+    const int count = 10 + version % 7 * 2;
+    for (int n = 0; n < count; ++n) {
+        StoredTest t = test(QString::number(1735700000000LL + n), QStringLiteral("Test %1").arg(n));
+        for (int r = 0; r < 10; ++r) {
+            StoredResult result;
+            result.sheetKey = QString::number(1000 + r);
+            result.variant = 1;
+            result.checkedAt = t.created;
+            result.answers = QList<int>(40, r % 4);
+            t.results.append(result);
+        }
+        tests.append(t);
+    }
+    tests[0].name = QStringLiteral("Tekshiruv %1").arg(version);
+    return tests;
+}
+
+std::optional<int> versionOfTests() {
+    const QList<StoredTest> tests = TestStore::load();
+    if (tests.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int version = tests[0].name.section(QLatin1Char(' '), 1).toInt(&ok);
+    if (!ok || tests != testsOfVersion(version)) return std::nullopt;
+    return version;
+}
+
+const char* const kTestsKill = test::registerKillTarget("test_store", [] {
+    return test::KillTarget{.save = [](int version) { TestStore::save(testsOfVersion(version)); },
+                            .read = versionOfTests,
+                            .folder = dataFolder(),
+                            .files = {QStringLiteral("testlar.json")}};
+});
+
+TEST_F(TestStoreTest, SavesKilledAtAnyMomentLeaveTheOldOrTheNewTests) {
+    EXPECT_TRUE(test::survivesKills(kTestsKill));
 }
 
 }  // namespace

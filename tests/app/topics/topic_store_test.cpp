@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <climits>
 
 #include "app/chain/genetic_json.h"
 #include "app/reaction/reaction_json.h"
+#include "app/shell/data_folder.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
+#include "tests/app/base/sample_base.h"
 #include "tests/app/reaction/reaction_fixtures.h"
+#include "tests/support/kill_test.h"
 
 namespace zm {
 namespace {
@@ -53,6 +57,13 @@ TEST(TopicData, NextIdIsAboveEveryIdRead) {
         {R"({"next":2,"chains":[{"id":4,"t":)" + chainJson() + "}]}", 5},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.text).nextId, c.nextId) << c.text;
+    // The largest id a file may hold still leaves a counter that reads back.
+    const TopicData high = read(R"({"topics":[{"id":999999999,"name":"a"}]})");
+    EXPECT_EQ(read(high.toJson().dump()).nextId, 1000000000);
+    TopicData full;
+    full.nextId = INT_MAX;
+    EXPECT_EQ(full.newId(), INT_MAX);
+    EXPECT_EQ(full.nextId, INT_MAX) << "never overflows";
     const TopicData empty = read(R"({"v":1})");
     EXPECT_TRUE(empty.topics.isEmpty());
     EXPECT_TRUE(empty.chains.isEmpty());
@@ -225,6 +236,43 @@ TEST_F(TopicStoreTest, AHalfWrittenTemporaryFileLeavesTheOldFile) {
     ASSERT_TRUE(QDir().mkpath(TopicStore::_file() + ".tmp"));
     EXPECT_THROW(TopicStore::save(TopicData{}), UserError);
     EXPECT_EQ(readAll(TopicStore::_file()), before);
+}
+
+// ---- saves killed at any moment ----
+
+// Topics of school reactions for each version: the first topic's name
+// carries the version and the number of reactions changes with it.
+TopicData topicsOfVersion(int version) {
+    TopicData d;
+    for (const SavedSet& set : test::sampleBase(4, 160 + version % 7 * 16))
+        d.topics.append(Topic{d.newId(), set.name, set.items});
+    d.topics[0].name = QStringLiteral("Tekshiruv %1").arg(version);
+    d.chains.append(GenChain{d.newId(), test::carbonOxidesChain(), std::nullopt, true});
+    return d;
+}
+
+std::optional<int> versionOfTopics() {
+    const TopicData d = TopicStore::load();
+    if (TopicStore::takeNotice() || d.topics.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int version = d.topics[0].name.section(QLatin1Char(' '), 1).toInt(&ok);
+    if (!ok) return std::nullopt;
+    const TopicData expected = topicsOfVersion(version);
+    if (d.topics.size() != expected.topics.size() || d.chains.size() != 1) return std::nullopt;
+    for (qsizetype i = 0; i < d.topics.size(); ++i)
+        if (d.topics[i].items.size() != expected.topics[i].items.size()) return std::nullopt;
+    return version;
+}
+
+const char* const kTopicsKill = test::registerKillTarget("topic_store", [] {
+    return test::KillTarget{.save = [](int version) { TopicStore::save(topicsOfVersion(version)); },
+                            .read = versionOfTopics,
+                            .folder = dataFolder(),
+                            .files = {QStringLiteral("mavzular.json")}};
+});
+
+TEST_F(TopicStoreTest, SavesKilledAtAnyMomentLeaveTheOldOrTheNewTopics) {
+    EXPECT_TRUE(test::survivesKills(kTopicsKill));
 }
 
 }  // namespace

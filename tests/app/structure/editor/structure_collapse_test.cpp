@@ -11,24 +11,16 @@
 #include "app/structure/editor/structure_collapse.h"
 #include "app/structure/structure_ops.h"
 #include "app/theme/zm_motion.h"
+#include "tests/app/structure/editor/editor_fixtures.h"
 #include "tests/support/test_support.h"
 
 using namespace zm;
+using zm::test::zigzag;
 
 namespace {
 
 Atom atom(qint64 id, double x, double y, const char* el = "C") {
     return Atom{id, QString::fromUtf8(el), x, y, false};
-}
-
-// A zigzag chain of the labels, ids 1..n.
-Structure zigzag(const QStringList& labels) {
-    QList<Atom> atoms;
-    QList<Bond> bonds;
-    for (int i = 0; i < labels.size(); ++i)
-        atoms << Atom{i + 1, labels[i], i * 0.866, i % 2 ? -0.5 : 0.0, false};
-    for (int i = 1; i < labels.size(); ++i) bonds << Bond{i, i + 1, 1};
-    return Structure(atoms, bonds);
 }
 
 Structure isobutane() {

@@ -261,6 +261,7 @@ TEST(StructureEditorTest, NarrowWindowsShortenTheHintAndShortOnesHideIt) {
     ed.resize(640, 480);
     ed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    ed.resize(640, 480);
     test::spin(std::chrono::milliseconds(20));
     EXPECT_TRUE(ed.narrow());
     EXPECT_TRUE(ed.isShort());

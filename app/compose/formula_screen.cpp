@@ -1,0 +1,73 @@
+#include "app/compose/formula_screen.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
+#include "app/shell/overlay_host.h"
+#include "app/shell/save_bytes.h"
+#include "app/shell/screen_app_bar.h"
+#include "app/structure/editor/structure_editor.h"
+#include "app/structure/structure_png.h"
+
+namespace zm {
+
+StructurePtr& FormulaScreen::lastFormula() {
+    static StructurePtr last;
+    return last;
+}
+
+FormulaScreen::FormulaScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("formula_screen"));
+    setProperty("zmRole", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeScreenAppBar(this, QStringLiteral("Grafik formula")));
+    QPointer<FormulaScreen> self(this);
+    editor_ = new StructureEditor(
+        lastFormula(),
+        [self](const Structure& s) {
+            if (self) self->_save(s);
+        },
+        [](const Structure& s) { lastFormula() = std::make_shared<const Structure>(s); }, {}, this);
+    column->addWidget(editor_, 1);
+}
+
+QCoro::Task<> FormulaScreen::_save(Structure structure) {
+    if (busy_ || structure.isEmpty()) co_return;
+    busy_ = true;
+    QPointer<FormulaScreen> self(this);
+    // The immutable drawing goes to a worker; the bytes come back.
+    QFuture<QByteArray> future = QtConcurrent::run([structure] {
+        try {
+            return structureToPng(structure);
+        } catch (...) {
+            return QByteArray();
+        }
+    });
+    const QByteArray bytes = co_await future;
+    QString message;
+    if (bytes.isEmpty()) {
+        message = QStringLiteral("Xatolik: rasm yaratilmadi");
+    } else {
+        try {
+            const std::optional<QString> path =
+                co_await saveBytes(bytes, QStringLiteral("png"), formulaPngName(structure),
+                                   QStringLiteral("Rasmni saqlash"));
+            if (path) message = QStringLiteral("Saqlandi: ") + *path;
+        } catch (const FileWriteError& e) {
+            message = QStringLiteral("Xatolik: ") + e.message();
+        } catch (const std::exception& e) {
+            message = QStringLiteral("Xatolik: ") + QString::fromUtf8(e.what());
+        }
+    }
+    if (!self) co_return;
+    self->busy_ = false;
+    if (!message.isEmpty()) showSnackBar(self, message);
+}
+
+}  // namespace zm
