@@ -43,6 +43,19 @@ void replaceResult(StoredTest& test, StoredResult result) {
     test.results.append(std::move(result));
 }
 
+// Keeps the picture, replaces the sheet's result and gives the sheet to its
+// pupil; the test changes only when all of it went through.
+void record(StoredTest& test, StoredResult result, const QString& picture,
+            const std::optional<QByteArray>& image) {
+    StoredTest changed = test;
+    keepPicture(changed.id, picture, image);
+    result.checkedAt = StoredTime::now();
+    const QString key = result.sheetKey, pupilId = result.pupilId;
+    replaceResult(changed, std::move(result));
+    GuruhStore::assignById(changed, key, pupilId);
+    test = std::move(changed);
+}
+
 int keyNumber(const QString& sheetKey) {
     QString digits = sheetKey;
     const qsizetype n = digits.indexOf(QLatin1Char('N'));
@@ -67,21 +80,15 @@ QCoro::Task<CheckRow> scanNormal(StoredTest& test, QByteArray bytes, QString fil
     CheckRow row = gradeSheet(fileName, read, test);
     if (row.error) co_return row;
 
-    StoredTest changed = test;
-    keepPicture(changed.id, row.sheetKey, row.image);
-    const QString pupilId = forcedSid ? *forcedSid : row.sid;
     StoredResult result;
     result.sheetKey = row.sheetKey;
     result.variant = row.variant;
     result.correct = row.correct;
     result.total = row.total;
-    result.checkedAt = StoredTime::now();
     result.file = fileName;
     result.answers = row.answers;
-    result.pupilId = pupilId;
-    replaceResult(changed, std::move(result));
-    GuruhStore::assignById(changed, row.sheetKey, pupilId);
-    test = std::move(changed);
+    result.pupilId = forcedSid ? *forcedSid : row.sid;
+    record(test, std::move(result), row.sheetKey, row.image);
     co_return row;
 }
 

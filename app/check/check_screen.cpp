@@ -20,6 +20,7 @@
 #include "app/account/sync_service.h"
 #include "app/check/check_row.h"
 #include "app/check/check_test_screen.h"
+#include "app/check/check_widgets.h"
 #include "app/check/live_scan_screen.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
@@ -37,25 +38,6 @@
 namespace zm {
 
 namespace {
-
-QLabel* label(const QString& text, QWidget* parent, double px = 14, int weight = 400) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(baseFont(px, weight));
-    return l;
-}
-
-QToolButton* barButton(const QString& icon, const QString& tip, const QString& key,
-                       QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(key);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(24, 24));
-    b->setIcon(zmIcon(icon, ZmContext::zm(parent).ink, 24));
-    b->setProperty("zmIcon", icon);
-    return b;
-}
 
 QString countLine(const StoredTest& t) {
     if (!t.match)
@@ -99,13 +81,13 @@ CheckScreen::CheckScreen(QWidget* parent) : QWidget(parent) {
     col->setSpacing(0);
     QWidget* bar = makeScreenAppBar(this, QStringLiteral("Tekshirish"));
     auto* row = static_cast<QHBoxLayout*>(bar->layout());
-    guruh_ = barButton(QStringLiteral("groups"), QStringLiteral("O'quvchilar guruhi"),
-                       QStringLiteral("check_guruh"), bar);
-    import_ = barButton(QStringLiteral("file_open"), QStringLiteral("Fayl ochish"),
-                        QStringLiteral("check_import"), bar);
+    guruh_ = checkBarButton(QStringLiteral("groups"), QStringLiteral("O'quvchilar guruhi"),
+                            QStringLiteral("check_guruh"), bar);
+    import_ = checkBarButton(QStringLiteral("file_open"), QStringLiteral("Fayl ochish"),
+                             QStringLiteral("check_import"), bar);
     select_ =
-        barButton(QStringLiteral("delete_outline"), QStringLiteral("Kartochkalarni o'chirish"),
-                  QStringLiteral("check_select"), bar);
+        checkBarButton(QStringLiteral("delete_outline"), QStringLiteral("Kartochkalarni o'chirish"),
+                       QStringLiteral("check_select"), bar);
     row->addWidget(guruh_);
     row->addWidget(import_);
     row->addWidget(select_);
@@ -196,31 +178,32 @@ QWidget* CheckScreen::card(const StoredTest& t) {
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = label(t.name, content, 15, 700);
+    auto* name = checkLabel(t.name, content, 15, 700);
     name->setObjectName(QStringLiteral("check_name"));
     name->setMinimumWidth(40);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setText(QFontMetrics(name->font()).elidedText(t.name, Qt::ElideRight, 520));
     name->setToolTip(t.name);
     texts->addWidget(name);
-    auto* count = label(countLine(t), content, 13);
+    auto* count = checkLabel(countLine(t), content, 13);
     count->setObjectName(QStringLiteral("check_count"));
     count->setProperty("zmRole", QStringLiteral("subtitle"));
     texts->addWidget(count);
-    auto* date = label(fmtDate(t.created.at) + QStringLiteral(" · tekshirilgan: ") +
-                           QString::number(t.results.size()),
-                       content, 12.5);
+    auto* date = checkLabel(fmtDate(t.created.at) + QStringLiteral(" · tekshirilgan: ") +
+                                QString::number(t.results.size()),
+                            content, 12.5);
     date->setObjectName(QStringLiteral("check_date"));
     date->setProperty("zmRole", QStringLiteral("subtitle"));
     texts->addWidget(date);
     row->addLayout(texts, 1);
     if (!selecting_) {
-        auto* share = barButton(QStringLiteral("share"), QStringLiteral("Ulashish"),
-                                QStringLiteral("check_share_") + t.id, content);
+        auto* share = checkBarButton(QStringLiteral("share"), QStringLiteral("Ulashish"),
+                                     QStringLiteral("check_share_") + t.id, content);
         connect(share, &QToolButton::clicked, this, [this, t] { _share(t); });
         row->addWidget(share);
-        auto* scan = barButton(QStringLiteral("document_scanner"), QStringLiteral("Skanerlash"),
-                               QStringLiteral("check_cam_") + t.id, content);
+        auto* scan =
+            checkBarButton(QStringLiteral("document_scanner"), QStringLiteral("Skanerlash"),
+                           QStringLiteral("check_cam_") + t.id, content);
         connect(scan, &QToolButton::clicked, this, [this, id = t.id] { _scanNow(id); });
         row->addWidget(scan);
     }
@@ -279,17 +262,7 @@ void CheckScreen::rebuild() {
     list->setSpacing(10);
     for (const StoredTest& t : tests_) list->addWidget(card(t));
     list->addStretch();
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* centred = new QWidget;
-    auto* h = new QHBoxLayout(centred);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(inner, 1, Qt::AlignTop);
-    area->setWidget(centred);
+    QScrollArea* area = centredScroll(inner, this);
     body_ = area;
     col->insertWidget(1, body_, 1);
     area->verticalScrollBar()->setValue(scrolled);

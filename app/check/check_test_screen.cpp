@@ -17,6 +17,7 @@
 #include "app/account/mandat_rows.h"
 #include "app/account/qv_link.h"
 #include "app/check/check_row.h"
+#include "app/check/check_widgets.h"
 #include "app/check/live_scan_screen.h"
 #include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
@@ -38,42 +39,16 @@ namespace {
 
 const QString kGone = QStringLiteral("Test topilmadi (o'chirilgan bo'lishi mumkin).");
 
-QLabel* label(const QString& text, QWidget* parent, double px = 14, int weight = 400,
-              bool wrap = true) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(wrap);
-    l->setFont(baseFont(px, weight));
-    return l;
-}
-
-QLabel* muted(const QString& text, QWidget* parent, double px = 12.5) {
-    auto* l = label(text, parent, px);
-    l->setProperty("zmRole", QStringLiteral("subtitle"));
-    return l;
-}
-
-QToolButton* barButton(const QString& icon, const QString& tip, const QString& key,
-                       QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(key);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(24, 24));
-    b->setIcon(zmIcon(icon, ZmContext::zm(parent).ink, 24));
-    return b;
-}
-
 QWidget* stat(const QString& value, const QString& caption, const QString& key, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* c = new QVBoxLayout(w);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(2);
-    auto* v = label(value, w, 22, 700, false);
+    auto* v = checkLabel(value, w, 22, 700, false);
     v->setObjectName(key);
     v->setAlignment(Qt::AlignCenter);
     c->addWidget(v);
-    auto* l = muted(caption, w, 12.5);
+    auto* l = checkMuted(caption, w, 12.5);
     l->setAlignment(Qt::AlignCenter);
     c->addWidget(l);
     return w;
@@ -182,7 +157,7 @@ void CheckTestScreen::rebuild() {
     col->setSpacing(0);
     if (!test_) {
         col->addWidget(makeScreenAppBar(this, QStringLiteral("Tekshirish")));
-        auto* gone = label(kGone, body_);
+        auto* gone = checkLabel(kGone, body_);
         gone->setObjectName(QStringLiteral("check_gone"));
         gone->setAlignment(Qt::AlignCenter);
         col->addWidget(gone, 1);
@@ -197,17 +172,19 @@ void CheckTestScreen::rebuild() {
 
     QWidget* bar = makeScreenAppBar(this, t.name);
     auto* barRow = static_cast<QHBoxLayout*>(bar->layout());
-    auto* mandat = barButton(QStringLiteral("emoji_events"), QStringLiteral("Mandat chiqarish"),
-                             QStringLiteral("check_mandat"), bar);
+    auto* mandat =
+        checkBarButton(QStringLiteral("emoji_events"), QStringLiteral("Mandat chiqarish"),
+                       QStringLiteral("check_mandat"), bar);
     mandat->setEnabled(!t.results.isEmpty());
     connect(mandat, &QToolButton::clicked, this, [this] { _mandat(); });
     barRow->addWidget(mandat);
-    auto* pdf = barButton(QStringLiteral("picture_as_pdf"), QStringLiteral("PDF dan tekshirish"),
-                          QStringLiteral("check_pdf"), bar);
+    auto* pdf =
+        checkBarButton(QStringLiteral("picture_as_pdf"), QStringLiteral("PDF dan tekshirish"),
+                       QStringLiteral("check_pdf"), bar);
     connect(pdf, &QToolButton::clicked, this, [this] { _pdf(); });
     barRow->addWidget(pdf);
-    auto* more = barButton(QStringLiteral("more_vert"), QStringLiteral("Yana"),
-                           QStringLiteral("check_menu"), bar);
+    auto* more = checkBarButton(QStringLiteral("more_vert"), QStringLiteral("Yana"),
+                                QStringLiteral("check_menu"), bar);
     more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
     auto add = [&](const QString& key, const QString& text, bool enabled, auto run) {
@@ -272,20 +249,21 @@ void CheckTestScreen::rebuild() {
     list->addWidget(header);
 
     if (tab_ == 0) {
-        if (group) list->addWidget(label(QStringLiteral("Guruh: ") + group->name, inner, 14, 600));
+        if (group)
+            list->addWidget(checkLabel(QStringLiteral("Guruh: ") + group->name, inner, 14, 600));
         if (!shown) {
             auto* note =
-                muted(QStringLiteral("\"Hammaga bir xil\" testda varaqda Titul yo'q, shuning "
-                                     "uchun tekshirilmaganlar ro'yxati yo'q. Natijalar "
-                                     "\"Tekshirilgan\" bo'limida."),
-                      inner, 13.5);
+                checkMuted(QStringLiteral("\"Hammaga bir xil\" testda varaqda Titul yo'q, shuning "
+                                          "uchun tekshirilmaganlar ro'yxati yo'q. Natijalar "
+                                          "\"Tekshirilgan\" bo'limida."),
+                           inner, 13.5);
             note->setObjectName(QStringLiteral("check_note"));
             list->addWidget(note);
         } else if (pending.isEmpty()) {
-            list->addWidget(muted(t.results.isEmpty()
-                                      ? QStringLiteral("Hali varaq yo'q.")
-                                      : QStringLiteral("Hammasi tekshirilgan. Barakalla!"),
-                                  inner, 13.5));
+            list->addWidget(checkMuted(t.results.isEmpty()
+                                           ? QStringLiteral("Hali varaq yo'q.")
+                                           : QStringLiteral("Hammasi tekshirilgan. Barakalla!"),
+                                       inner, 13.5));
         }
         if (shown)
             for (const PendingSheet& p : pending) {
@@ -304,16 +282,16 @@ void CheckTestScreen::rebuild() {
                 row->addWidget(sign);
                 auto* texts = new QVBoxLayout;
                 texts->setSpacing(1);
-                auto* title = label(p.name ? *p.name : QStringLiteral("Titul ") + p.titul, content,
-                                    14.5, 600);
+                auto* title = checkLabel(p.name ? *p.name : QStringLiteral("Titul ") + p.titul,
+                                         content, 14.5, 600);
                 title->setObjectName(QStringLiteral("pending_title"));
                 texts->addWidget(title);
                 texts->addWidget(
-                    muted(!p.name ? QStringLiteral("Hali tekshirilmagan")
-                                  : (p.titul.isEmpty() ? QStringLiteral("ID ") + p.id
-                                                       : QStringLiteral("Titul ") + p.titul) +
-                                        QStringLiteral(" · hali tekshirilmagan"),
-                          content));
+                    checkMuted(!p.name ? QStringLiteral("Hali tekshirilmagan")
+                                       : (p.titul.isEmpty() ? QStringLiteral("ID ") + p.id
+                                                            : QStringLiteral("Titul ") + p.titul) +
+                                             QStringLiteral(" · hali tekshirilmagan"),
+                               content));
                 row->addLayout(texts, 1);
                 auto* cam = new QLabel(iconText(QStringLiteral("photo_camera")), content);
                 cam->setFont(iconFont(22));
@@ -332,9 +310,9 @@ void CheckTestScreen::rebuild() {
     } else {
         if (t.results.isEmpty())
             list->addWidget(
-                muted(QStringLiteral("Hali varaq tekshirilmagan. Pastdagi \"Skanerlash\" "
-                                     "tugmasini bosing."),
-                      inner, 13.5));
+                checkMuted(QStringLiteral("Hali varaq tekshirilmagan. Pastdagi \"Skanerlash\" "
+                                          "tugmasini bosing."),
+                           inner, 13.5));
         for (qsizetype i = t.results.size() - 1; i >= 0; --i) {
             const StoredResult& r = t.results[i];
             const auto name = names.contains(r.sheetKey)
@@ -344,17 +322,7 @@ void CheckTestScreen::rebuild() {
         }
     }
     list->addStretch();
-    auto* area = new QScrollArea(body_);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* centred = new QWidget;
-    auto* h = new QHBoxLayout(centred);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(inner, 1, Qt::AlignTop);
-    area->setWidget(centred);
+    QScrollArea* area = centredScroll(inner, body_);
     col->addWidget(area, 1);
 
     auto* scanRow = new QHBoxLayout;
@@ -399,7 +367,7 @@ QWidget* CheckTestScreen::resCard(const StoredTest& t, const StoredResult& r,
                               ? QStringLiteral("Titul ") + r.sheetKey +
                                     QStringLiteral("  ·  variant ") + QString::number(r.variant)
                               : studentLabel(r.sheetKey);
-    auto* titleLabel = label(title, content, 14.5, 600);
+    auto* titleLabel = checkLabel(title, content, 14.5, 600);
     titleLabel->setObjectName(QStringLiteral("res_title"));
     texts->addWidget(titleLabel);
     QString sub;
@@ -409,16 +377,16 @@ QWidget* CheckTestScreen::resCard(const StoredTest& t, const StoredResult& r,
     else if (t.id4)
         sub += QStringLiteral("ID bo'yalmagan · ");
     sub += r.file + QLatin1Char('\n') + fmtDate(r.checkedAt.at);
-    auto* subLabel = muted(sub, content);
+    auto* subLabel = checkMuted(sub, content);
     subLabel->setObjectName(QStringLiteral("res_subtitle"));
     texts->addWidget(subLabel);
     row->addLayout(texts, 1);
     auto* score = new QVBoxLayout;
-    auto* counts =
-        label(QStringLiteral("%1 / %2").arg(r.correct).arg(r.total), content, 14.5, 700, false);
+    auto* counts = checkLabel(QStringLiteral("%1 / %2").arg(r.correct).arg(r.total), content, 14.5,
+                              700, false);
     counts->setAlignment(Qt::AlignRight);
     score->addWidget(counts);
-    auto* pct = muted(pctText(r.correct, r.total), content);
+    auto* pct = checkMuted(pctText(r.correct, r.total), content);
     pct->setAlignment(Qt::AlignRight);
     score->addWidget(pct);
     row->addLayout(score);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/account/qv_link.h"
+#include "app/check/check_widgets.h"
 #include "app/check/scan_result_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/open_files.h"
@@ -29,17 +30,7 @@
 
 namespace zm {
 
-namespace {
 
-QLabel* label(const QString& text, QWidget* parent, double px = 14, int weight = 400) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(baseFont(px, weight));
-    return l;
-}
-
-}  // namespace
 
 std::optional<QString> acceptedTitul(const StoredTest& test, const QString& typed) {
     const QString titul = typed.trimmed();
@@ -81,8 +72,8 @@ void LiveScanScreen::rebuild() {
         auto* spinner = new ZmSpinner(body_);
         c->addWidget(spinner, 0, Qt::AlignHCenter);
         c->addSpacing(16);
-        auto* status =
-            label(status_.isEmpty() ? QStringLiteral("Varaq tekshirilmoqda...") : status_, body_);
+        auto* status = checkLabel(
+            status_.isEmpty() ? QStringLiteral("Varaq tekshirilmoqda...") : status_, body_);
         status->setObjectName(QStringLiteral("scan_status"));
         status->setAlignment(Qt::AlignCenter);
         c->addWidget(status);
@@ -101,18 +92,18 @@ void LiveScanScreen::rebuild() {
                             .arg(QColor::fromRgba(pal.accent).name()));
     sign->setAlignment(Qt::AlignCenter);
     c->addWidget(sign);
-    auto* head = label(QStringLiteral("O'quvchi varaqasining suratini oling"), inner, 17, 700);
+    auto* head = checkLabel(QStringLiteral("O'quvchi varaqasining suratini oling"), inner, 17, 700);
     head->setAlignment(Qt::AlignCenter);
     c->addWidget(head);
-    auto* hint = label(QStringLiteral("Butun varaq (4 ta burchak belgisi bilan) kadrga to'liq "
-                                      "sig'sin, yorug'lik yetarli bo'lsin, varaq tekis turgan "
-                                      "bo'lsin."),
-                       inner);
+    auto* hint = checkLabel(QStringLiteral("Butun varaq (4 ta burchak belgisi bilan) kadrga to'liq "
+                                           "sig'sin, yorug'lik yetarli bo'lsin, varaq tekis turgan "
+                                           "bo'lsin."),
+                            inner);
     hint->setAlignment(Qt::AlignCenter);
     hint->setProperty("zmRole", QStringLiteral("subtitle"));
     c->addWidget(hint);
     if (error_) {
-        auto* err = label(*error_, inner, 14, 600);
+        auto* err = checkLabel(*error_, inner, 14, 600);
         err->setObjectName(QStringLiteral("scan_error"));
         err->setAlignment(Qt::AlignCenter);
         err->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
@@ -135,13 +126,14 @@ void LiveScanScreen::rebuild() {
         row->addWidget(box, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(QStringLiteral("Titulni qo'lda kiritish"), content, 14.5, 700));
-        auto* sub = label(forced_ ? QStringLiteral("Keyingi varaq ") + *forced_ +
-                                        QStringLiteral(" Titul bo'yicha tekshiriladi (varaqdagi "
-                                                       "Titul hisobga olinmaydi)")
-                                  : QStringLiteral("O'quvchi Titulni noto'g'ri bo'yagan bo'lsa — "
-                                                   "to'g'ri raqamni yozing"),
-                          content, 13);
+        texts->addWidget(checkLabel(QStringLiteral("Titulni qo'lda kiritish"), content, 14.5, 700));
+        auto* sub =
+            checkLabel(forced_ ? QStringLiteral("Keyingi varaq ") + *forced_ +
+                                     QStringLiteral(" Titul bo'yicha tekshiriladi (varaqdagi "
+                                                    "Titul hisobga olinmaydi)")
+                               : QStringLiteral("O'quvchi Titulni noto'g'ri bo'yagan bo'lsa — "
+                                                "to'g'ri raqamni yozing"),
+                       content, 13);
         sub->setObjectName(QStringLiteral("manual_titul_text"));
         sub->setProperty("zmRole", QStringLiteral("subtitle"));
         texts->addWidget(sub);
@@ -169,18 +161,8 @@ void LiveScanScreen::rebuild() {
     c->addWidget(pick);
     c->addStretch();
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* centred = new QWidget;
-    auto* h = new QHBoxLayout(centred);
-    h->setContentsMargins(0, 0, 0, 0);
     inner->setMaximumWidth(520);
-    h->addWidget(inner, 1, Qt::AlignTop);
-    scroll->setWidget(centred);
+    QScrollArea* scroll = centredScroll(inner, this);
     body_ = scroll;
     static_cast<QVBoxLayout*>(layout())->addWidget(body_, 1);
 }

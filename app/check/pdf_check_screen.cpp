@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/account/qv_link.h"
+#include "app/check/check_widgets.h"
 #include "app/check/pdf_pages.h"
 #include "app/check/scan_result_screen.h"
 #include "app/shell/navigator.h"
@@ -27,14 +28,6 @@
 namespace zm {
 
 namespace {
-
-QLabel* label(const QString& text, QWidget* parent, double px = 14, int weight = 400) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setFont(baseFont(px, weight));
-    return l;
-}
 
 CheckRow pageError(const QString& page, const QString& message) {
     CheckRow row;
@@ -88,14 +81,14 @@ void PdfCheckScreen::rebuild() {
     c->setContentsMargins(20, 20, 20, 24);
     c->setSpacing(12);
     auto* help =
-        label(QStringLiteral("Hamma o'quvchilarning to'ldirilgan varaqlarini bitta PDF qilib "
-                             "skanerlang (har sahifa — bitta varaq). Ilova hammasini "
-                             "ketma-ket tekshirib, natijani saqlaydi."),
-              inner, 13.5);
+        checkLabel(QStringLiteral("Hamma o'quvchilarning to'ldirilgan varaqlarini bitta PDF qilib "
+                                  "skanerlang (har sahifa — bitta varaq). Ilova hammasini "
+                                  "ketma-ket tekshirib, natijani saqlaydi."),
+                   inner, 13.5);
     help->setProperty("zmRole", QStringLiteral("subtitle"));
     c->addWidget(help);
     if (error_) {
-        auto* err = label(*error_, inner, 14, 600);
+        auto* err = checkLabel(*error_, inner, 14, 600);
         err->setObjectName(QStringLiteral("pdf_error"));
         err->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                .arg(QColor::fromRgba(pal.danger).name()));
@@ -118,7 +111,8 @@ void PdfCheckScreen::rebuild() {
         bar->setRange(0, count_ > 0 ? count_ : 0);
         if (count_ > 0) bar->setValue(done_);
         c->addWidget(bar);
-        auto* status = label(QStringLiteral("O'qilmoqda: %1 / %2").arg(done_).arg(count_), inner);
+        auto* status =
+            checkLabel(QStringLiteral("O'qilmoqda: %1 / %2").arg(done_).arg(count_), inner);
         status->setObjectName(QStringLiteral("pdf_status"));
         c->addWidget(status);
         auto* stopButton = new QPushButton(QStringLiteral("To'xtatish"), inner);
@@ -130,7 +124,7 @@ void PdfCheckScreen::rebuild() {
         c->addWidget(stopButton);
     }
     if (!rows_.isEmpty()) {
-        auto* sum = label(summary(), inner, 15, 700);
+        auto* sum = checkLabel(summary(), inner, 15, 700);
         sum->setObjectName(QStringLiteral("pdf_summary"));
         c->addWidget(sum);
         for (qsizetype i = 0; i < rows_.size(); ++i) {
@@ -152,14 +146,14 @@ void PdfCheckScreen::rebuild() {
             row->addWidget(icon);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(1);
-            auto* title = label(r.error ? r.file
-                                        : studentLabel(r.sheetKey) + QStringLiteral(": ") +
-                                              QString::number(r.correct) + QStringLiteral(" / ") +
-                                              QString::number(r.total),
-                                content, 14.5, 600);
+            auto* title = checkLabel(r.error ? r.file
+                                             : studentLabel(r.sheetKey) + QStringLiteral(": ") +
+                                                   QString::number(r.correct) +
+                                                   QStringLiteral(" / ") + QString::number(r.total),
+                                     content, 14.5, 600);
             title->setObjectName(QStringLiteral("pdf_row_title"));
             texts->addWidget(title);
-            auto* sub = label(r.error ? *r.error : r.file, content, 12.5);
+            auto* sub = checkLabel(r.error ? *r.error : r.file, content, 12.5);
             sub->setObjectName(QStringLiteral("pdf_row_subtitle"));
             sub->setProperty("zmRole", QStringLiteral("subtitle"));
             texts->addWidget(sub);
@@ -182,17 +176,7 @@ void PdfCheckScreen::rebuild() {
     }
     c->addStretch();
 
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* centred = new QWidget;
-    auto* h = new QHBoxLayout(centred);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(inner, 1, Qt::AlignTop);
-    area->setWidget(centred);
+    QScrollArea* area = centredScroll(inner, this);
     body_ = area;
     static_cast<QVBoxLayout*>(layout())->addWidget(body_, 1);
     area->verticalScrollBar()->setValue(scrolled);
