@@ -24,11 +24,13 @@
 #include "app/shell/navigator.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/test_variants/gen_controls.h"
+#include "app/test_variants/page_dialogs.h"
 #include "app/test_variants/test_page_painter.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_palette.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/app_dialog.h"
 #include "app/utils/zm_random.h"
 #include "app/widgets/pill_button.h"
 
@@ -397,14 +399,62 @@ void GenScreen::addTextBlock(const QString& text, std::optional<int> before, int
     changed_();
 }
 
-void GenScreen::_openMarginDialog() {}
-void GenScreen::_openSpacingDialog() {}
-void GenScreen::_openWatermarkDialog() {}
-void GenScreen::_openAddTextDialog() {}
+void GenScreen::_openMarginDialog() {
+    QPointer<GenScreen> self(this);
+    const PageSettings page = state_.page;
+    showAppDialogValue(
+        [self, page](AppDialog* dialog) -> QWidget* {
+            return new MarginDialog(dialog, page, [self](const QString& key, double v) {
+                if (self) self->applyMargin(key, v);
+            });
+        },
+        this);
+}
+
+void GenScreen::_openSpacingDialog() {
+    QPointer<GenScreen> self(this);
+    const PageSettings page = state_.page;
+    showAppDialogValue(
+        [self, page](AppDialog* dialog) -> QWidget* {
+            return new SpacingDialog(dialog, page, [self](const QString& key, double v) {
+                if (self) self->applySpacing(key, v);
+            });
+        },
+        this);
+}
+
+void GenScreen::_openWatermarkDialog() {
+    QPointer<GenScreen> self(this);
+    const PageSettings page = state_.page;
+    showAppDialogValue(
+        [self, page](AppDialog* dialog) -> QWidget* {
+            return new WatermarkDialog(dialog, page.watermarkOn, page.watermarkText,
+                                       page.watermarkMode,
+                                       [self](bool on, const QString& text, WatermarkMode mode) {
+                                           if (self) self->applyWatermark(on, text, mode);
+                                       });
+        },
+        this);
+}
+
+void GenScreen::_openAddTextDialog() {
+    QPointer<GenScreen> self(this);
+    const int count = int(plan_.reactions().size());
+    const int size = std::clamp(int(std::lround(state_.page.fontPt)), 8, 32);
+    showAppDialogValue(
+        [self, count, size](AppDialog* dialog) -> QWidget* {
+            return new AddTextDialog(
+                dialog, count, size,
+                [self](const QString& text, std::optional<int> before, int pt) {
+                    if (self) self->addTextBlock(text, before, pt);
+                });
+        },
+        this);
+}
 void GenScreen::mainAction() {
     if (state_.busy) return;
     if (memorize_)
-        _makePdf(PdfRequest{1, 1, 1, false});
+        _openSaveDialog();
     else
         _openPdfDialog();
 }

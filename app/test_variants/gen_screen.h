@@ -97,6 +97,10 @@ public:
     QCoro::Task<> _openPdfDialog();
     // Renders, assembles, saves, records the test and opens the file.
     QCoro::Task<> _makePdf(PdfRequest request);
+    // Memorize mode: Word or PDF.
+    QCoro::Task<> _openSaveDialog();
+    // Variant 1's pages as a Word document, saved and opened.
+    QCoro::Task<> _makeWord();
 
     GenPagesView* pagesView() const { return view_; }
     QLabel* zoomBadge() const { return badge_; }

@@ -25,6 +25,7 @@
 #include "app/shell/overlay_host.h"
 #include "app/shell/save_bytes.h"
 #include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_export.h"
 #include "app/test_variants/page_capture.h"
 #include "app/test_variants/pdf_document.h"
 #include "app/theme/app_fonts.h"
@@ -290,6 +291,7 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
     } else {
         variants_ = _f(QStringLiteral("Nechta variant"), QStringLiteral("pdf_variants"),
                        QStringLiteral("4"));
+        body->addWidget(new QLabel(QStringLiteral("Nechta variant")));
         body->addWidget(variants_);
     }
     if (asTest_) {
@@ -347,6 +349,7 @@ void PdfDialog::refresh() {
         diff_->setChecked(!same_);
         sameChip_->setChecked(same_);
         pupils_->setVisible(!same_);
+        pupilsLabel_->setVisible(!same_);
         sameNote_->setText(
             same_ ? QStringLiteral("Bitta nusxa: savol listlari va javoblar varaqasi bitta, Titul "
                                    "bo'yalmaydi. Chop etishda nusxa sonini ko'paytirasiz.")
@@ -517,6 +520,68 @@ QCoro::Task<> GenScreen::_makePdf(PdfRequest request) {
         message = QStringLiteral("Xatolik: ") + QString::fromUtf8(e.what());
     }
     if (progress) progress->close();
+    if (!self) co_return;
+    state_.busy = false;
+    if (!message.isEmpty()) showSnackBar(this, message);
+}
+
+QCoro::Task<> GenScreen::_openSaveDialog() {
+    if (state_.busy) co_return;
+    QPointer<GenScreen> self(this);
+    QCoro::Task<std::optional<bool>> ask = showAppDialog<bool>(
+        [](AppDialog* dialog) -> QWidget* {
+            auto* box = new ZmDialogBox(QStringLiteral("Qaysi formatda saqlansin?"), QString());
+            box->setObjectName(QStringLiteral("save_format"));
+            box->addAction(
+                QStringLiteral("Bekor qilish"), false, [dialog] { dialog->close(); },
+                QStringLiteral("save_cancel"));
+            box->addAction(
+                QStringLiteral("Word"), false, [dialog] { dialog->close(QVariant(true)); },
+                QStringLiteral("save_word"));
+            box->addAction(
+                QStringLiteral("PDF"), true, [dialog] { dialog->close(QVariant(false)); },
+                QStringLiteral("save_pdf"));
+            return box;
+        },
+        this);
+    const std::optional<bool> word = co_await std::move(ask);
+    if (!self || !word) co_return;
+    if (*word)
+        co_await _makeWord();
+    else
+        co_await _makePdf(PdfRequest{1, 1, 1, false});
+}
+
+QCoro::Task<> GenScreen::_makeWord() {
+    if (state_.busy) co_return;
+    QPointer<GenScreen> self(this);
+    state_.busy = true;
+    showSnackBar(this, QStringLiteral("Word tayyorlanmoqda..."));
+    QString message;
+    try {
+        const VariantPlan plan = plan_;
+        const PageSettings settings = state_.page;
+        QFuture<QList<QList<QByteArray>>> rendering =
+            QtConcurrent::run([plan, settings] { return _renderVariants(plan, settings, 1); });
+        const QList<QList<QByteArray>> pages = co_await rendering;
+        if (!self) co_return;
+        QList<QByteArray> pictures;
+        for (const QByteArray& png : pages.value(0))
+            if (!png.isEmpty()) pictures.append(png);
+        QCoro::Task<std::optional<QString>> saving =
+            saveBytes(docxFromPages(pictures), QStringLiteral("docx"),
+                      QStringLiteral("yod_olish.docx"), QStringLiteral("Word saqlash"));
+        const std::optional<QString> path = co_await std::move(saving);
+        if (!self) co_return;
+        if (path) {
+            platform::openSavedFile(*path);
+            message = QStringLiteral("Saqlandi: ") + *path;
+        }
+    } catch (const UserError& e) {
+        message = QStringLiteral("Xatolik: ") + e.message();
+    } catch (const std::exception& e) {
+        message = QStringLiteral("Xatolik: ") + QString::fromUtf8(e.what());
+    }
     if (!self) co_return;
     state_.busy = false;
     if (!message.isEmpty()) showSnackBar(this, message);

@@ -49,6 +49,7 @@ private:
     AppDialog* dialog_;
     bool asTest_, asMatch_;
     QLineEdit* pupils_ = nullptr;
+    QLabel* pupilsLabel_ = nullptr;
     QLineEdit* variants_ = nullptr;
     QLabel* error_label_ = nullptr;
     QLabel* sameNote_ = nullptr;

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -275,6 +276,9 @@ QWidget* genScreen(const QString& kind) {
         gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
     if (kind == QLatin1String("zoom"))
         for (int k = 0; k < 2; ++k) gen->_zoomBy(std::sqrt(1.5));
+    if (kind == QLatin1String("margins")) QTimer::singleShot(100, gen, [gen] { gen->_openMarginDialog(); });
+    if (kind == QLatin1String("text")) QTimer::singleShot(100, gen, [gen] { gen->_openAddTextDialog(); });
+    if (kind == QLatin1String("pdf")) QTimer::singleShot(100, gen, [gen] { gen->mainAction(); });
     return gen;
 }
 
@@ -301,7 +305,7 @@ int main(int argc, char** argv) {
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
-    cli.addOption({"gen", "gen screen: plain, watermark, zoom or memorize", "kind", "plain"});
+    cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {

@@ -333,9 +333,35 @@ TEST_F(PdfScreenTest, MemorizeSavesOneCopyAsYodOlish) {
     test::ScreenFrame f;
     GenScreen* s = open(f, plainReactions(2), std::nullopt, true);
     s->mainAction();
-    ASSERT_TRUE(test::waitUntil([&] { return !f.snack().isEmpty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(test::waitUntil([&] { return f.find<QWidget>("save_format") != nullptr; }));
+    ASSERT_TRUE(f.click("save_pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return f.snack().startsWith("Saqlandi"); },
+                                std::chrono::seconds(30)));
     EXPECT_EQ(files->lastSave.suggestedName, "yod_olish.pdf");
     EXPECT_TRUE(TestStore::load().isEmpty());
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(dir.filePath("yod.pdf")), QPdfDocument::Error::None);
+    EXPECT_EQ(doc.pageCount(), 1);
+}
+
+TEST_F(PdfScreenTest, MemorizeSavesWordWithOnePicturePerPage) {
+    files->saveAnswer = dir.filePath("yod.docx");
+    test::ScreenFrame f;
+    GenScreen* s = open(f, plainReactions(2), std::nullopt, true);
+    s->_addBlankPage();  // two pages
+    s->mainAction();
+    ASSERT_TRUE(test::waitUntil([&] { return f.find<QWidget>("save_format") != nullptr; }));
+    ASSERT_TRUE(f.click("save_word"));
+    ASSERT_TRUE(test::waitUntil([&] { return f.snack().startsWith("Saqlandi"); },
+                                std::chrono::seconds(30)));
+    EXPECT_EQ(f.snack(), "Saqlandi: " + dir.filePath("yod.docx"));
+    EXPECT_EQ(files->lastSave.suggestedName, "yod_olish.docx");
+    EXPECT_EQ(files->lastSave.title, "Word saqlash");
+    const QString listing = run("unzip", {"-l", dir.filePath("yod.docx")});
+    EXPECT_TRUE(listing.contains("word/media/p2.png"));
+    EXPECT_FALSE(listing.contains("word/media/p3.png"));
+    EXPECT_EQ(opened, QStringList{dir.filePath("yod.docx")});
+    EXPECT_FALSE(s->state().busy);
 }
 
 }  // namespace
