@@ -1,0 +1,44 @@
+#pragma once
+// The screen on which the teacher builds a genetic chain on a board, node by
+// node, then saves it to the base or hands it to the screen that opened it.
+// Opened empty (a new chain), with a set of the base (its first chain is
+// loaded, its name proposed for saving), or with a chain and a callback that
+// takes the edited chain back.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/base/base_store.h"
+#include "app/chain/genetic_tree.h"
+
+namespace zm {
+
+class GeneticScreenState;
+
+class GeneticScreen : public QWidget {
+    Q_OBJECT
+public:
+    using OnDone = std::function<void(const GeneticTreePtr&)>;
+    explicit GeneticScreen(std::optional<SavedSet> set = std::nullopt, GeneticTreePtr tree = {},
+                           OnDone onDone = {}, QWidget* parent = nullptr);
+    ~GeneticScreen() override;
+
+    GeneticScreenState& state() { return *state_; }
+    // The board as a checked chain; a problem is shown as a snack bar.
+    GeneticTreePtr currentTree();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True while this screen is the navigator's top route with nothing over it.
+    bool onTop() const;
+    bool shown() const;
+
+    GeneticScreenState* state_;
+    std::optional<SavedSet> set_;
+    OnDone onDone_;
+};
+
+}  // namespace zm
