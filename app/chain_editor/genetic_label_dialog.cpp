@@ -175,6 +175,8 @@ QCoro::Task<std::optional<std::pair<GItems, GItems>>> showArrowLabelDialog(QWidg
             auto* f = new TapFrame(content);
             f->setObjectName(isTop ? QStringLiteral("ga_sec_top") : QStringLiteral("ga_sec_bot"));
             f->setCursor(Qt::PointingHandCursor);
+            // The sections keep their chips whole; the catalogue below scrolls.
+            f->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
             auto* v = new QVBoxLayout(f);
             v->setContentsMargins(12, 8, 12, 10);
             v->setSpacing(8);
@@ -234,7 +236,12 @@ QCoro::Task<std::optional<std::pair<GItems, GItems>>> showArrowLabelDialog(QWidg
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
         auto* marks = new QWidget;
+        marks->setAutoFillBackground(false);
+        marks->setObjectName(QStringLiteral("ga_marks"));
+        marks->setStyleSheet(QStringLiteral("#ga_marks { background: transparent; }"));
         auto* mcol = new QVBoxLayout(marks);
         mcol->setContentsMargins(0, 0, 8, 0);
         mcol->setSpacing(6);
@@ -360,10 +367,12 @@ QCoro::Task<std::optional<std::pair<GItems, GItems>>> showArrowLabelDialog(QWidg
                 badge->setStyleSheet(
                     item.unknown
                         ? QStringLiteral("QPushButton { border: none; border-radius: 12px; "
-                                         "background: %1; color: %2; }")
+                                         "background: %1; color: %2; font-size: 14px; "
+                                         "font-weight: 800; padding: 0; }")
                               .arg(rgb(accent), rgb(QColor::fromRgba(pal.onAccent)))
                         : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: "
-                                         "12px; background: transparent; color: %2; }")
+                                         "12px; background: transparent; color: %2; "
+                                         "font-size: 14px; font-weight: 800; padding: 0; }")
                               .arg(rgb(QColor::fromRgba(pal.line)),
                                    rgb(QColor::fromRgba(pal.inkSoft))));
                 QObject::connect(badge, &QPushButton::clicked, s.chips,
@@ -462,7 +471,6 @@ QCoro::Task<std::optional<LetterResult>> showLetterDialog(QWidget* context, QStr
     auto builder = [letter, unknown, subject](AppDialog* dialog) -> QWidget* {
         auto* box = new ZmDialogBox(QStringLiteral("Noma'lum qilish"), QString());
         box->setObjectName(QStringLiteral("gl_dialog"));
-        box->setFixedWidth(380 + 44);
         QPointer<AppDialog> guard(dialog);
         auto answer = [guard](bool apply, const QString& text) {
             if (guard) guard->close(QVariant::fromValue(LetterResult{apply, text.trimmed()}));
@@ -514,6 +522,15 @@ QCoro::Task<std::optional<LetterResult>> showLetterDialog(QWidget* context, QStr
         box->addAction(
             QStringLiteral("Noma'lum qilish"), true,
             [answer, field] { answer(true, field->text()); }, QStringLiteral("gl_ok"));
+        // Wide enough for the actions; wrapped texts measured at that width.
+        int actions = 44 + 16;
+        for (const char* key : {"gl_cancel", "gl_clear", "gl_ok"})
+            if (auto* b = box->findChild<QPushButton*>(QLatin1String(key)))
+                actions += b->sizeHint().width() + 8;
+        const int width = std::max(380 + 44, actions);
+        box->setFixedWidth(width);
+        text->setMinimumHeight(text->heightForWidth(width - 44));
+        wrap->setMinimumHeight(flow->heightForWidth(width - 44));
         field->setFocus();
         return box;
     };
