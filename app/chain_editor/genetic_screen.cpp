@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/base/save_set_dialogs.h"
+#include "app/base/set_screens.h"
 #include "app/chain_editor/genetic_screen_state.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/utils/quoted.h"
 
 namespace zm {
 
@@ -23,9 +27,11 @@ GeneticScreen::GeneticScreen(std::optional<SavedSet> set, GeneticTreePtr tree, O
         state_->load(*tree);
     } else if (set_) {
         state_->setName = set_->name;
-        for (const ReactionPtr& r : set_->items) {
+        for (int i = 0; i < set_->items.size(); ++i) {
+            const ReactionPtr& r = set_->items[i];
             if (r && r->chain) {
                 state_->load(*r->chain);
+                chainAt_ = i;
                 break;
             }
         }
@@ -47,6 +53,78 @@ GeneticTreePtr GeneticScreen::currentTree() {
     const CurrentTree t = state_->currentTree();
     if (!t.tree) showSnackBar(this, t.message);
     return t.tree;
+}
+
+QCoro::Task<> GeneticScreen::saveToBase() {
+    QPointer<GeneticScreen> self(this);
+    if (done_) co_return;
+    const GeneticTreePtr tree = currentTree();
+    if (!tree) co_return;
+    if (onDone_) {
+        done_ = true;
+        onDone_(tree);
+        Navigator* nav = Navigator::of(this);
+        QWidget* below = nav && nav->depth() > 1 ? nav->routeAt(nav->depth() - 2) : nullptr;
+        if (nav && nav->current() == this) nav->pop();
+        if (below) showSnackBar(below, QStringLiteral("Kartochka yangilandi"));
+        co_return;
+    }
+    auto nameTask = askSetName(this, state_->setName.value_or(QString()),
+                               QStringLiteral("Doskadagi zanjir shu nom bilan saqlanadi"));
+    const std::optional<QString> answer = co_await nameTask;
+    if (!self || !answer || !shown()) co_return;
+    const QString name = *answer;
+    if (name.isEmpty()) {
+        showSnackBar(this, QStringLiteral("Nomini yozing"));
+        co_return;
+    }
+    const bool ownName = state_->setName && BaseStore::sameName(name, *state_->setName);
+    if (!ownName && BaseStore::exists(name)) {
+        auto replaceTask = askReplaceSet(this, name);
+        const bool replace = co_await replaceTask;
+        if (!self || !replace || !shown()) co_return;
+    }
+    // Under the opened set's own name the set keeps its other reactions.
+    QList<ReactionPtr> items = GeneticScreenState::reactions(tree);
+    const bool intoOpenedSet = set_ && BaseStore::sameName(name, set_->name);
+    if (intoOpenedSet) {
+        QList<ReactionPtr> all = set_->items;
+        if (chainAt_ >= 0 && chainAt_ < all.size())
+            all[chainAt_] = items.first();
+        else
+            all.append(items.first());
+        items = all;
+    }
+    try {
+        BaseStore::saveSet(name, items);
+    } catch (const BaseStoreError& e) {
+        // Nothing was saved: say so, and keep the board as it is.
+        showSnackBar(this, e.message());
+        co_return;
+    }
+    if (intoOpenedSet) {
+        set_->items = items;
+    } else {
+        // The board's set is now the one just written.
+        set_ = SavedSet{name, items};
+        chainAt_ = 0;
+    }
+    set_->name = name;
+    state_->setName = name;
+    state_->rebuild();
+    QString message = quoted(name) + QStringLiteral(" bazaga saqlandi");
+    if (const std::optional<QString> notice = BaseStore::takeNotice())
+        message += QStringLiteral(". ") + *notice;
+    showSnackBar(this, message);
+}
+
+void GeneticScreen::generate() {
+    const GeneticTreePtr tree = currentTree();
+    if (!tree) return;
+    const SetScreens::ForReactions& maker = SetScreens::generator();
+    Navigator* nav = Navigator::of(this);
+    if (!maker || !nav) return;
+    if (QWidget* screen = maker(GeneticScreenState::reactions(tree))) nav->pushDetached(screen);
 }
 
 bool GeneticScreen::shown() const {

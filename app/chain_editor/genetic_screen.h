@@ -5,6 +5,7 @@
 // loaded, its name proposed for saving), or with a chain and a callback that
 // takes the edited chain back.
 
+#include <QCoroTask>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -28,6 +29,13 @@ public:
     // The board as a checked chain; a problem is shown as a snack bar.
     GeneticTreePtr currentTree();
 
+    // Hands the chain to onDone and closes, or writes it to the base under a
+    // name the teacher gives. A set opened from the base keeps its other
+    // reactions: the board's chain takes the loaded chain's place.
+    QCoro::Task<> saveToBase();
+    // Opens the test variant generator for the board's chain.
+    void generate();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -39,6 +47,8 @@ private:
     GeneticScreenState* state_;
     std::optional<SavedSet> set_;
     OnDone onDone_;
+    bool done_ = false;  // onDone ran; the screen is closing
+    int chainAt_ = -1;   // position of the loaded chain in set_, -1 for none
 };
 
 }  // namespace zm
