@@ -20,6 +20,7 @@
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
+#include "app/test_variants/gen_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
@@ -45,6 +46,10 @@ void wireHomeCards(HomeMenu* home) {
 void installSetScreens() {
     if (!SetScreens::compose())
         SetScreens::compose() = [](const SavedSet& set) -> QWidget* { return new ComposeScreen(set); };
+    if (!SetScreens::generator())
+        SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
+            return new GenScreen(reactions);
+        };
 }
 
 // The theme follows the stored mode; changes blend over 200 ms.

@@ -27,7 +27,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <cstdio>
 
 #include "app/account/auth.h"
@@ -39,6 +41,7 @@
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
 #include "app/structure/structure_builder.h"
+#include "app/test_variants/gen_screen.h"
 #include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
@@ -162,6 +165,23 @@ void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
 
 }  // namespace
 
+// The test page editor with 30 plain reactions (some drawn) and 5 chains.
+QWidget* genScreen(const QString& kind) {
+    QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
+    const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
+    for (int k = 0; k < 5 && k < chains.size(); ++k)
+        reactions.append(zm::Reaction::fromChain(chains[k].chain));
+    auto* gen = new zm::GenScreen(reactions, std::nullopt, kind == QLatin1String("memorize"));
+    if (kind == QLatin1String("watermark"))
+        gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
+    if (kind == QLatin1String("zoom"))
+        for (int k = 0; k < 2; ++k) gen->_zoomBy(std::sqrt(1.5));
+    if (kind == QLatin1String("margins")) QTimer::singleShot(100, gen, [gen] { gen->_openMarginDialog(); });
+    if (kind == QLatin1String("text")) QTimer::singleShot(100, gen, [gen] { gen->_openAddTextDialog(); });
+    if (kind == QLatin1String("pdf")) QTimer::singleShot(100, gen, [gen] { gen->mainAction(); });
+    return gen;
+}
+
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
     // The theme mode is stored; keep it out of the user's own files.
@@ -185,6 +205,7 @@ int main(int argc, char** argv) {
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
@@ -278,6 +299,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("gen"))
+            screen = genScreen(cli.value("gen"));
         else if (screenName == QLatin1String("formula")) {
             zm::StructureBuilder b;
             const QList<qint64> ring = b.benzene();
