@@ -39,6 +39,8 @@
 #include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/chain_editor/genetic_label_dialog.h"
+#include "app/chain_editor/genetic_screen.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
@@ -265,6 +267,20 @@ void checkShotActions(QWidget* screen, int stage) {
             chips->click();
 }
 
+// The chain editor's arrow-text dialog (with known and unknown items) or its
+// letter dialog, over the chain editor.
+void openGeneticDialog(QWidget* screen, const QString& open) {
+    if (open == QLatin1String("label")) {
+        const zm::GItems top = {zm::makeItem({.text = QStringLiteral("Cl₂")}),
+                                zm::makeItem({.text = QStringLiteral("FeCl₃"), .unknown = true,
+                                              .letter = QStringLiteral("X")})};
+        const zm::GItems bottom = {zm::makeItem({.text = QStringLiteral("Δ")})};
+        zm::showArrowLabelDialog(screen, top, bottom);
+    } else if (open == QLatin1String("letter")) {
+        zm::showLetterDialog(screen, QStringLiteral("B"), true, QStringLiteral("'C₂H₅OH' moddasi"));
+    }
+}
+
 // The test page editor with 30 plain reactions (some drawn) and 5 chains.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
@@ -297,7 +313,7 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -399,6 +415,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("genetic"))
+            screen = new zm::GeneticScreen;
         else if (screenName == QLatin1String("gen"))
             screen = genScreen(cli.value("gen"));
         else if (screenName == QLatin1String("formula")) {
@@ -458,6 +476,7 @@ int main(int argc, char** argv) {
             if (open == QLatin1String("youtube")) compose->_editYoutube();
             if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
+        if (qobject_cast<zm::GeneticScreen*>(screen)) openGeneticDialog(screen, cli.value("open"));
         if (!cli.value("dialog").isEmpty()) {
             const QString key = cli.value("dialog") == QLatin1String("publish")
                                     ? QStringLiteral("set_publish")
