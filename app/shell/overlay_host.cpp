@@ -98,6 +98,12 @@ void OverlayHost::showSnackBar(const QString& text, int milliseconds) {
     updateVisibility();
 }
 
+void OverlayHost::hideSnackBar() {
+    snackTimer_->stop();
+    snack_->hide();
+    updateVisibility();
+}
+
 QString OverlayHost::snackBarText() const {
     return snack_->isHidden() ? QString() : snack_->text();
 }

@@ -29,6 +29,8 @@ public:
     // A short message at the bottom of the window; replaces the one showing.
     void showSnackBar(const QString& text, int milliseconds = 4000);
     QString snackBarText() const;
+    // Hides the message showing, if any.
+    void hideSnackBar();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

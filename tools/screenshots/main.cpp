@@ -1,6 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
+//                 [--screen
+//                 home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -35,26 +36,29 @@
 #include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/chain/sample_chains.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
-#include "app/structure/structure_builder.h"
-#include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
-#include "app/structure/editor/editor_canvas.h"
-#include "app/structure/editor/structure_editor.h"
-#include "app/structure/editor/structure_editor_dialog.h"
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
 #include "app/shell/zelmoran_app.h"
+#include "app/structure/editor/editor_canvas.h"
+#include "app/structure/editor/structure_editor.h"
+#include "app/structure/editor/structure_editor_dialog.h"
 #include "app/structure/structure_ai_chat.h"
+#include "app/structure/structure_builder.h"
 #include "app/structure/structure_ops.h"
 #include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
+#include "app/topics/gen_result_screen.h"
+#include "app/topics/topic_detail_screen.h"
+#include "app/topics/topics_screen.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/base/sample_base.h"
@@ -100,11 +104,13 @@ void writeSampleGroups(bool none) {
             s.number = n;
             return s;
         };
-        groups << zm::Guruh(QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
-                            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
-                             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
-                             pupil("s5", "Yoʻldosheva", "Malika")});
-        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"), QStringLiteral("77"),
+        groups << zm::Guruh(
+            QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
+            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
+             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
+             pupil("s5", "Yoʻldosheva", "Malika")});
+        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"),
+                            QStringLiteral("77"),
                             {pupil("qv_1", "Rahimov", "Olim", QStringLiteral("1"), 1201),
                              pupil("qv_2", "Saidova", "Nilufar", QStringLiteral("2"), 1202),
                              pupil("s9", "Qodirov", "Sardor")});
@@ -121,6 +127,65 @@ zm::StructurePtr editorSample() {
     s = zm::addBondFromAtom(s, s.atoms().last().id, 1);
     return std::make_shared<const zm::Structure>(
         zm::addBondFromAtom(s, s.atoms().last().id, 1, QStringLiteral("O")));
+}
+
+// The topics screens: "topics" (the topics tab), "topics_chains" (the ready
+// chains), "topics_select" (choosing chains), "topics_pick" and
+// "topics_cond" (the run's dialogs), "topic_detail", "gen_result"; with
+// --empty the topics data is empty.
+QWidget* makeTopicsScreen(const QString& name, bool empty) {
+    auto data = std::make_shared<zm::TopicData>();
+    if (!empty) {
+        const QList<zm::SavedSet> base = zm::test::sampleBase(40, 2000);
+        for (const zm::SavedSet& set : base)
+            data->topics.append(zm::Topic{data->newId(), set.name, set.items});
+        const auto gallery = zm::samples::galleryChains();
+        const QDateTime at(QDate(2025, 3, 3), QTime(9, 5));
+        for (int i = 0; i < 300; ++i) {
+            zm::GenChain c;
+            c.id = data->newId();
+            c.tree = gallery[i % gallery.size()].chain;
+            if (i % 3 != 2) c.ts = at.addSecs(-60 * i);
+            c.isNew = i < 3;
+            data->chains.append(c);
+        }
+    }
+    if (name == QLatin1String("topic_detail"))
+        return new zm::TopicDetailScreen(data, data->topics.isEmpty() ? 0 : data->topics[0].id);
+    if (name == QLatin1String("gen_result")) {
+        auto list = std::make_shared<QList<zm::GenChain>>(data->chains.mid(0, empty ? 0 : 6));
+        return new zm::GenResultScreen(list, QStringLiteral("6 ta zanjir tayyorlandi"));
+    }
+    return new zm::TopicsScreen(data);
+}
+
+void afterTopicsShown(QWidget* screen, const QString& name) {
+    auto* topics = qobject_cast<zm::TopicsScreen*>(screen);
+    if (!topics) return;
+    if (name != QLatin1String("topics"))
+        topics->setTab(
+            name == QLatin1String("topics_chains") || name == QLatin1String("topics_select") ? 1
+                                                                                             : 0);
+    if (name == QLatin1String("topics_select")) {
+        topics->_startPdf();
+        const auto& chains = topics->data()->chains;
+        for (int i = 0; i < chains.size() && i < 3; ++i) {
+            if (auto* box = screen->findChild<QAbstractButton*>(
+                    QStringLiteral("pdf_check_%1").arg(chains[i].id)))
+                box->click();
+        }
+    }
+    if (name == QLatin1String("topics_pick") || name == QLatin1String("topics_cond")) {
+        topics->_generate();
+        QTest::qWait(600);
+        if (name == QLatin1String("topics_cond")) {
+            if (auto* b = screen->window()->findChild<QAbstractButton*>(QStringLiteral("pick_1")))
+                b->click();
+            if (auto* b =
+                    screen->window()->findChild<QAbstractButton*>(QStringLiteral("pick_next")))
+                b->click();
+        }
+    }
 }
 
 void openEditor(QWidget* context, bool withDrawing) {
@@ -177,11 +242,16 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen",
+                   "home, ai, base, pictures, generate, settings, groups, group, editor, "
+                   "editor-drag or test_choice",
+                   "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
-    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
+    cli.addOption(
+        {"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
-    cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
+    cli.addOption(
+        {"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
@@ -288,9 +358,12 @@ int main(int argc, char** argv) {
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
-            screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
-                                                          : zm::makeGuruhScreen(cli.value("group-id"));
-        }
+            screen = screenName == QLatin1String("groups")
+                         ? static_cast<QWidget*>(new zm::GuruhlarScreen)
+                         : zm::makeGuruhScreen(cli.value("group-id"));
+        } else if (screenName.startsWith(QLatin1String("topic")) ||
+                   screenName == QLatin1String("gen_result"))
+            screen = makeTopicsScreen(screenName, cli.isSet("empty"));
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -298,6 +371,7 @@ int main(int argc, char** argv) {
         frame.navigator()->pushDetached(screen);
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        afterTopicsShown(screen, screenName);
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
             const int s = screenName == QLatin1String("chains") ? 0 : 1;
             for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);
@@ -312,7 +386,8 @@ int main(int argc, char** argv) {
             // A drawn substance beside typed ones.
             zm::StructureBuilder b;
             b.benzene();
-            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[0]->setStructure(
+                std::make_shared<const zm::Structure>(b.build()));
             compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
             compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
             compose->rightFields()[1]->setText(QStringLiteral("HBr"));
@@ -366,8 +441,8 @@ int main(int argc, char** argv) {
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
         if (editor)
-            openEditor(&home, screenName == QLatin1String("editor-drag") ||
-                                  !cli.value("query").isEmpty());
+            openEditor(&home,
+                       screenName == QLatin1String("editor-drag") || !cli.value("query").isEmpty());
         else
             zm::showStructureAi(&home);
         QTest::qWait(500);
