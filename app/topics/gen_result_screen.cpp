@@ -127,6 +127,7 @@ QWidget* GenResultScreen::buildCard(int index, QWidget* parent) {
     connect(remove, &QToolButton::clicked, this, [this, id] { _remove(id); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
     row->addWidget(remove, 0, Qt::AlignVCenter);
+    card->setPadding(QMargins(16, 14, 16, 14));
     card->setChild(body);
     card->setOnTap([this, id] { _edit(id); });
     return card;

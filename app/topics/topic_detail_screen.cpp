@@ -85,7 +85,7 @@ TopicDetailScreen::TopicDetailScreen(TopicDataPtr data, int topicId, QWidget* pa
     count_->setProperty("zmRole", QStringLiteral("helper"));
     headColumn->addWidget(search_);
     headColumn->addWidget(count_);
-    pageColumn->addWidget(head, 0, Qt::AlignHCenter);
+    pageColumn->addWidget(head);
     head->setMinimumWidth(0);
     head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid_ = new VirtualGrid(page);
@@ -188,6 +188,7 @@ QWidget* TopicDetailScreen::buildRow(int index, QWidget* parent) {
     connect(remove, &QToolButton::clicked, this, [this, position] { _remove(position); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
     row->addWidget(remove, 0, Qt::AlignVCenter);
+    card->setPadding(QMargins(16, 14, 16, 14));
     card->setChild(body);
     return card;
 }

@@ -355,6 +355,7 @@ QWidget* TopicsScreen::buildTopicTile(int index, QWidget* parent) {
     foot->addWidget(rename);
     foot->addWidget(remove);
     column->addLayout(foot);
+    card->setPadding(QMargins(16, 14, 16, 14));
     card->setChild(body);
     card->setOnTap([this, id] { _open(id); });
     return card;
@@ -422,6 +423,7 @@ QWidget* TopicsScreen::buildChainCard(int index, QWidget* parent) {
         row->addWidget(png, 0, Qt::AlignVCenter);
         row->addWidget(remove, 0, Qt::AlignVCenter);
     }
+    card->setPadding(QMargins(16, 14, 16, 14));
     card->setChild(body);
     card->setOnTap([this, id] {
         if (selecting_)
