@@ -16,10 +16,12 @@
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/shell/home_menu.h"
+#include "app/check/check_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
+#include "app/test_variants/gen_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/topics/topics_screen.h"
@@ -38,6 +40,7 @@ namespace {
 void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
+    home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
 }
@@ -47,6 +50,10 @@ void wireHomeCards(HomeMenu* home) {
 void installSetScreens() {
     if (!SetScreens::compose())
         SetScreens::compose() = [](const SavedSet& set) -> QWidget* { return new ComposeScreen(set); };
+    if (!SetScreens::generator())
+        SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
+            return new GenScreen(reactions);
+        };
 }
 
 // The theme follows the stored mode; changes blend over 200 ms.

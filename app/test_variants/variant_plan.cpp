@@ -57,16 +57,16 @@ bool VariantPlan::_isTest() const {
     return testMode_ && !testMode_->matching();
 }
 
-QList<_Item> VariantPlan::_items() const {
+QList<Item> VariantPlan::_items() const {
     const int n = int(reactions_.size());
-    QList<_Item> items;
+    QList<Item> items;
     for (int p = 0; p < n; ++p) {
-        for (const _TextBlock& block : textBlocks_)
-            if (block.before == p + 1) items.append(_Item{std::nullopt, block});
-        items.append(_Item{p, std::nullopt});
+        for (const TextBlock& block : textBlocks_)
+            if (block.before == p + 1) items.append(Item{std::nullopt, block});
+        items.append(Item{p, std::nullopt});
     }
-    for (const _TextBlock& block : textBlocks_)
-        if (!block.before) items.append(_Item{std::nullopt, block});
+    for (const TextBlock& block : textBlocks_)
+        if (!block.before) items.append(Item{std::nullopt, block});
     return items;
 }
 
@@ -116,7 +116,7 @@ int VariantPlan::_ri(int v, int i) const {
     return _perm(v).at(i);
 }
 
-bool VariantPlan::_isChainItem(const _Item& item, int v) const {
+bool VariantPlan::_isChainItem(const Item& item, int v) const {
     if (!item.question) return false;
     return reactions_[_ri(v, *item.question)]->chain != nullptr;
 }

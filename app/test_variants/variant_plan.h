@@ -28,20 +28,20 @@ namespace zm {
 class GeneticTree;
 
 // A text the teacher added to the pages.
-struct _TextBlock {
+struct TextBlock {
     QString text{};
     std::optional<int> before{};  // the question number (from 1) it stands before; none: after all
     int size = 12;                // points, 8..24
 
-    friend bool operator==(const _TextBlock&, const _TextBlock&) = default;
+    friend bool operator==(const TextBlock&, const TextBlock&) = default;
 };
 
 // One entry of the printed sequence: a question position or a text block.
-struct _Item {
+struct Item {
     std::optional<int> question{};  // 0-based position in a variant's order
-    std::optional<_TextBlock> block{};
+    std::optional<TextBlock> block{};
 
-    friend bool operator==(const _Item&, const _Item&) = default;
+    friend bool operator==(const Item&, const Item&) = default;
 };
 
 class VariantPlan {
@@ -53,8 +53,8 @@ public:
     void setReactions(QList<ReactionPtr> reactions);
     // Removes the reaction with that index from every variant.
     void removeReaction(int index);
-    const QList<_TextBlock>& textBlocks() const { return textBlocks_; }
-    void addTextBlock(_TextBlock block) { textBlocks_.append(std::move(block)); }
+    const QList<TextBlock>& textBlocks() const { return textBlocks_; }
+    void addTextBlock(TextBlock block) { textBlocks_.append(std::move(block)); }
     std::int64_t variantSeed() const { return variantSeed_; }
     void setVariantSeed(std::int64_t seed);
     const std::optional<TestMode>& testMode() const { return testMode_; }
@@ -64,12 +64,12 @@ public:
     const QString& planKey() const { return planKey_; }
 
     // The printed sequence, the same for every variant.
-    QList<_Item> _items() const;
+    QList<Item> _items() const;
     // The reaction indices of variant v (from 1) in print order.
     QList<int> _perm(int v) const;
     // The reaction index at position i of variant v.
     int _ri(int v, int i) const;
-    bool _isChainItem(const _Item& item, int v) const;
+    bool _isChainItem(const Item& item, int v) const;
     // A matching test: chains of one letter pattern trade places only.
     bool _match() const;
     // A test with chain questions and options.
@@ -95,7 +95,7 @@ private:
     void clearCaches_();
 
     QList<ReactionPtr> reactions_;
-    QList<_TextBlock> textBlocks_;
+    QList<TextBlock> textBlocks_;
     std::int64_t variantSeed_;
     std::optional<TestMode> testMode_;
     bool showAnswers_ = false;

@@ -20,6 +20,10 @@ const char* const kFontFiles[] = {
     ":/fonts/LiberationSans-Bold.ttf",
     ":/fonts/LiberationSerif-Regular.ttf",
     ":/fonts/LiberationSerif-Bold.ttf",
+    ":/fonts/TeXGyreSchola-Regular.otf",
+    ":/fonts/TeXGyreSchola-Bold.otf",
+    ":/fonts/Carlito-Regular.ttf",
+    ":/fonts/Carlito-Bold.ttf",
     ":/icons/MaterialIcons-Regular.ttf",
 };
 
@@ -57,6 +61,11 @@ bool registerAppFonts() {
         if (!families.contains(QStringLiteral("Times New Roman")))
             QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                                       QStringLiteral("Liberation Serif"));
+        if (!families.contains(QStringLiteral("Century Schoolbook")))
+            QFont::insertSubstitution(QStringLiteral("Century Schoolbook"),
+                                      QStringLiteral("TeX Gyre Schola"));
+        if (!families.contains(QStringLiteral("Calibri")))
+            QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
         return all;
     }();
     return loaded;

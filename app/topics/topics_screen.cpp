@@ -614,7 +614,7 @@ QCoro::Task<> TopicsScreen::_toPng(int chainId) {
 }
 
 void TopicsScreen::_startPdf() {
-    if (auto* host = OverlayHost::of(this)) host->hideSnackBar();
+    if (auto* host = OverlayHost::of(this)) host->dismissSnackBar();
     selecting_ = true;
     selection_.clear();
     rebuild();

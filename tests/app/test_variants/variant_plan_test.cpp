@@ -108,7 +108,7 @@ TEST(VariantPlan, TextBlocksStandBeforeTheirQuestion) {
     plan.addTextBlock({"nol", 0, 12});
     plan.addTextBlock({"uchinchi", 3, 12});
     plan.addTextBlock({"uchinchi 2", 3, 12});
-    const QList<_Item> items = plan._items();
+    const QList<Item> items = plan._items();
     ASSERT_EQ(items.size(), 24);
     EXPECT_EQ(items[0].block->text, "boshida");
     EXPECT_EQ(items[1].question, 0);

@@ -1,0 +1,590 @@
+#include "app/test_variants/pdf_output.h"
+
+#include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "app/chain/genetic_tree.h"
+#include "app/omr/answer_sheet_page.h"
+#include "app/omr/match_sheet_page.h"
+#include "app/omr/omr_geometry.h"
+#include "app/reaction/formula_chars.h"
+#include "app/reaction/gross_formula.h"
+#include "app/shell/overlay_host.h"
+#include "app/shell/save_bytes.h"
+#include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_export.h"
+#include "app/test_variants/page_capture.h"
+#include "app/test_variants/pdf_document.h"
+#include "app/theme/app_fonts.h"
+#include "app/topics/test_store.h"
+#include "app/ui/app_dialog.h"
+#include "app/utils/user_error.h"
+#include "app/utils/zm_random.h"
+#include "platform/file_opener.h"
+
+namespace zm {
+
+namespace {
+
+constexpr int kDialogWidth = 320;
+constexpr double kMatchSheetHeight = 595.0 * 210.0 / 297.0;
+
+// Whitespace out, subscript digits as ordinary ones.
+QString substanceForm(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c.isSpace()) continue;
+        const char16_t u = c.unicode();
+        if (u >= 0x2080 && u <= 0x2089)
+            out += QChar(char16_t(u'0' + (u - 0x2080)));
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString testName(const QDateTime& at) {
+    return QStringLiteral("Test ") + at.toString(QStringLiteral("dd.MM HH:mm"));
+}
+
+QSet<int> usedTitles() {
+    QSet<int> used;
+    for (const StoredTest& test : TestStore::load()) {
+        for (const auto& entry : test.titles) {
+            bool ok = false;
+            const int n = entry.first.trimmed().toInt(&ok);
+            if (ok) used.insert(n);
+        }
+    }
+    return used;
+}
+
+MatchData _matchData(const VariantPlan& plan, int v) {
+    MatchData data;
+    const QList<ReactionPtr>& reactions = plan.reactions();
+    QStringList answers;
+    for (int i = 0; i < reactions.size(); ++i) {
+        const ReactionPtr& r = reactions[plan._ri(v, i)];
+        if (!r->chain) continue;
+        const QStringList letters = r->chain->unknownLetters();
+        const QStringList found = r->chain->unknownAnswers();
+        QList<int> order;
+        for (int k = 0; k < letters.size(); ++k) order.append(k);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return withoutLeadingDigits(letters[a]).compare(withoutLeadingDigits(letters[b])) < 0;
+        });
+        for (int k : order) {
+            data.letters.append(QString::number(i + 1) + withoutLeadingDigits(letters[k]));
+            answers.append(found.value(k));
+        }
+    }
+    QStringList texts, forms;
+    for (const ReactionPtr& r : reactions) {
+        if (!r->chain) continue;
+        for (const QString& text : r->chain->unknownAnswers()) {
+            const QString form = substanceForm(text);
+            if (forms.contains(form)) continue;
+            forms.append(form);
+            texts.append(text);
+        }
+    }
+    QList<int> order;
+    for (int k = 0; k < texts.size(); ++k) order.append(k);
+    ZmRandom random(std::uint64_t(plan.variantSeed()));
+    random.shuffle(order);
+    QStringList shuffledTexts, shuffledForms;
+    for (int k : order) {
+        shuffledTexts.append(texts[k]);
+        shuffledForms.append(forms[k]);
+    }
+    for (const QString& answer : answers)
+        data.key.append(int(shuffledForms.indexOf(substanceForm(answer))));
+    data.substances = grossLabels(shuffledTexts);
+    return data;
+}
+
+void _fillPlanCaches(const VariantPlan& plan, int variants) {
+    if (const TestPlan* test = plan._test()) {
+        for (int v = 1; v <= variants; ++v)
+            for (int r = 0; r < plan.reactions().size(); ++r)
+                if (test->asks(r)) test->options(r, v);
+    }
+}
+
+QList<QList<QByteArray>> _renderVariants(const VariantPlan& plan, const PageSettings& settings,
+                                         int variants, const std::function<void(int)>& done) {
+    _fillPlanCaches(plan, variants);
+    QList<int> numbers;
+    for (int v = 1; v <= variants; ++v) numbers.append(v);
+    const std::function<QList<QByteArray>(const int&)> render = [&](const int& v) {
+        const VariantPlan own = plan;  // order caches of its own
+        const TestPageLayout layout(own, settings, v, kPrintPageWidth);
+        QList<QByteArray> pictures;
+        for (int i = 0; i < layout.pageCount(); ++i) pictures.append(_capturePage(layout, i));
+        if (done) done(v);
+        return pictures;
+    };
+    return QtConcurrent::blockingMapped<QList<QList<QByteArray>>>(numbers, render);
+}
+
+PdfBuild _assemblePdf(const VariantPlan& plan, const QList<QList<QByteArray>>& pages,
+                      const PdfRequest& request, const QDateTime& now, const QSet<int>& used,
+                      const std::function<void(const QString&)>& progress) {
+    const auto say = [&](const QString& text) {
+        if (progress) progress(text);
+    };
+    const bool test = plan._isTest();
+    const bool match = plan._match();
+    const bool titled = test || (match && !request.same);
+    const int P = request.pupils, V = request.variants;
+    const int n = int(plan.reactions().size());
+    for (const QList<QByteArray>& variant : pages) {
+        if (variant.isEmpty()) throw std::runtime_error("savol listi chizilmadi");
+        for (const QByteArray& png : variant)
+            if (png.isEmpty()) throw std::runtime_error("savol listi chizilmadi");
+    }
+    say(QStringLiteral("PDF yig'ilmoqda..."));
+    PdfBuild build;
+    if (titled) {
+        if (const auto shortage = titlesShortage(P, used))
+            throw std::runtime_error(shortage->toStdString());
+        ZmRandom random;
+        build.titles = assignTitles4(P, random, used);
+    }
+    PdfDocument pdf;
+    StoredTest stored;
+    stored.id = QString::number(now.toMSecsSinceEpoch());
+    stored.created = StoredTime{now, 0};
+    stored.id4 = true;
+    const QString name = testName(now);
+
+    QList<QByteArray> sheets;
+    QStringList letters;
+    double labelWidth = 0;
+    if (match) {
+        say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
+        const MatchData first = _matchData(plan, 1);
+        letters = first.letters;
+        labelWidth = matchLabelColMm(first.substances, titled);
+        const QList<MatchChunk> chunks = matchChunks(int(first.substances.size()),
+                                                     int(letters.size()), titled, true, labelWidth);
+        if (const auto problem = matchPagesProblem(chunks.size()))
+            throw std::runtime_error(problem->toStdString());
+        OrderedMap<int, MatchVariant> entries;
+        for (int v = 1; v <= V; ++v) {
+            stored.keys.insert(v, _matchData(plan, v).key);
+            entries.insert(v, MatchVariant{letters, int(first.substances.size()), labelWidth});
+        }
+        stored.match = entries;
+        for (int k = 0; k < chunks.size(); ++k) {
+            const MatchSheetPage sheet(first.substances, letters, chunks[k], k + 1,
+                                       int(chunks.size()), titled, labelWidth, 595);
+            const QByteArray png =
+                capturePng([&](QPainter& p) { sheet.paint(p); }, QSizeF(595, kMatchSheetHeight));
+            if (png.isEmpty()) throw std::runtime_error("javoblar varaqasi chizilmadi");
+            sheets.append(png);
+        }
+    }
+
+    QList<QList<int>> images;
+    for (const QList<QByteArray>& variant : pages) {
+        QList<int> ids;
+        for (const QByteArray& png : variant) ids.append(pdf.addImage(png));
+        images.append(ids);
+    }
+    for (int k = 0; k < P; ++k) {
+        const int v = k % V + 1;
+        const QString titul = titled ? QString::number(build.titles[k]) : QString();
+        for (int id : images[v - 1]) pdf.addPage(id, false, titul);
+        if (titled) stored.titles.insert(titul, v);
+    }
+    for (const QByteArray& png : sheets) pdf.addPage(pdf.addImage(png), true);
+
+    if (test) {
+        say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
+        const TestPlan* key = plan._test();
+        for (int v = 1; v <= V; ++v) {
+            QList<int> row;
+            for (int j = 0; j < n; ++j) {
+                const int r = plan._ri(v, j);
+                row.append(key->asks(r) ? key->correct(r, v) : -1);
+            }
+            stored.keys.insert(v, row);
+        }
+        AnswerSheetPage sheet(n, request.sheetsPerPage, 595, kPrintPageHeight);
+        sheet.optionCount = 4;
+        sheet.titleDigits = 4;
+        sheet.idDigits = 4;
+        const QByteArray png =
+            capturePng([&](QPainter& p) { sheet.paint(p); }, QSizeF(595, kPrintPageHeight));
+        if (png.isEmpty()) throw std::runtime_error("javoblar varaqasi chizilmadi");
+        pdf.addPage(pdf.addImage(png));
+    }
+    build.pages = pdf.pageCount();
+    build.bytes = pdf.bytes();
+    if (test) {
+        stored.name = name;
+        build.test = stored;
+    } else if (match) {
+        stored.name = QStringLiteral("Moslash ") + name.mid(5);
+        build.test = stored;
+    }
+    return build;
+}
+
+// ---------------------------------------------------------------------------
+
+PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* parent)
+    : QWidget(parent), dialog_(dialog), asTest_(asTest), asMatch_(asMatch) {
+    setObjectName(QStringLiteral("pdf_dialog"));
+    auto* box = new ZmDialogBox(QStringLiteral("PDF qilish"), QString());
+    box->setFixedWidth(kDialogWidth);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(box);
+    QVBoxLayout* body = box->body();
+    pupils_ =
+        _f(QStringLiteral("Nechta o'quvchiga"), QStringLiteral("pdf_pupils"), QStringLiteral("30"));
+    body->addWidget(pupils_);
+    if (asMatch_) {
+        auto* row = new QHBoxLayout;
+        diff_ = new QPushButton(QStringLiteral("Hammaga har xil"));
+        diff_->setObjectName(QStringLiteral("pdf_diff"));
+        sameChip_ = new QPushButton(QStringLiteral("Hammaga bir xil"));
+        sameChip_->setObjectName(QStringLiteral("pdf_same"));
+        for (QPushButton* chip : {diff_, sameChip_}) {
+            chip->setCheckable(true);
+            chip->setProperty("zmRole", QStringLiteral("chip"));
+            row->addWidget(chip);
+        }
+        connect(diff_, &QPushButton::clicked, this, [this] {
+            same_ = false;
+            refresh();
+        });
+        connect(sameChip_, &QPushButton::clicked, this, [this] {
+            same_ = true;
+            refresh();
+        });
+        body->addLayout(row);
+        sameNote_ = new QLabel;
+        sameNote_->setTextFormat(Qt::PlainText);
+        sameNote_->setWordWrap(true);
+        QFont font = sameNote_->font();
+        font.setPixelSize(12);
+        sameNote_->setFont(font);
+        body->addWidget(sameNote_);
+    } else {
+        variants_ = _f(QStringLiteral("Nechta variant"), QStringLiteral("pdf_variants"),
+                       QStringLiteral("4"));
+        body->addWidget(new QLabel(QStringLiteral("Nechta variant")));
+        body->addWidget(variants_);
+    }
+    if (asTest_) {
+        auto* heading = new QLabel(QStringLiteral("1 ta listga nechta javoblar varaqasi"));
+        heading->setTextFormat(Qt::PlainText);
+        QFont font = heading->font();
+        font.setWeight(QFont::DemiBold);
+        heading->setFont(font);
+        body->addWidget(heading);
+        auto* row = new QHBoxLayout;
+        for (int n : {1, 2, 4}) {
+            auto* chip = new QPushButton(QString::number(n) + QStringLiteral(" ta"));
+            chip->setObjectName(QStringLiteral("sheets_%1").arg(n));
+            chip->setCheckable(true);
+            chip->setProperty("zmRole", QStringLiteral("chip"));
+            connect(chip, &QPushButton::clicked, this, [this, n] {
+                sheets_ = n;
+                refresh();
+            });
+            row->addWidget(chip);
+            sheetChips_.append(chip);
+        }
+        body->addLayout(row);
+    }
+    error_label_ = new QLabel;
+    error_label_->setObjectName(QStringLiteral("pdf_error"));
+    error_label_->setTextFormat(Qt::PlainText);
+    error_label_->setWordWrap(true);
+    error_label_->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+    body->addWidget(error_label_);
+    box->addAction(
+        QStringLiteral("Bekor qilish"), false, [this] { dialog_->close(); },
+        QStringLiteral("pdf_cancel"));
+    box->addAction(
+        QStringLiteral("PDF qilish"), true, [this] { _submit(); }, QStringLiteral("pdf_go"));
+    refresh();
+}
+
+QLineEdit* PdfDialog::_f(const QString& label, const QString& key, const QString& text) {
+    auto* field = new QLineEdit(text);
+    field->setObjectName(key);
+    field->setPlaceholderText(label);
+    field->setToolTip(label);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(field, &QLineEdit::returnPressed, this, [this] { _submit(); });
+    return field;
+}
+
+void PdfDialog::refresh() {
+    for (QPushButton* chip : sheetChips_)
+        chip->setChecked(chip->objectName() == QStringLiteral("sheets_%1").arg(sheets_));
+    if (asMatch_) {
+        diff_->setChecked(!same_);
+        sameChip_->setChecked(same_);
+        pupils_->setVisible(!same_);
+        pupilsLabel_->setVisible(!same_);
+        sameNote_->setText(
+            same_ ? QStringLiteral("Bitta nusxa: savol listlari va javoblar varaqasi bitta, Titul "
+                                   "bo'yalmaydi. Chop etishda nusxa sonini ko'paytirasiz.")
+                  : QStringLiteral("Zanjirlar hammaga bir xil, tartibi har xil. Javoblar varaqasi "
+                                   "bitta (oxirida): Titul va ID ni o'quvchi bo'yaydi."));
+    }
+    error_label_->setText(error_);
+    error_label_->setVisible(!error_.isEmpty());
+    if (dialog_) dialog_->relayout();
+}
+
+void PdfDialog::_submit() {
+    const int pupils = pupils_->text().trimmed().toInt();
+    if (!asMatch_) {
+        const int variants = variants_->text().trimmed().toInt();
+        if (pupils < 1 || pupils > 500 || variants < 1 || variants > 50) {
+            error_ = QStringLiteral("O'quvchi 1–500, variant 1–50 oralig'ida bo'lsin");
+            refresh();
+            return;
+        }
+        dialog_->close(
+            QVariant::fromValue(PdfRequest{pupils, std::min(variants, pupils), sheets_, false}));
+        return;
+    }
+    if (same_) {
+        dialog_->close(QVariant::fromValue(PdfRequest{1, 1, 1, true}));
+        return;
+    }
+    if (pupils < 1 || pupils > 500) {
+        error_ = QStringLiteral("O'quvchi 1–500 oralig'ida bo'lsin");
+        refresh();
+        return;
+    }
+    dialog_->close(QVariant::fromValue(PdfRequest{pupils, pupils, 1, false}));
+}
+
+// --- the screen's side ------------------------------------------------------
+
+namespace {
+
+// A dialog with a spinner and a text that neither a tap outside nor Escape closes.
+AppDialog* showProgress(QWidget* context, QPointer<QLabel>* text) {
+    auto* host = OverlayHost::of(context);
+    auto builder = [text](AppDialog*) -> QWidget* {
+        auto* box = new ZmDialogBox(QString(), QString());
+        box->setObjectName(QStringLiteral("pdf_progress"));
+        auto* row = new QHBoxLayout;
+        auto* spinner = new QLabel;
+        spinner->setPixmap(
+            zmIcon(QStringLiteral("hourglass_top"), QColor(0xFF0E8F76), 22).pixmap(22, 22));
+        row->addWidget(spinner);
+        auto* label = new QLabel(QStringLiteral("Tayyorlanmoqda..."));
+        label->setObjectName(QStringLiteral("pdf_progress_text"));
+        label->setTextFormat(Qt::PlainText);
+        row->addWidget(label, 1);
+        box->body()->addLayout(row);
+        *text = label;
+        return box;
+    };
+    auto* dialog = new AppDialog(builder, context, false,
+                                 host ? static_cast<QWidget*>(host) : context->window());
+    QPointer<AppDialog> guard(dialog);
+    QPointer<OverlayHost> hostGuard(host);
+    QObject::connect(dialog, &AppDialog::closed, dialog, [guard, hostGuard] {
+        if (!guard) return;
+        if (hostGuard)
+            hostGuard->remove(guard);
+        else
+            guard->deleteLater();
+    });
+    if (host) {
+        host->show(dialog);
+    } else {
+        dialog->setGeometry(context->window()->rect());
+        dialog->show();
+    }
+    return dialog;
+}
+
+}  // namespace
+
+QCoro::Task<> GenScreen::_openPdfDialog() {
+    if (state_.busy) co_return;
+    const bool match = plan_._match(), test = plan_._isTest();
+    if (match && _matchData(plan_, 1).letters.isEmpty()) {
+        showSnackBar(this, QStringLiteral("Moslash uchun noma'lum moddali zanjir topilmadi"));
+        co_return;
+    }
+    if (test) {
+        const qsizetype n = plan_.reactions().size();
+        if (n > 120) {
+            showSnackBar(this, QStringLiteral("Test uchun ko'pi bilan 120 ta zelmoran bo'lishi "
+                                              "mumkin (hozir %1 ta)")
+                                   .arg(n));
+            co_return;
+        }
+        if (!plan_._test() || plan_._test()->questionCount() == 0) {
+            showSnackBar(this, QStringLiteral("Test uchun noma'lum moddali zanjir topilmadi"));
+            co_return;
+        }
+    }
+    QPointer<GenScreen> self(this);
+    auto builder = [test, match](AppDialog* dialog) -> QWidget* {
+        return new PdfDialog(dialog, test, match);
+    };
+    QCoro::Task<std::optional<PdfRequest>> ask = showAppDialog<PdfRequest>(builder, this);
+    const std::optional<PdfRequest> request = co_await std::move(ask);
+    if (!self || !request) co_return;
+    co_await _makePdf(*request);
+}
+
+QCoro::Task<> GenScreen::_makePdf(PdfRequest request) {
+    if (state_.busy) co_return;
+    QPointer<GenScreen> self(this);
+    state_.busy = true;
+    QPointer<QLabel> text;
+    QPointer<AppDialog> progress = showProgress(this, &text);
+    const auto say = [text](const QString& message) {
+        if (text) text->setText(message);
+    };
+    QString message;
+    try {
+        // A value snapshot: the workers never touch the screen.
+        const VariantPlan plan = plan_;
+        const PageSettings settings = state_.page;
+        const int V = request.variants;
+        _fillPlanCaches(plan, V);
+        QPointer<QLabel> label = text;
+        auto counter = std::make_shared<std::atomic<int>>(0);
+        const std::function<void(int)> done = [label, counter, V](int) {
+            const int k = ++*counter;
+            QMetaObject::invokeMethod(
+                qApp,
+                [label, k, V] {
+                    if (label)
+                        label->setText(
+                            QStringLiteral("%1-variant tayyorlanmoqda (%1/%2)").arg(k).arg(V));
+                },
+                Qt::QueuedConnection);
+        };
+        QFuture<QList<QList<QByteArray>>> rendering = QtConcurrent::run(
+            [plan, settings, V, done] { return _renderVariants(plan, settings, V, done); });
+        const QList<QList<QByteArray>> pages = co_await rendering;
+        if (!self) co_return;
+        const PdfBuild build =
+            _assemblePdf(plan, pages, request, QDateTime::currentDateTime(),
+                         plan._isTest() || plan._match() ? usedTitles() : QSet<int>{}, say);
+        if (progress) progress->close();
+        QCoro::Task<std::optional<QString>> saving = saveBytes(
+            build.bytes, QStringLiteral("pdf"),
+            memorize_ ? QStringLiteral("yod_olish.pdf") : QStringLiteral("zelmoran_tuzish.pdf"),
+            QStringLiteral("PDF saqlash"));
+        const std::optional<QString> path = co_await std::move(saving);
+        if (!self) co_return;
+        if (path) {
+            message = QStringLiteral("Saqlandi: ") + *path;
+            if (build.test) {
+                TestStore::put(*build.test);
+                if (plan._isTest())
+                    message += QStringLiteral("\nJavoblar varaqasi — oxirgi listda");
+            }
+            // Opening is best effort: the file and the test are there either way.
+            platform::openSavedFile(*path);
+        }
+    } catch (const UserError& e) {
+        message = QStringLiteral("Xatolik: ") + e.message();
+    } catch (const std::exception& e) {
+        message = QStringLiteral("Xatolik: ") + QString::fromUtf8(e.what());
+    }
+    if (progress) progress->close();
+    if (!self) co_return;
+    state_.busy = false;
+    if (!message.isEmpty()) showSnackBar(this, message);
+}
+
+QCoro::Task<> GenScreen::_openSaveDialog() {
+    if (state_.busy) co_return;
+    QPointer<GenScreen> self(this);
+    QCoro::Task<std::optional<bool>> ask = showAppDialog<bool>(
+        [](AppDialog* dialog) -> QWidget* {
+            auto* box = new ZmDialogBox(QStringLiteral("Qaysi formatda saqlansin?"), QString());
+            box->setObjectName(QStringLiteral("save_format"));
+            box->addAction(
+                QStringLiteral("Bekor qilish"), false, [dialog] { dialog->close(); },
+                QStringLiteral("save_cancel"));
+            box->addAction(
+                QStringLiteral("Word"), false, [dialog] { dialog->close(QVariant(true)); },
+                QStringLiteral("save_word"));
+            box->addAction(
+                QStringLiteral("PDF"), true, [dialog] { dialog->close(QVariant(false)); },
+                QStringLiteral("save_pdf"));
+            return box;
+        },
+        this);
+    const std::optional<bool> word = co_await std::move(ask);
+    if (!self || !word) co_return;
+    if (*word)
+        co_await _makeWord();
+    else
+        co_await _makePdf(PdfRequest{1, 1, 1, false});
+}
+
+QCoro::Task<> GenScreen::_makeWord() {
+    if (state_.busy) co_return;
+    QPointer<GenScreen> self(this);
+    state_.busy = true;
+    showSnackBar(this, QStringLiteral("Word tayyorlanmoqda..."));
+    QString message;
+    try {
+        const VariantPlan plan = plan_;
+        const PageSettings settings = state_.page;
+        QFuture<QList<QList<QByteArray>>> rendering =
+            QtConcurrent::run([plan, settings] { return _renderVariants(plan, settings, 1); });
+        const QList<QList<QByteArray>> pages = co_await rendering;
+        if (!self) co_return;
+        QList<QByteArray> pictures;
+        for (const QByteArray& png : pages.value(0))
+            if (!png.isEmpty()) pictures.append(png);
+        QCoro::Task<std::optional<QString>> saving =
+            saveBytes(docxFromPages(pictures), QStringLiteral("docx"),
+                      QStringLiteral("yod_olish.docx"), QStringLiteral("Word saqlash"));
+        const std::optional<QString> path = co_await std::move(saving);
+        if (!self) co_return;
+        if (path) {
+            platform::openSavedFile(*path);
+            message = QStringLiteral("Saqlandi: ") + *path;
+        }
+    } catch (const UserError& e) {
+        message = QStringLiteral("Xatolik: ") + e.message();
+    } catch (const std::exception& e) {
+        message = QStringLiteral("Xatolik: ") + QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    state_.busy = false;
+    if (!message.isEmpty()) showSnackBar(this, message);
+}
+
+}  // namespace zm
