@@ -71,14 +71,7 @@ GenResultScreen::GenResultScreen(std::shared_ptr<QList<GenChain>> list, QString 
     pageColumn->addWidget(lead_);
     grid_ = new VirtualGrid(page);
     grid_->setObjectName(QStringLiteral("result_grid"));
-    grid_->setLayout([](int) {
-        VirtualGrid::Metrics m;
-        m.columns = 1;
-        m.spacingY = 12;
-        m.maxWidth = 1400;
-        m.margins = QMargins(16, 12, 16, 16);
-        return m;
-    });
+    grid_->setLayout([](int) { return chainListMetrics(); });
     grid_->setTileHeight([this](int i, int w) {
         const GenChain& c = (*list_)[i];
         const int pw = std::max(120, w - 32 - 52 - 96);

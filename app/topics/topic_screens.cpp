@@ -64,4 +64,13 @@ void openGenerator(QWidget* context, const QList<ReactionPtr>& reactions,
     if (auto* nav = Navigator::of(context)) nav->pushDetached(screen);
 }
 
+VirtualGrid::Metrics chainListMetrics() {
+    VirtualGrid::Metrics m;
+    m.columns = 1;
+    m.spacingY = 12;
+    m.maxWidth = 1400;
+    m.margins = QMargins(16, 12, 16, 16);
+    return m;
+}
+
 }  // namespace zm

@@ -16,6 +16,7 @@
 #include "app/test_variants/test_mode.h"
 #include "app/topics/topic_gen.h"
 #include "app/topics/topic_store.h"
+#include "app/widgets/virtual_grid.h"
 
 namespace zm {
 
@@ -55,5 +56,8 @@ void openGenerator(QWidget* context, const QList<ReactionPtr>& reactions,
 
 // "Bu oyna hozircha mavjud emas" in a snack bar.
 void tellNotAvailable(const QWidget* context);
+
+// The one-column list of chain cards, at most 1400 wide.
+VirtualGrid::Metrics chainListMetrics();
 
 }  // namespace zm

@@ -212,14 +212,7 @@ TopicsScreen::TopicsScreen(TopicDataPtr data, QWidget* parent)
                     chainsBody_));
     chainGrid_ = new VirtualGrid(chainsBody_);
     chainGrid_->setObjectName(QStringLiteral("chain_grid"));
-    chainGrid_->setLayout([](int) {
-        VirtualGrid::Metrics m;
-        m.columns = 1;
-        m.spacingY = 12;
-        m.maxWidth = 1400;
-        m.margins = QMargins(16, 12, 16, 16);
-        return m;
-    });
+    chainGrid_->setLayout([](int) { return chainListMetrics(); });
     chainGrid_->setTileHeight([this](int i, int w) { return chainCardHeight(i, w); });
     chainGrid_->setFactory([this](int i, QWidget* p) { return buildChainCard(i, p); });
     chainsBody_->addWidget(chainGrid_);
