@@ -24,6 +24,7 @@
 #include "app/test_variants/gen_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/topics/topics_screen.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
@@ -41,6 +42,7 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
     home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
+    home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
 }
 
 // The screens that the base screens open for a set (a maker installed
