@@ -24,6 +24,7 @@
 #include "app/test_variants/gen_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/topics/topic_screens.h"
 #include "app/topics/topics_screen.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/soft_shadow.h"
@@ -53,6 +54,12 @@ void installSetScreens() {
     if (!SetScreens::generator())
         SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
             return new GenScreen(reactions);
+        };
+    // The topics screens print chains as a test, a matching test or a plain printout.
+    if (!TopicScreens::generator())
+        TopicScreens::generator() = [](const QList<ReactionPtr>& reactions,
+                                       std::optional<TestMode> mode) -> QWidget* {
+            return new GenScreen(reactions, mode);
         };
 }
 
