@@ -62,12 +62,11 @@ QList<ReactionPtr> readItems(const Json& items) {
 // set or reaction makes the whole file unreadable.
 ReadResult decodeBase(const QString& path) {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) return result;
+    const StoreFileBytes file = readStoreFile(path);
+    if (file.state == StoreFileBytes::State::Missing) return result;
     result.state = ReadState::Unreadable;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return result;
-    const QByteArray bytes = file.readAll();
+    if (file.state == StoreFileBytes::State::Unreadable) return result;
+    const QByteArray& bytes = file.bytes;
     try {
         const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
         if (!top.is_array()) return result;

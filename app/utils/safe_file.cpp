@@ -151,4 +151,16 @@ void failBrokenCopiesForTesting(bool fail) {
     copiesFail() = fail;
 }
 
+StoreFileBytes readStoreFile(const QString& path) {
+    StoreFileBytes out;
+    const QFileInfo info(path);
+    if (!info.exists()) return out;
+    out.state = StoreFileBytes::State::Unreadable;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return out;
+    out.bytes = file.readAll();
+    out.state = StoreFileBytes::State::Read;
+    return out;
+}
+
 }  // namespace zm

@@ -14,6 +14,14 @@
 
 namespace zm {
 
+// A store's file as read whole: missing, there but not readable as a file,
+// or its bytes (which the store then decodes).
+struct StoreFileBytes {
+    enum class State { Missing, Unreadable, Read } state = State::Missing;
+    QByteArray bytes;
+};
+StoreFileBytes readStoreFile(const QString& path);
+
 // Writes bytes over path through "<path>.tmp", synced before the rename.
 // Gives the reason when it failed; the old file is then unchanged.
 std::optional<QString> writeFileSafely(const QString& path, const QByteArray& bytes);

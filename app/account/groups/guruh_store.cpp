@@ -40,14 +40,12 @@ struct ReadResult {
 
 ReadResult readFile(const QString& path) {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) return result;
+    const StoreFileBytes file = readStoreFile(path);
+    if (file.state == StoreFileBytes::State::Missing) return result;
     result.state = ReadState::Unreadable;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return result;
-    const QByteArray bytes = file.readAll();
+    if (file.state == StoreFileBytes::State::Unreadable) return result;
     try {
-        const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
+        const Json top = Json::parse(file.bytes.constBegin(), file.bytes.constEnd());
         if (!top.is_array()) return result;
         for (const Json& g : top) result.groups.append(Guruh::fromJson(g));
         result.state = ReadState::Read;

@@ -12,6 +12,7 @@
 #include "app/shell/data_folder.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/app/base/sample_base.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/kill_test.h"
 
 namespace zm {
@@ -19,16 +20,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 QStringList names(const QList<SavedSet>& sets) {
     QStringList out;

@@ -10,22 +10,14 @@
 #include "app/shell/data_folder.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/kill_test.h"
 
 namespace zm {
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 StoredTest test(const QString& id, const QString& name = {}) {
     StoredTest t;

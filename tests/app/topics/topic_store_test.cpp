@@ -14,6 +14,7 @@
 #include "app/utils/user_error.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/reaction/reaction_fixtures.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/kill_test.h"
 
 namespace zm {
@@ -21,16 +22,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 TopicData read(const std::string& text) {
     return TopicData::fromJson(Json::parse(text));

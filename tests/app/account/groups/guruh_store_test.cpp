@@ -11,6 +11,7 @@
 
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/kill_test.h"
 
 namespace zm {
@@ -18,16 +19,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 Student local(const QString& id, std::optional<qint64> n, QString last = {}, QString first = {}) {
     Student s;
