@@ -21,6 +21,7 @@
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
 #include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
@@ -39,6 +40,7 @@ void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
+    home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
 }
 
 // The screens that the base screens open for a set (a maker installed
