@@ -1,6 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
+//                 [--screen
+//                 home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -37,23 +38,24 @@
 #include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/chain/sample_chains.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
-#include "app/structure/structure_builder.h"
-#include "app/test_variants/gen_screen.h"
-#include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
-#include "app/structure/editor/editor_canvas.h"
-#include "app/structure/editor/structure_editor.h"
-#include "app/structure/editor/structure_editor_dialog.h"
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
 #include "app/shell/zelmoran_app.h"
+#include "app/structure/editor/editor_canvas.h"
+#include "app/structure/editor/structure_editor.h"
+#include "app/structure/editor/structure_editor_dialog.h"
 #include "app/structure/structure_ai_chat.h"
+#include "app/structure/structure_builder.h"
 #include "app/structure/structure_ops.h"
+#include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_screen.h"
 #include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
@@ -103,11 +105,13 @@ void writeSampleGroups(bool none) {
             s.number = n;
             return s;
         };
-        groups << zm::Guruh(QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
-                            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
-                             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
-                             pupil("s5", "Yoʻldosheva", "Malika")});
-        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"), QStringLiteral("77"),
+        groups << zm::Guruh(
+            QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
+            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
+             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
+             pupil("s5", "Yoʻldosheva", "Malika")});
+        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"),
+                            QStringLiteral("77"),
                             {pupil("qv_1", "Rahimov", "Olim", QStringLiteral("1"), 1201),
                              pupil("qv_2", "Saidova", "Nilufar", QStringLiteral("2"), 1202),
                              pupil("s9", "Qodirov", "Sardor")});
@@ -176,10 +180,29 @@ QWidget* genScreen(const QString& kind) {
         gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
     if (kind == QLatin1String("zoom"))
         for (int k = 0; k < 2; ++k) gen->_zoomBy(std::sqrt(1.5));
-    if (kind == QLatin1String("margins")) QTimer::singleShot(100, gen, [gen] { gen->_openMarginDialog(); });
-    if (kind == QLatin1String("text")) QTimer::singleShot(100, gen, [gen] { gen->_openAddTextDialog(); });
+    if (kind == QLatin1String("margins"))
+        QTimer::singleShot(100, gen, [gen] { gen->_openMarginDialog(); });
+    if (kind == QLatin1String("text"))
+        QTimer::singleShot(100, gen, [gen] { gen->_openAddTextDialog(); });
     if (kind == QLatin1String("pdf")) QTimer::singleShot(100, gen, [gen] { gen->mainAction(); });
     return gen;
+}
+
+// The memorize screen with picks in two folders and the chains folder open.
+QWidget* memorizeScreen() {
+    auto* screen = new zm::MemorizeScreen;
+    const QList<zm::SavedSet> sets = zm::BaseStore::load();
+    screen->chooseSource(0);
+    if (sets.size() > 1) {
+        screen->openFolder(QStringLiteral("b") + sets[1].name);
+        screen->setPicked(0, true);
+        screen->setPicked(2, true);
+    }
+    if (!sets.isEmpty()) {
+        screen->openFolder(QStringLiteral("b") + sets[0].name);
+        screen->setPicked(1, true);
+    }
+    return screen;
 }
 
 int main(int argc, char** argv) {
@@ -197,15 +220,21 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen",
+                   "home, ai, base, pictures, generate, settings, groups, group, editor, "
+                   "editor-drag or test_choice",
+                   "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
-    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
+    cli.addOption(
+        {"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
-    cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
+    cli.addOption(
+        {"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
-    cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
+    cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf",
+                   "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
@@ -265,7 +294,7 @@ int main(int argc, char** argv) {
     if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
         !testChoice) {
         QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
-        if (screenName == QLatin1String("chains")) {
+        if (screenName == QLatin1String("chains") || screenName == QLatin1String("memorize")) {
             // The sample chains first (the one with links on top): the
             // selection screen shows them as pictures.
             zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
@@ -299,6 +328,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("memorize"))
+            screen = memorizeScreen();
         else if (screenName == QLatin1String("gen"))
             screen = genScreen(cli.value("gen"));
         else if (screenName == QLatin1String("formula")) {
@@ -311,8 +342,9 @@ int main(int argc, char** argv) {
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
-            screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
-                                                          : zm::makeGuruhScreen(cli.value("group-id"));
+            screen = screenName == QLatin1String("groups")
+                         ? static_cast<QWidget*>(new zm::GuruhlarScreen)
+                         : zm::makeGuruhScreen(cli.value("group-id"));
         }
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
@@ -335,7 +367,8 @@ int main(int argc, char** argv) {
             // A drawn substance beside typed ones.
             zm::StructureBuilder b;
             b.benzene();
-            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[0]->setStructure(
+                std::make_shared<const zm::Structure>(b.build()));
             compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
             compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
             compose->rightFields()[1]->setText(QStringLiteral("HBr"));
@@ -389,8 +422,8 @@ int main(int argc, char** argv) {
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
         if (editor)
-            openEditor(&home, screenName == QLatin1String("editor-drag") ||
-                                  !cli.value("query").isEmpty());
+            openEditor(&home,
+                       screenName == QLatin1String("editor-drag") || !cli.value("query").isEmpty());
         else
             zm::showStructureAi(&home);
         QTest::qWait(500);
