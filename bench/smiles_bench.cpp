@@ -1,6 +1,7 @@
 // Reading SMILES into a drawn structure at three sizes: a 20-atom drug-like
 // molecule with a nitro group, a 60-atom mixed triglyceride with a fused
-// aromatic acid, and a 200-atom chain of fourteen substituted naphthalenes.
+// aromatic acid, a 200-atom chain of fourteen substituted naphthalenes, and
+// the cages adamantane and hexamine.
 // The 2D relaxation, quadratic in the atom count, dominates the large case;
 // the separate steps show where the time goes.
 //
@@ -28,8 +29,13 @@ QString naphthaleneChain() {
     return s;
 }
 
+// 10 and 11 stand for the cages adamantane and hexamine.
 QString textOf(int atoms) {
     switch (atoms) {
+        case 10:
+            return "C1C2CC3CC1CC(C2)C3";
+        case 11:
+            return "C1N2CN3CN1CN(C2)C3";
         case 20:
             return "CC(C)Cc1ccc(cc1)C(C)C(=O)OCC[N+](=O)[O-]";
         case 60:
@@ -49,7 +55,13 @@ void BM_StructureFromSmiles(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zm::structureFromSmiles(text));
     setCounters(state, text);
 }
-BENCHMARK(BM_StructureFromSmiles)->Arg(20)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StructureFromSmiles)
+    ->Arg(20)
+    ->Arg(60)
+    ->Arg(200)
+    ->Arg(10)
+    ->Arg(11)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ParseAndKekulize(benchmark::State& state) {
     const QString text = textOf(static_cast<int>(state.range(0)));
@@ -121,6 +133,8 @@ BENCHMARK(BM_RdkitParseAnd2D)
     ->Arg(20)
     ->Arg(60)
     ->Arg(200)
+    ->Arg(10)
+    ->Arg(11)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);

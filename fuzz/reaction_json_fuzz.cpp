@@ -8,6 +8,7 @@
 
 #include "app/chain/genetic_json.h"
 #include "app/chain/genetic_tree.h"
+#include "app/chain_editor/genetic_screen_state.h"
 #include "app/reaction/reaction_json.h"
 #include "app/utils/zm_random.h"
 
@@ -15,7 +16,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string text(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 void exerciseChain(const zm::GeneticTree& tree) {
     (void)tree.pathLines();
@@ -25,6 +28,15 @@ void exerciseChain(const zm::GeneticTree& tree) {
     const std::string first = text(zm::GeneticTreeJson::toJson(tree));
     const zm::GeneticTreePtr back = zm::GeneticTreeJson::fromJson(Json::parse(first));
     if (!back || text(zm::GeneticTreeJson::toJson(*back)) != first) std::abort();
+    // The chain editor's working copy: copied in, fingerprinted, built back.
+    if (tree.root) {
+        const zm::GNPtr board = zm::GN::fromModel(*tree.root);
+        const zm::SnapPtr snap = zm::GeneticScreenState::snapOf(*board);
+        if (snap->key() !=
+            zm::GeneticScreenState::snapOf(*zm::GeneticScreenState::fromSnap(*snap))->key())
+            std::abort();
+        (void)board->build([](const QString&) {});
+    }
 }
 
 void exerciseReaction(const zm::Reaction& r) {

@@ -9,6 +9,7 @@
 #include "app/account/login_screen.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
+#include "app/widgets/zm_spinner.h"
 
 namespace zm {
 namespace {
@@ -38,57 +39,13 @@ private:
     }
 };
 
-// A circular progress indicator: an arc of the accent colour turning on a
-// faint ring. It stands still under reduced motion.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("auth_waiting_spinner"));
-        setFixedSize(44, 44);
-        spin_.setStartValue(0.0);
-        spin_.setEndValue(1.0);
-        spin_.setLoopCount(-1);
-        connect(&spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            turn_ = v.toDouble();
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override {
-        const int ms = ZmMotion::d(1400);
-        if (ms > 0) {
-            spin_.setDuration(ms);
-            spin_.start();
-        }
-    }
-    void hideEvent(QHideEvent*) override { spin_.stop(); }
-    void paintEvent(QPaintEvent*) override {
-        const ZmPalette& p = ZmContext::zm(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double stroke = 4;
-        const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-        painter.setPen(QPen(withOpacity(p.accent, 0.16), stroke));
-        painter.drawEllipse(ring);
-        QPen arc(QColor::fromRgba(p.accent), stroke);
-        arc.setCapStyle(Qt::RoundCap);
-        painter.setPen(arc);
-        const int start = int(std::lround(90 * 16 - turn_ * 360 * 16));
-        painter.drawArc(ring, start, -100 * 16);
-    }
-
-private:
-    QVariantAnimation spin_;
-    double turn_ = 0;
-};
-
 // The page of a switched-off account: nothing but the indicator.
 class WaitingPage : public QWidget {
 public:
     explicit WaitingPage(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("auth_waiting"));
-        spinner_ = new Spinner(this);
+        spinner_ = new ZmSpinner(this);
+        spinner_->setObjectName(QStringLiteral("auth_waiting_spinner"));
     }
 
 protected:
@@ -100,7 +57,7 @@ protected:
     }
 
 private:
-    Spinner* spinner_;
+    ZmSpinner* spinner_;
 };
 
 }  // namespace

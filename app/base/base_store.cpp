@@ -29,6 +29,19 @@ struct NoticeState {
     std::optional<QString> lastCopy;
 };
 
+// What the last read of the base found, with the stamp the file had before
+// it was read: a save that finds the same stamp knows whether the file is
+// readable without decoding it again.
+struct SeenState {
+    QString stamp;
+    ReadState state = ReadState::Missing;
+};
+
+SeenState& seen() {
+    static SeenState state;
+    return state;
+}
+
 NoticeState& notices() {
     static NoticeState state;
     return state;
@@ -47,7 +60,7 @@ QList<ReactionPtr> readItems(const Json& items) {
 
 // Reads the file without changing it. There is no partial result: one bad
 // set or reaction makes the whole file unreadable.
-ReadResult readBase(const QString& path) {
+ReadResult decodeBase(const QString& path) {
     ReadResult result;
     const QFileInfo info(path);
     if (!info.exists()) return result;
@@ -84,6 +97,24 @@ ReadResult readBase(const QString& path) {
         result.oldForm = false;
     }
     return result;
+}
+
+// The stamp is taken before the bytes are read: a file changed in between
+// then shows a stamp that no longer matches, and the next save decodes it.
+ReadResult readBase(const QString& path) {
+    const QString stamp = fileStamp(path);
+    ReadResult result = decodeBase(path);
+    seen() = SeenState{stamp, result.state};
+    return result;
+}
+
+// Whether the base at path is unreadable, from the last read when the file
+// has not changed since, else from a fresh read.
+bool baseUnreadable(const QString& path) {
+    const QString stamp = fileStamp(path);
+    if (stamp.isEmpty()) return false;
+    if (stamp == seen().stamp) return seen().state == ReadState::Unreadable;
+    return readBase(path).state == ReadState::Unreadable;
 }
 
 void noteUnreadable(const QString& path) {
@@ -132,6 +163,7 @@ void writeFile(const QString& path, const QList<SavedSet>& sets) {
         toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
     if (const std::optional<QString> failure = writeFileSafely(path, bytes))
         throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + *failure);
+    seen() = {};  // the next save reads the file it replaces again
 }
 
 // The base as the read-modify-write operations see it: an old-form file
@@ -171,7 +203,7 @@ QList<SavedSet> BaseStore::load() {
 
 void BaseStore::_write(const QList<SavedSet>& sets) {
     const QString path = _file();
-    if (readBase(path).state == ReadState::Unreadable) keepBrokenBase(path);
+    if (baseUnreadable(path)) keepBrokenBase(path);
     writeFile(path, sets);
 }
 

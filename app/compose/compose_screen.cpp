@@ -19,6 +19,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
+#include "app/base/save_set_dialogs.h"
 #include "app/base/set_screens.h"
 #include "app/compose/compose_card_view.h"
 #include "app/compose/compose_controls.h"
@@ -724,49 +725,19 @@ QCoro::Task<> ComposeScreen::_saveToBase() {
         co_return;
     }
     const int count = int(cards_.size());
-    // The name, read while the dialog is open: the field goes with it.
-    auto typed = std::make_shared<QString>(setName_.value_or(QString()));
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* label = new QLabel(QStringLiteral("To'plam nomi"), content);
-    label->setProperty("zmRole", QStringLiteral("fieldLabel"));
-    col->addWidget(label);
-    auto* field = new QLineEdit(*typed, content);
-    field->setObjectName(QStringLiteral("set_name_field"));
-    field->setFixedWidth(340);
-    col->addWidget(field);
-    auto* helper = new QLabel(
-        QString::number(count) + QStringLiteral(" ta zelmoran shu nom bilan saqlanadi"), content);
-    helper->setProperty("zmRole", QStringLiteral("helper"));
-    helper->setTextFormat(Qt::PlainText);
-    col->addWidget(helper);
-    connect(field, &QLineEdit::textChanged, field, [typed](const QString& t) { *typed = t; });
-    AskDialog ask;
-    ask.title = QStringLiteral("Bazaga saqlash");
-    ask.content = content;
-    ask.yesText = QStringLiteral("Saqlash");
-    ask.noKey = QStringLiteral("name_cancel");
-    ask.yesKey = QStringLiteral("name_save");
-    ask.submitField = field;
-    ask.focus = field;
-    const bool ok = co_await askDialog(this, ask);
-    if (!self || !ok) co_return;
-    const QString name = typed->trimmed();
+    auto nameTask = askSetName(this, setName_.value_or(QString()),
+                               QString::number(count) +
+                                   QStringLiteral(" ta zelmoran shu nom bilan saqlanadi"));
+    const std::optional<QString> answer = co_await nameTask;
+    if (!self || !answer) co_return;
+    const QString name = *answer;
     if (name.isEmpty()) {
         _msg(QStringLiteral("Nomini yozing"));
         co_return;
     }
     if ((!setName_ || !BaseStore::sameName(name, *setName_)) && BaseStore::exists(name)) {
-        AskDialog busy;
-        busy.title = QStringLiteral("Shu nom band");
-        busy.text = quoted(name) + QStringLiteral(" nomli to'plam bazada bor. Almashtirilsinmi?");
-        busy.noText = QStringLiteral("Yo'q");
-        busy.yesText = QStringLiteral("Almashtirish");
-        busy.noKey = QStringLiteral("replace_no");
-        busy.yesKey = QStringLiteral("replace_yes");
-        const bool replace = co_await askDialog(this, busy);
+        auto replaceTask = askReplaceSet(this, name);
+        const bool replace = co_await replaceTask;
         if (!self || !replace) co_return;
     }
     try {

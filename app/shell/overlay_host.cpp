@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -43,12 +44,19 @@ OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent) {
         snack_->clear();
         updateVisibility();
     });
+    snackAction_ = new QPushButton(snack_);
+    snackAction_->setObjectName(QStringLiteral("snack_action"));
+    snackAction_->setCursor(Qt::PointingHandCursor);
+    snackAction_->hide();
+    connect(snackAction_, &QPushButton::clicked, this, [this] { endSnackAction(true); });
+    snack_->installEventFilter(this);
     if (parent) parent->installEventFilter(this);
     updateVisibility();
 }
 
 OverlayHost::~OverlayHost() {
     if (frameHost() == this) frameHost() = nullptr;
+    if (auto closed = std::exchange(snackClosed_, nullptr)) closed(false);
 }
 
 OverlayHost* OverlayHost::of(const QWidget* widget) {
@@ -90,12 +98,49 @@ QList<QWidget*> OverlayHost::layers() const {
 }
 
 void OverlayHost::showSnackBar(const QString& text, int milliseconds) {
+    if (auto closed = std::exchange(snackClosed_, nullptr)) closed(false);
+    snackAction_->hide();
+    snack_->setContentsMargins(16, 12, 16, 12);
     snack_->setText(text);
     snack_->show();
     snack_->raise();
     placeSnackBar();
     snackTimer_->start(milliseconds);
     updateVisibility();
+}
+
+void OverlayHost::showSnackBarAction(const QString& text, const QString& action,
+                                     std::function<void(bool)> closed) {
+    showSnackBar(text);
+    snackTimer_->stop();
+    snackAction_->setText(action);
+    snackAction_->adjustSize();
+    snack_->setContentsMargins(16, 12, 24 + snackAction_->width(), 12);
+    snackAction_->show();
+    snackClosed_ = std::move(closed);
+    placeSnackBar();
+    updateVisibility();
+}
+
+void OverlayHost::dismissSnackBar() {
+    if (snack_->isHidden()) return;
+    if (snackClosed_) {
+        endSnackAction(false);
+        return;
+    }
+    snackTimer_->stop();
+    snack_->hide();
+    snack_->clear();
+    updateVisibility();
+}
+
+void OverlayHost::endSnackAction(bool byAction) {
+    auto closed = std::exchange(snackClosed_, nullptr);
+    snackAction_->hide();
+    snack_->hide();
+    snack_->clear();
+    updateVisibility();
+    if (closed) closed(byAction);
 }
 
 QString OverlayHost::snackBarText() const {
@@ -110,6 +155,10 @@ void OverlayHost::resizeEvent(QResizeEvent* event) {
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == snack_ && event->type() == QEvent::MouseButtonRelease && snackClosed_) {
+        dismissSnackBar();
+        return true;
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
@@ -121,6 +170,10 @@ void OverlayHost::placeSnackBar() {
     snack_->setFixedWidth(width);
     snack_->adjustSize();
     snack_->move((this->width() - width) / 2, this->height() - snack_->height() - 24);
+    if (!snackAction_->isHidden())
+        snackAction_->move(width - snackAction_->width() - 12,
+                           (snack_->height() - snackAction_->height()) / 2);
+    updateVisibility();
 }
 
 void OverlayHost::updateVisibility() {
@@ -128,7 +181,13 @@ void OverlayHost::updateVisibility() {
     const bool busy = !layers_.isEmpty() || !snack_->isHidden();
     // Without layers the host lets the pointer through to the screens; a
     // lone snack bar does not block them either.
-    setAttribute(Qt::WA_TransparentForMouseEvents, layers_.isEmpty());
+    // An action message takes the pointer over itself only.
+    const bool action = snackClosed_ && !snack_->isHidden();
+    setAttribute(Qt::WA_TransparentForMouseEvents, layers_.isEmpty() && !action);
+    if (layers_.isEmpty() && action)
+        setMask(QRegion(snack_->geometry()));
+    else
+        clearMask();
     setVisible(busy);
     if (busy) raise();
 }

@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace zm {
@@ -28,6 +31,13 @@ public:
 
     // A short message at the bottom of the window; replaces the one showing.
     void showSnackBar(const QString& text, int milliseconds = 4000);
+    // A message with an action button (key "snack_action") that stays until
+    // the action is pressed, the message is tapped away or another message
+    // replaces it. `closed` is told once, with whether the action closed it.
+    void showSnackBarAction(const QString& text, const QString& action,
+                            std::function<void(bool byAction)> closed);
+    // Closes the message showing, as a tap on it does.
+    void dismissSnackBar();
     QString snackBarText() const;
 
 protected:
@@ -37,9 +47,13 @@ protected:
 private:
     void updateVisibility();
     void placeSnackBar();
+    // Ends the action message showing, telling its listener.
+    void endSnackAction(bool byAction);
     QList<QPointer<QWidget>> layers_;
     QLabel* snack_ = nullptr;
     QTimer* snackTimer_ = nullptr;
+    QPushButton* snackAction_ = nullptr;
+    std::function<void(bool)> snackClosed_;
 };
 
 // Shows a snack bar in the host of `context`.

@@ -16,6 +16,7 @@
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/shell/home_menu.h"
+#include "app/check/check_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
@@ -39,6 +40,7 @@ namespace {
 void wireHomeCards(HomeMenu* home) {
     wireBaseRoutes(home);
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
+    home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
     home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
 }

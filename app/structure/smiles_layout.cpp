@@ -518,10 +518,11 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
         }
         relax(trial, constraints, runs, &bonded);
         const double room = closestUnbonded(trial, bonded);
-        if (room > keptRoom) {
-            kept = std::move(trial);
-            keptRoom = room;
-        }
+        // An overlap that a shaken retry does not reduce is one the bonds
+        // force (a cage): more retries would only cost time.
+        if (room <= keptRoom) break;
+        kept = std::move(trial);
+        keptRoom = room;
     }
     pos = std::move(kept);
 }

@@ -55,7 +55,7 @@ Classifier mainClassifier(const std::vector<const Gross*>& list) {
         for (const auto& [symbol, n] : *g->counts) {
             if (symbol == u"H" || symbol == u"O") continue;
             auto it = std::find_if(counts.begin(), counts.end(),
-                                   [&, s = symbol](const auto& e) { return e.first == s; });
+                                   [&name = symbol](const auto& e) { return e.first == name; });
             if (it == counts.end())
                 counts.append({symbol, 1});
             else

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 #include "app/theme/zm_motion.h"
@@ -45,6 +46,25 @@ QRegion ZmBackdrop::motifRegion(double t) const {
     return r;
 }
 
+QRegion ZmBackdrop::glowRegion(double t) const {
+    QRegion r;
+    for (int i = 0; i < 2; ++i) {
+        // The sprite reaches three sigmas beyond the disc.
+        const double reach =
+            BackdropPainter::glowRadius(i, size()) + 3 * BackdropPainter::kGlowSigma + 2;
+        const QPointF c = BackdropPainter::glowCentre(i, size(), t);
+        r += QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+    }
+    return r & rect();
+}
+
+bool ZmBackdrop::onScreen() const {
+    const QWidget* top = window();
+    if (top->isMinimized()) return false;
+    const QWindow* handle = top->windowHandle();
+    return handle && handle->isExposed();
+}
+
 void ZmBackdrop::tick() {
     const double before = t_;
     if (clock_.isValid()) {
@@ -52,9 +72,10 @@ void ZmBackdrop::tick() {
         t_ = t0_ + elapsed;
         t_ -= std::floor(t_);
     }
+    if (!onScreen()) return;  // a frame once the window shows again
     if (++frame_ % kGlowEveryFrames == 0) {
+        update(glowRegion(glowT_) + glowRegion(t_) + motifRegion(before) + motifRegion(t_));
         glowT_ = t_;
-        update();
     } else {
         update(motifRegion(before) + motifRegion(t_));
     }

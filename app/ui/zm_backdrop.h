@@ -1,9 +1,12 @@
 #pragma once
 // The animated background behind the home, settings, login and chain-editor
 // screens, with the screen's content laid over it. The picture moves in a
-// 40-second cycle at a capped frame rate; the small drawings repaint every
-// frame, the wide glows a few times a second, so the content above repaints
-// only where something moved. Under reduced motion the picture stands still.
+// 40-second cycle at a low frame rate (the drawings move a few pixels a
+// second, so a frame moves them by less than a pixel): they repaint every
+// frame, the wide glows once a second and only where they lie, so the
+// content above repaints only where something moved. Nothing is drawn while
+// the window is minimised or not on the screen. Under reduced motion the
+// picture stands still.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -16,8 +19,8 @@ namespace zm {
 class ZmBackdrop : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kFrameMs = 33;         // at most ~30 frames a second
-    static constexpr int kGlowEveryFrames = 4;  // glows at ~7-8 frames a second
+    static constexpr int kFrameMs = 100;         // 10 frames a second
+    static constexpr int kGlowEveryFrames = 10;  // the glows once a second
 
     explicit ZmBackdrop(QWidget* child = nullptr, QWidget* parent = nullptr);
     void setChild(QWidget* child);
@@ -40,6 +43,8 @@ protected:
 private:
     void resolve();
     QRegion motifRegion(double t) const;
+    QRegion glowRegion(double t) const;
+    bool onScreen() const;
     QWidget* child_ = nullptr;
     BackdropPainter painter_;
     QTimer timer_;

@@ -1,7 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen
-//                 home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -26,7 +25,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,24 +39,26 @@
 #include "app/account/groups/guruhlar_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
-#include "app/chain/sample_chains.h"
+#include "app/chain_editor/genetic_label_dialog.h"
+#include "app/chain_editor/genetic_screen.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
+#include "app/structure/structure_builder.h"
+#include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_screen.h"
+#include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
-#include "app/shell/settings_screen.h"
-#include "app/shell/theme_mode.h"
-#include "app/shell/zelmoran_app.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/editor/structure_editor_dialog.h"
+#include "app/shell/settings_screen.h"
+#include "app/shell/theme_mode.h"
+#include "app/shell/zelmoran_app.h"
 #include "app/structure/structure_ai_chat.h"
-#include "app/structure/structure_builder.h"
 #include "app/structure/structure_ops.h"
-#include "app/test_variants/gen_screen.h"
-#include "app/test_variants/memorize_screen.h"
 #include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
@@ -63,6 +66,12 @@
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/base/sample_base.h"
+#include "app/check/check_screen.h"
+#include "app/check/check_test_screen.h"
+#include "app/check/live_scan_screen.h"
+#include "app/check/pdf_check_screen.h"
+#include "app/check/scan_result_screen.h"
+#include "tests/app/check/check_fixtures.h"
 
 namespace {
 
@@ -105,13 +114,11 @@ void writeSampleGroups(bool none) {
             s.number = n;
             return s;
         };
-        groups << zm::Guruh(
-            QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
-            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
-             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
-             pupil("s5", "Yoʻldosheva", "Malika")});
-        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"),
-                            QStringLiteral("77"),
+        groups << zm::Guruh(QStringLiteral("g1"), QStringLiteral("9-A sinf"), std::nullopt,
+                            {pupil("s1", "Karimova", "Aziza Bahodirovna"), pupil("s2", "Aliyev", "Bekzod"),
+                             pupil("s3", "Gʻaniyeva", "Oʻgʻiloy"), pupil("s4", "Toshmatov", "Jasur"),
+                             pupil("s5", "Yoʻldosheva", "Malika")});
+        groups << zm::Guruh(QStringLiteral("qv_77"), QStringLiteral("10-B (Qivora)"), QStringLiteral("77"),
                             {pupil("qv_1", "Rahimov", "Olim", QStringLiteral("1"), 1201),
                              pupil("qv_2", "Saidova", "Nilufar", QStringLiteral("2"), 1202),
                              pupil("s9", "Qodirov", "Sardor")});
@@ -169,6 +176,112 @@ void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
 
 }  // namespace
 
+// The checking screens on a sample test: scan_result (--stage 1 read sheets,
+// 2 a failed one, 3 the chips sheet) and live_scan (--stage 1 idle, 2 a run
+// of three sheets in progress, 3 the error of one sheet, 4 a forced Titul).
+QWidget* checkShotScreen(const QString& name, int stage) {
+    zm::StoredTest t = zm::test::normalTest(30);
+    zm::TestStore::put(t);
+    if (name == QLatin1String("live_scan"))
+        return new zm::LiveScanScreen(t.id, stage == 4 ? std::optional<QString>(QStringLiteral("0007"))
+                                                       : std::nullopt);
+    if (name == QLatin1String("pdf_check")) return new zm::PdfCheckScreen(t.id);
+    // check_home: --stage 1 no tests, 2 cards, 3 selection then the undo
+    // message; check_test: --stage 1 pending, 2 checked, 3 the group dialog.
+    if (name == QLatin1String("check_home") || name == QLatin1String("check_test")) {
+        if (name == QLatin1String("check_home") && stage == 1) {
+            zm::TestStore::save({});
+            return new zm::CheckScreen;
+        }
+        for (int i = 0; i < 12; ++i) {
+            zm::StoredResult r{QStringLiteral("%1").arg(i * 2 + 1, 4, 10, QChar(u'0')), 1, 18 + i, 30};
+            r.file = QStringLiteral("IMG_20%1.jpg").arg(i + 10);
+            r.checkedAt = zm::StoredTime::now();
+            if (i % 3) r.pupilId = QStringLiteral("%1").arg(i + 3, 4, 10, QChar(u'0'));
+            t.results.append(r);
+        }
+        zm::TestStore::put(t);
+        zm::StoredTest other = zm::test::sameSheetTest(zm::test::sampleMatchSpec(5, 4, 30));
+        other.name = QStringLiteral("Organik kimyo: spirtlar va ularning xossalari (10-sinf, 2-chorak)");
+        zm::TestStore::put(other);
+        writeSampleGroups(false);
+        if (name == QLatin1String("check_home")) return new zm::CheckScreen;
+        return new zm::CheckTestScreen(t.id);
+    }
+    if (name != QLatin1String("scan_result")) return nullptr;
+    QList<int> answers = zm::test::sampleKey(1);
+    answers[3] = -1;
+    answers[8] = (answers[8] + 2) % 4;
+    answers[17] = -2;
+    zm::CheckRow row = QCoro::waitFor(
+        zm::scanBytes(t, zm::test::normalSheet("0001", answers, "0415"), QStringLiteral("a.jpg")));
+    zm::CheckRow failed;
+    failed.file = QStringLiteral("b.jpg");
+    failed.error = QStringLiteral("Varaqning 4 ta burchak belgisi topilmadi. Butun varaq kadrga "
+                                  "sig'sin.");
+    QList<zm::ScanView> views{row.view(), failed.view()};
+    return new zm::ScanResultScreen(views, stage == 2 ? 1 : 0);
+}
+
+void checkShotActions(QWidget* screen, int stage) {
+    // pdf_check: --stage 1 idle, 2 a run in progress, 3 rows of both kinds.
+    if (auto* pdf = qobject_cast<zm::PdfCheckScreen*>(screen)) {
+        if (stage < 2) return;
+        QList<QImage> pages;
+        for (const char* titul : {"0001", "0002", "0042", "", "0005", "0006"}) {
+            const zm::SheetGeometry g(30, 4);
+            QImage sheet = zm::test::printedSheet(30, 150);
+            if (*titul) zm::test::fillSheet(sheet, 150, g, titul, {}, zm::test::sampleKey(1), 3);
+            else sheet.fill(Qt::white);
+            pages << sheet;
+        }
+        pdf->_run(zm::test::pdfOf(pages), QStringLiteral("9-A sinf.pdf"));
+        if (stage == 2) QTest::qWait(1500);
+        else if (!QTest::qWaitFor([pdf] { return !pdf->busy(); }, 60000)) std::fprintf(stderr, "run did not end\n");
+        return;
+    }
+    if (auto* live = qobject_cast<zm::LiveScanScreen*>(screen)) {
+        if (stage == 2) {
+            QList<int> key = zm::test::sampleKey(1);
+            QList<std::pair<QString, QByteArray>> files;
+            for (int i = 0; i < 3; ++i)
+                files.append({QStringLiteral("v%1.jpg").arg(i), zm::test::normalSheet("0001", key)});
+            live->_run(files);
+        }
+        if (stage == 3) live->_run({{QStringLiteral("x.jpg"), QByteArray("no picture")}});
+        QTest::qWait(stage == 2 ? 10 : 300);
+    }
+    if (auto* home = qobject_cast<zm::CheckScreen*>(screen); home && stage == 3) {
+        if (auto* select = screen->findChild<QToolButton*>(QStringLiteral("check_select"))) select->click();
+        QTest::qWait(100);
+        zm::OverlayHost::of(screen)->showSnackBarAction(QStringLiteral("2 ta kartochka o'chirildi"),
+                                                        QStringLiteral("Qaytarish"), [](bool) {});
+    }
+    if (auto* results = qobject_cast<zm::CheckTestScreen*>(screen)) {
+        if (stage == 2)
+            if (auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("check_tabs"))) tabs->setCurrentIndex(1);
+        if (stage == 3) results->_bind();
+        QTest::qWait(300);
+    }
+    if (stage == 3 && qobject_cast<zm::ScanResultScreen*>(screen))
+        if (auto* chips = screen->findChild<QPushButton*>(QStringLiteral("scan_chips_btn")))
+            chips->click();
+}
+
+// The chain editor's arrow-text dialog (with known and unknown items) or its
+// letter dialog, over the chain editor.
+void openGeneticDialog(QWidget* screen, const QString& open) {
+    if (open == QLatin1String("label")) {
+        const zm::GItems top = {zm::makeItem({.text = QStringLiteral("Cl₂")}),
+                                zm::makeItem({.text = QStringLiteral("FeCl₃"), .unknown = true,
+                                              .letter = QStringLiteral("X")})};
+        const zm::GItems bottom = {zm::makeItem({.text = QStringLiteral("Δ")})};
+        zm::showArrowLabelDialog(screen, top, bottom);
+    } else if (open == QLatin1String("letter")) {
+        zm::showLetterDialog(screen, QStringLiteral("B"), true, QStringLiteral("'C₂H₅OH' moddasi"));
+    }
+}
+
 // The test page editor with 30 plain reactions (some drawn) and 5 chains.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
@@ -180,10 +293,8 @@ QWidget* genScreen(const QString& kind) {
         gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
     if (kind == QLatin1String("zoom"))
         for (int k = 0; k < 2; ++k) gen->_zoomBy(std::sqrt(1.5));
-    if (kind == QLatin1String("margins"))
-        QTimer::singleShot(100, gen, [gen] { gen->_openMarginDialog(); });
-    if (kind == QLatin1String("text"))
-        QTimer::singleShot(100, gen, [gen] { gen->_openAddTextDialog(); });
+    if (kind == QLatin1String("margins")) QTimer::singleShot(100, gen, [gen] { gen->_openMarginDialog(); });
+    if (kind == QLatin1String("text")) QTimer::singleShot(100, gen, [gen] { gen->_openAddTextDialog(); });
     if (kind == QLatin1String("pdf")) QTimer::singleShot(100, gen, [gen] { gen->mainAction(); });
     return gen;
 }
@@ -220,21 +331,15 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen",
-                   "home, ai, base, pictures, generate, settings, groups, group, editor, "
-                   "editor-drag or test_choice",
-                   "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
-    cli.addOption(
-        {"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
+    cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
-    cli.addOption(
-        {"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
+    cli.addOption({"group-id", "group: the group shown (g1, qv_77, g3 empty, other: missing)", "id", "g1"});
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
-    cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf",
-                   "kind", "plain"});
+    cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
@@ -328,6 +433,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("genetic"))
+            screen = new zm::GeneticScreen;
         else if (screenName == QLatin1String("memorize"))
             screen = memorizeScreen();
         else if (screenName == QLatin1String("gen"))
@@ -342,10 +449,10 @@ int main(int argc, char** argv) {
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
-            screen = screenName == QLatin1String("groups")
-                         ? static_cast<QWidget*>(new zm::GuruhlarScreen)
-                         : zm::makeGuruhScreen(cli.value("group-id"));
+            screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
+                                                          : zm::makeGuruhScreen(cli.value("group-id"));
         }
+        if (!screen) screen = checkShotScreen(screenName, cli.value("stage").toInt());
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -367,8 +474,7 @@ int main(int argc, char** argv) {
             // A drawn substance beside typed ones.
             zm::StructureBuilder b;
             b.benzene();
-            compose->leftFields()[0]->setStructure(
-                std::make_shared<const zm::Structure>(b.build()));
+            compose->leftFields()[0]->setStructure(std::make_shared<const zm::Structure>(b.build()));
             compose->leftFields()[1]->setText(QStringLiteral("Br₂"));
             compose->rightFields()[0]->setText(QStringLiteral("C₆H₅Br"));
             compose->rightFields()[1]->setText(QStringLiteral("HBr"));
@@ -390,6 +496,7 @@ int main(int argc, char** argv) {
             if (open == QLatin1String("youtube")) compose->_editYoutube();
             if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
+        if (qobject_cast<zm::GeneticScreen*>(screen)) openGeneticDialog(screen, cli.value("open"));
         if (!cli.value("dialog").isEmpty()) {
             const QString key = cli.value("dialog") == QLatin1String("publish")
                                     ? QStringLiteral("set_publish")
@@ -398,8 +505,10 @@ int main(int argc, char** argv) {
             const auto buttons = screen->findChildren<QToolButton*>(key);
             if (tile < buttons.size()) QTest::mouseClick(buttons[tile], Qt::LeftButton);
         }
+        checkShotActions(screen, cli.value("stage").toInt());
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        QTest::qWait(400);
+        if (screenName != QLatin1String("live_scan") && screenName != QLatin1String("pdf_check"))
+            QTest::qWait(400);
         const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
@@ -422,8 +531,8 @@ int main(int argc, char** argv) {
     if (ai) {
         // The dialog opens with its conversation; the answer is never awaited.
         if (editor)
-            openEditor(&home,
-                       screenName == QLatin1String("editor-drag") || !cli.value("query").isEmpty());
+            openEditor(&home, screenName == QLatin1String("editor-drag") ||
+                                  !cli.value("query").isEmpty());
         else
             zm::showStructureAi(&home);
         QTest::qWait(500);

@@ -190,10 +190,15 @@ TEST_F(AuthGateTest, RecheckRunsAtStartAndOnEveryTick) {
     EXPECT_EQ(AuthGate::kRecheckEvery, 1800s);
     EXPECT_EQ(AuthGate::recheckInterval(), 1800s);
     storeLogin();
+    // With a tick far away, a check still comes at start.
+    AuthGate::setRecheckInterval(30s);
+    makeGate();
+    ASSERT_TRUE(test::waitUntil([&] { return server->count("POST", "/zm/status") >= 1; }))
+        << "at start, before the first tick";
+    gate.reset();
+    server->clearRequests();
     AuthGate::setRecheckInterval(80ms);
     makeGate();
-    ASSERT_TRUE(test::waitUntil([&] { return server->count("POST", "/zm/status") >= 1; }, 60ms))
-        << "at start, before the first tick";
     ASSERT_TRUE(test::waitUntil([&] { return server->count("POST", "/zm/status") >= 4; }));
     gate.reset();
     const int asked = server->count("POST", "/zm/status");

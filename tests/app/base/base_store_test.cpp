@@ -173,6 +173,27 @@ TEST_F(BaseStoreTest, UnreadableBaseIsCopiedBeforeItIsReplaced) {
     EXPECT_EQ(readAll(copyPath), broken);
 }
 
+// A save decides from the last read whether the file is unreadable; a file
+// replaced or spoiled since that read is read again before it is replaced.
+TEST_F(BaseStoreTest, BaseSpoiledAfterItsReadIsStillCopied) {
+    BaseStore::saveSet("Kislotalar", {test::reactionOf({"SO₃"}, {"H₂SO₄"})});
+    ASSERT_EQ(names(BaseStore::load()), QStringList{"Kislotalar"});
+    for (const QByteArray& spoiled : {QByteArray("[{\"name\":\"Kislo"), QByteArray("[3]")}) {
+        SCOPED_TRACE(spoiled.toStdString());
+        writeAll(BaseStore::_file(), spoiled);
+        BaseStore::_write({SavedSet{QStringLiteral("Yangi"), {}}});
+        EXPECT_EQ(names(BaseStore::load()), QStringList{"Yangi"});
+    }
+    const QStringList copies = brokenCopies();
+    ASSERT_EQ(copies.size(), 2);
+    QStringList kept;
+    for (const QString& copy : copies)
+        kept << QString::fromUtf8(
+            readAll(QFileInfo(BaseStore::_file()).absoluteDir().filePath(copy)));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"[3]", "[{\"name\":\"Kislo"}));
+}
+
 TEST_F(BaseStoreTest, FailedWriteLeavesTheBaseAndRaises) {
     BaseStore::saveSet("Kislotalar", {test::reactionOf({"SO₃"}, {"H₂SO₄"})});
     const QByteArray before = readAll(BaseStore::_file());

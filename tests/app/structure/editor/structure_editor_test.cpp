@@ -94,9 +94,11 @@ TEST_F(StructureEditorDialogTest, AnEmptyOpeningShowsTheBondToolAndCannotApply) 
     EXPECT_FALSE(buttonNamed(ed, "Qo'llash")->isEnabled());
     // Sized by the window: 1320 x 860 at most, 16 from its edges.
     EXPECT_EQ(ed->size(), QSize(1248, 768));
-    // The first fit put the empty board's origin in the middle of the canvas.
-    EXPECT_EQ(ed->state().origin,
-              QPointF(ed->canvas()->width() / 2.0, ed->canvas()->height() / 2.0));
+    // The first fit (at the canvas's first paint) puts the empty board's
+    // origin in the middle of the canvas.
+    const QPointF middle(ed->canvas()->width() / 2.0, ed->canvas()->height() / 2.0);
+    EXPECT_TRUE(test::waitUntil([&] { return ed->state().origin == middle; }))
+        << ed->state().origin.x() << ", " << ed->state().origin.y();
     window.resize(1600, 1000);
     host->setGeometry(window.rect());
     test::spin(std::chrono::milliseconds(20));

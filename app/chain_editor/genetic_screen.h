@@ -1,0 +1,54 @@
+#pragma once
+// The screen on which the teacher builds a genetic chain on a board, node by
+// node, then saves it to the base or hands it to the screen that opened it.
+// Opened empty (a new chain), with a set of the base (its first chain is
+// loaded, its name proposed for saving), or with a chain and a callback that
+// takes the edited chain back.
+
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/base/base_store.h"
+#include "app/chain/genetic_tree.h"
+
+namespace zm {
+
+class GeneticScreenState;
+
+class GeneticScreen : public QWidget {
+    Q_OBJECT
+public:
+    using OnDone = std::function<void(const GeneticTreePtr&)>;
+    explicit GeneticScreen(std::optional<SavedSet> set = std::nullopt, GeneticTreePtr tree = {},
+                           OnDone onDone = {}, QWidget* parent = nullptr);
+    ~GeneticScreen() override;
+
+    GeneticScreenState& state() { return *state_; }
+    // The board as a checked chain; a problem is shown as a snack bar.
+    GeneticTreePtr currentTree();
+
+    // Hands the chain to onDone and closes, or writes it to the base under a
+    // name the teacher gives. A set opened from the base keeps its other
+    // reactions: the board's chain takes the loaded chain's place.
+    QCoro::Task<> saveToBase();
+    // Opens the test variant generator for the board's chain.
+    void generate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True while this screen is the navigator's top route with nothing over it.
+    bool onTop() const;
+    bool shown() const;
+
+    GeneticScreenState* state_;
+    std::optional<SavedSet> set_;
+    OnDone onDone_;
+    bool done_ = false;  // onDone ran; the screen is closing
+    int chainAt_ = -1;   // position of the loaded chain in set_, -1 for none
+};
+
+}  // namespace zm
