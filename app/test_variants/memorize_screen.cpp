@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -21,6 +22,7 @@
 #include "app/ui/zm_card.h"
 #include "app/widgets/equation_text.h"
 #include "app/widgets/virtual_grid.h"
+#include "app/widgets/zm_spinner.h"
 
 namespace zm {
 
@@ -419,10 +421,9 @@ void MemorizeScreen::rebuildFolders() {
         if (!teachers_) {
             if (error_) return centred(*error_);
             foldersColumn_->addStretch(1);
-            auto* spin = plainLabel(QStringLiteral("…"), content);
+            auto* spin = new ZmSpinner(content);
             spin->setObjectName(QStringLiteral("mem_spinner"));
-            spin->setAlignment(Qt::AlignCenter);
-            foldersColumn_->addWidget(spin);
+            foldersColumn_->addWidget(spin, 0, Qt::AlignCenter);
             foldersColumn_->addStretch(1);
             return;
         }
@@ -459,11 +460,11 @@ void MemorizeScreen::rebuildFolders() {
                 label->setWordWrap(true);
                 foldersColumn_->addWidget(label);
             } else {
-                auto* bar = new QFrame(content);
+                auto* bar = new QProgressBar(content);
                 bar->setObjectName(QStringLiteral("mem_teacher_progress_%1").arg(id));
+                bar->setRange(0, 0);  // loading, no known end
+                bar->setTextVisible(false);
                 bar->setFixedHeight(3);
-                bar->setStyleSheet(QStringLiteral("background:%1;")
-                                       .arg(QColor(ZmContext::zm(this).accent).name()));
                 foldersColumn_->addWidget(bar);
             }
         }
@@ -489,7 +490,16 @@ void MemorizeScreen::rebuildItems() {
         grid_->reset(0);
     };
     if (!folderKey_) return showMessage(QStringLiteral("Papkani tanlang"));
-    if (!folderItems_) return showMessage(error_.value_or(QStringLiteral("…")));
+    if (!folderItems_ && error_) return showMessage(*error_);
+    if (!folderItems_) {
+        showMessage({});
+        clearLayout(itemsMessage_->layout());
+        auto* spin = new ZmSpinner(itemsMessage_);
+        spin->setObjectName(QStringLiteral("mem_spinner"));
+        itemsMessage_->layout()->addWidget(spin);
+        itemsMessage_->layout()->setAlignment(spin, Qt::AlignCenter);
+        return;
+    }
     if (folderItems_->isEmpty()) return showMessage(QStringLiteral("Bu papkada zelmoran yo'q"));
     allBox_->setText(folderName_ + QStringLiteral(" — hammasini belgilash"));
     itemsStack_->setCurrentIndex(1);

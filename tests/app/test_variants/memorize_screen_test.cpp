@@ -224,7 +224,7 @@ TEST_F(MemorizeScreenTest, PlatformRepliesGoToTheFolderThatAskedAndFailuresShowW
         auto* label = pane ? pane->findChild<QLabel*>("mem_message") : nullptr;
         return label ? label->text() : QString();
     };
-    ASSERT_TRUE(test::waitUntil([&] { return !waitingText().isEmpty() && waitingText() != "…"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !waitingText().isEmpty(); }));
     s->openFolder(QStringLiteral("p%1").arg(broken));
     ASSERT_TRUE(test::waitUntil([&] { return waitingText() == "Bu papkada zelmoran yo'q"; }));
 }
