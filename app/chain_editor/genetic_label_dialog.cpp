@@ -460,7 +460,7 @@ QCoro::Task<std::optional<std::pair<GItems, GItems>>> showArrowLabelDialog(QWidg
         input->setFocus();
         return box;
     };
-    auto task = showAppDialogValue(builder, context);
+    auto task = showAppDialogValue(builder, context, true, DialogTransition::Fade);
     const std::optional<QVariant> v = co_await task;
     if (!v || !v->isValid()) co_return std::nullopt;
     co_return *answer;
@@ -534,7 +534,7 @@ QCoro::Task<std::optional<LetterResult>> showLetterDialog(QWidget* context, QStr
         field->setFocus();
         return box;
     };
-    auto task = showAppDialog<LetterResult>(builder, context);
+    auto task = showAppDialog<LetterResult>(builder, context, true, DialogTransition::Fade);
     co_return co_await task;
 }
 

@@ -450,7 +450,8 @@ QCoro::Task<> CheckTestScreen::_bind() {
             QStringLiteral("dialog_no"));
         return box;
     };
-    const std::optional<QString> chosen = co_await showAppDialog<QString>(builder, this);
+    const std::optional<QString> chosen =
+        co_await showAppDialog<QString>(builder, this, true, DialogTransition::Fade);
     if (!self || !chosen) co_return;
     const std::optional<Guruh> group = GuruhStore::find(*chosen);
     if (!group) co_return;
@@ -510,7 +511,7 @@ QCoro::Task<> CheckTestScreen::_bind() {
             QStringLiteral("dialog_yes"));
         return box;
     };
-    co_await showAppDialogValue(list, self);
+    co_await showAppDialogValue(list, self, true, DialogTransition::Fade);
 }
 
 QCoro::Task<> CheckTestScreen::_unbind() {

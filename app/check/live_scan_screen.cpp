@@ -219,7 +219,8 @@ QCoro::Task<> LiveScanScreen::_askForced() {
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
         return box;
     };
-    const std::optional<QString> titul = co_await showAppDialog<QString>(builder, this);
+    const std::optional<QString> titul =
+        co_await showAppDialog<QString>(builder, this, true, DialogTransition::Fade);
     if (!self) co_return;
     if (titul) self->forced_ = *titul;
     self->rebuild();

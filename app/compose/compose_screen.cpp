@@ -698,7 +698,8 @@ QCoro::Task<> ComposeScreen::_askTwin(ReactionPtr reaction, quint64 earlier, boo
                 QStringLiteral("twin_prev"));
         return box;
     };
-    const std::optional<int> answer = co_await showAppDialog<int>(builder, this);
+    const std::optional<int> answer =
+        co_await showAppDialog<int>(builder, this, true, DialogTransition::Fade);
     if (!self || !answer) co_return;
     if (*answer == 0) {
         self->_startGlow();

@@ -183,7 +183,7 @@ QCoro::Task<std::optional<QString>> showYoutubeDialog(QWidget* context, QString 
         focusSoon(input);
         return box;
     };
-    co_return co_await showAppDialog<QString>(builder, context);
+    co_return co_await showAppDialog<QString>(builder, context, true, DialogTransition::Fade);
 }
 
 // --- temperature ------------------------------------------------------------------
@@ -262,7 +262,7 @@ QCoro::Task<std::optional<QString>> showTempDialog(QWidget* context, QString tem
         focusSoon(first);
         return box;
     };
-    co_return co_await showAppDialog<QString>(builder, context);
+    co_return co_await showAppDialog<QString>(builder, context, true, DialogTransition::Fade);
 }
 
 // --- catalyst -----------------------------------------------------------------------
@@ -322,7 +322,7 @@ QCoro::Task<std::optional<QString>> showCatalystDialog(QWidget* context, QString
         focusSoon(input);
         return box;
     };
-    co_return co_await showAppDialog<QString>(builder, context);
+    co_return co_await showAppDialog<QString>(builder, context, true, DialogTransition::Fade);
 }
 
 }  // namespace zm

@@ -104,7 +104,7 @@ QCoro::Task<std::optional<QStringList>> pickElements(QWidget* context, QString k
     // Built before the await: temporaries inside an await expression are not
     // safe with this compiler.
     QCoro::Task<std::optional<QVariant>> dialog =
-        showAppDialogValue(std::move(build), context, true);
+        showAppDialogValue(std::move(build), context, true, DialogTransition::Fade);
     const std::optional<QVariant> v = co_await std::move(dialog);
     if (!v || !v->isValid()) co_return std::nullopt;
     co_return v->toStringList();

@@ -249,7 +249,7 @@ QCoro::Task<std::optional<QStringList>> showMarksDialog(QWidget* context, QStrin
         QObject::connect(box, &QObject::destroyed, [refresh]() mutable { *refresh = nullptr; });
         return box;
     };
-    co_return co_await showAppDialog<QStringList>(builder, context);
+    co_return co_await showAppDialog<QStringList>(builder, context, true, DialogTransition::Fade);
 }
 
 }  // namespace zm

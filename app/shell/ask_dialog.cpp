@@ -56,7 +56,8 @@ QCoro::Task<bool> askDialog(QWidget* context, AskDialog d) {
         });
         return box;
     };
-    const std::optional<bool> answer = co_await showAppDialog<bool>(builder, context);
+    const std::optional<bool> answer =
+        co_await showAppDialog<bool>(builder, context, true, DialogTransition::Fade);
     co_return answer.value_or(false);
 }
 

@@ -25,6 +25,8 @@
 #include "app/test_variants/memorize_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/topics/topic_screens.h"
+#include "app/topics/topics_screen.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
@@ -43,6 +45,7 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
     home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
+    home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
 }
 
 // The screens that the base screens open for a set (a maker installed
@@ -53,6 +56,12 @@ void installSetScreens() {
     if (!SetScreens::generator())
         SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
             return new GenScreen(reactions);
+        };
+    // The topics screens print chains as a test, a matching test or a plain printout.
+    if (!TopicScreens::generator())
+        TopicScreens::generator() = [](const QList<ReactionPtr>& reactions,
+                                       std::optional<TestMode> mode) -> QWidget* {
+            return new GenScreen(reactions, mode);
         };
 }
 

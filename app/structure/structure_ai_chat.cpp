@@ -474,7 +474,7 @@ QCoro::Task<StructurePtr> showStructureAi(const QWidget* context, DrawStyle styl
             });
             return box;
         },
-        context);
+        context, true, DialogTransition::Fade);
     if (!value || !value->canConvert<StructurePtr>()) co_return StructurePtr();
     co_return value->value<StructurePtr>();
 }

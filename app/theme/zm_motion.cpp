@@ -106,6 +106,30 @@ DialogFrame dialogFrame(double a, bool closing, bool reduced) {
     return f;
 }
 
+int dialogTransitionMs(DialogTransition t, bool closing) {
+    switch (t) {
+        case DialogTransition::Pop:
+            return closing ? kDialogCloseMs : kDialogOpenMs;
+        case DialogTransition::Fade:
+            return kFadeDialogMs;
+        case DialogTransition::Sheet:
+            return closing ? kSheetCloseMs : kSheetOpenMs;
+    }
+    return kFadeDialogMs;
+}
+
+DialogFrame dialogFrame(DialogTransition t, double a, bool closing, bool reduced) {
+    if (t == DialogTransition::Pop) return dialogFrame(a, closing, reduced);
+    if (reduced) return {};
+    a = std::clamp(a, 0.0, 1.0);
+    DialogFrame f;
+    if (t == DialogTransition::Fade)
+        f.opacity = curves::easeOut(a);
+    else
+        f.slide = 1 - curves::easeOutCubic(a);  // by the sheet's whole height
+    return f;
+}
+
 PageFrame pageFrame(double a, bool forward, bool reduced) {
     if (reduced) return {1, 0};
     const double c = forward ? curves::easeOutCubic(a) : curves::easeInCubic(a);

@@ -63,6 +63,20 @@ inline constexpr int kDialogOpenMs = 340;
 inline constexpr int kDialogCloseMs = 160;
 DialogFrame dialogFrame(double a, bool closing, bool reduced);
 
+// How a dialog enters and leaves. The test generator's dialogs pop up
+// (dialogFrame above); every other dialog fades in and out as a standard
+// dialog does, and sheets rise from the bottom edge of the window and sink
+// back. Under reduced motion a fading dialog or a sheet stands at once in
+// its place.
+enum class DialogTransition { Pop, Fade, Sheet };
+inline constexpr int kFadeDialogMs = 150;
+inline constexpr int kSheetOpenMs = 250;
+inline constexpr int kSheetCloseMs = 200;
+// The run of the opening or of the closing, before reduced motion applies.
+int dialogTransitionMs(DialogTransition t, bool closing);
+// What the transition shows for a route animation value a (0 closed .. 1 open).
+DialogFrame dialogFrame(DialogTransition t, double a, bool closing, bool reduced);
+
 // What the page transition shows for a route animation value a.
 struct PageFrame {
     double opacity = 1;

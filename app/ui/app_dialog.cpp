@@ -23,9 +23,18 @@ QColor dialogBarrierColour(const ZmPalette& p) {
     return p.isDark ? withOpacity(0xFF03080A, 0.74) : withOpacity(0xFF04110E, 0.45);
 }
 
+namespace {
+// The popping dialog fades over its durations under reduced motion; the
+// others stand at once (a timer of 1 ms still reports the end).
+int runMs(DialogTransition t, bool closing) {
+    const int ms = dialogTransitionMs(t, closing);
+    return std::max(1, t == DialogTransition::Pop ? ms : ZmMotion::d(ms));
+}
+}  // namespace
+
 AppDialog::AppDialog(AppDialogBuilder builder, const QWidget* context, bool barrierDismissible,
-                     QWidget* parent)
-    : QWidget(parent), dismissible_(barrierDismissible) {
+                     QWidget* parent, DialogTransition transition)
+    : QWidget(parent), dismissible_(barrierDismissible), transition_(transition) {
     setObjectName(QStringLiteral("app_dialog"));
     setFocusPolicy(Qt::StrongFocus);
     // Drawn with the look of the screen that opened it.
@@ -41,7 +50,7 @@ AppDialog::AppDialog(AppDialogBuilder builder, const QWidget* context, bool barr
     }
     anim_.setStartValue(0.0);
     anim_.setEndValue(1.0);
-    anim_.setDuration(kOpenMs);
+    anim_.setDuration(runMs(transition_, false));
     connect(&anim_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { setValue(v.toDouble()); });
     connect(&anim_, &QVariantAnimation::finished, this, [this] {
@@ -60,14 +69,14 @@ void AppDialog::close(const QVariant& value) {
     anim_.stop();
     anim_.setStartValue(a_);
     anim_.setEndValue(0.0);
-    anim_.setDuration(std::max(1, int(kCloseMs * a_)));
+    anim_.setDuration(std::max(1, int(runMs(transition_, true) * a_)));
     anim_.start();
 }
 
 void AppDialog::setValue(double a) {
     a_ = a;
     if (content_) {
-        const DialogFrame f = dialogFrame(a, closing_, ZmMotion::reduced());
+        const DialogFrame f = dialogFrame(transition_, a, closing_, ZmMotion::reduced());
         auto* e = ZmLayerEffect::of(content_);
         e->setEntrance(f.opacity, QPointF(0, f.slide * content_->height()));
         e->setLift(0, f.scale);
@@ -151,12 +160,13 @@ void AppDialog::keyPressEvent(QKeyEvent* e) {
 
 QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,
                                                         const QWidget* context,
-                                                        bool barrierDismissible) {
+                                                        bool barrierDismissible,
+                                                        DialogTransition transition) {
     // Dialogs always cover the whole window, above every nested navigator.
     OverlayHost* host = OverlayHost::of(context);
     QWidget* window = context ? const_cast<QWidget*>(context)->window() : nullptr;
     auto* dialog = new AppDialog(std::move(builder), context, barrierDismissible,
-                                 host ? static_cast<QWidget*>(host) : window);
+                                 host ? static_cast<QWidget*>(host) : window, transition);
     QPointer<AppDialog> guard(dialog);
     QPointer<OverlayHost> hostGuard(host);
     QObject::connect(dialog, &AppDialog::closed, dialog, [guard, hostGuard] {

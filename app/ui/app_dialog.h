@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/theme/zm_motion.h"
 #include "app/theme/zm_palette.h"
 #include "app/utils/completer.h"
 
@@ -32,7 +33,7 @@ class AppDialog : public QWidget {
     Q_OBJECT
 public:
     AppDialog(AppDialogBuilder builder, const QWidget* context, bool barrierDismissible,
-              QWidget* parent);
+              QWidget* parent, DialogTransition transition = DialogTransition::Pop);
 
     // Closes with a value (an invalid value counts as none).
     void close(const QVariant& value = {});
@@ -43,6 +44,7 @@ public:
     QColor barrierColour() const { return barrier_; }
     // Route animation value (0 closed .. 1 open).
     double animationValue() const { return a_; }
+    DialogTransition transition() const { return transition_; }
     Completer<std::optional<QVariant>> result() const { return result_; }
     // Places the content again, after it changed its size.
     void relayout() { place(); }
@@ -83,6 +85,7 @@ private:
     bool directWhenOpen_ = false;
     QColor barrier_;
     bool dismissible_;
+    DialogTransition transition_;
     bool closing_ = false;
     double a_ = 0;
     QVariantAnimation anim_;
@@ -93,18 +96,20 @@ private:
 // 0xFF03080A at 0.74 in the dark one.
 QColor dialogBarrierColour(const ZmPalette& palette);
 
-// Opens a dialog above everything in the window of `context`.
-QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,
-                                                        const QWidget* context,
-                                                        bool barrierDismissible = true);
+// Opens a dialog above everything in the window of `context`. The test
+// generator's dialogs pop up; the others pass DialogTransition::Fade.
+QCoro::Task<std::optional<QVariant>> showAppDialogValue(
+    AppDialogBuilder builder, const QWidget* context, bool barrierDismissible = true,
+    DialogTransition transition = DialogTransition::Pop);
 
 template <typename T>
 QCoro::Task<std::optional<T>> showAppDialog(AppDialogBuilder builder, const QWidget* context,
-                                            bool barrierDismissible = true) {
+                                            bool barrierDismissible = true,
+                                            DialogTransition transition = DialogTransition::Pop) {
     // The dialog's task is made before the await: GCC 12 may destroy
     // temporaries of an await expression twice.
     QCoro::Task<std::optional<QVariant>> task =
-        showAppDialogValue(std::move(builder), context, barrierDismissible);
+        showAppDialogValue(std::move(builder), context, barrierDismissible, transition);
     const std::optional<QVariant> v = co_await std::move(task);
     if (!v || !v->isValid() || !v->canConvert<T>()) co_return std::nullopt;
     co_return v->value<T>();

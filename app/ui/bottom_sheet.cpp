@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QVariant>> showBottomSheet(AppDialogBuilder builder,
         return sheet;
     };
     // Not a coroutine itself: the builder goes straight to the dialog.
-    return showAppDialogValue(std::move(wrap), context, true);
+    return showAppDialogValue(std::move(wrap), context, true, DialogTransition::Sheet);
 }
 
 }  // namespace zm

@@ -61,6 +61,15 @@ ZmCard::ZmCard(QWidget* parent) : QWidget(parent) {
     applyFrame();
 }
 
+ZmCard::~ZmCard() {
+    // A window being destroyed is closed and hidden by the toolkit after this
+    // card's own members are gone; the pointer's state must not restyle it
+    // then (a card that was pressed would rebuild its look and its layer
+    // from freed memory).
+    delete hover_;
+    hover_ = nullptr;
+}
+
 void ZmCard::setChild(QWidget* child) {
     if (child_) child_->deleteLater();
     child_ = child;
@@ -99,10 +108,10 @@ void ZmCard::setOnTap(std::function<void()> onTap) {
 }
 
 bool ZmCard::hovered() const {
-    return onTap_ && hover_->hovered();
+    return onTap_ && hover_ && hover_->hovered();
 }
 bool ZmCard::pressed() const {
-    return onTap_ && hover_->pressed();
+    return onTap_ && hover_ && hover_->pressed();
 }
 
 CardState ZmCard::state() const {

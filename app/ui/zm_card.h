@@ -17,6 +17,7 @@ class ZmCard : public QWidget {
     Q_OBJECT
 public:
     explicit ZmCard(QWidget* parent = nullptr);
+    ~ZmCard() override;
 
     // The content, laid inside the padding (the card takes ownership).
     void setChild(QWidget* child);

@@ -61,6 +61,9 @@
 #include "app/structure/structure_ops.h"
 #include "app/test_variants/test_choice_dialog.h"
 #include "app/theme/app_fonts.h"
+#include "app/topics/gen_result_screen.h"
+#include "app/topics/topic_detail_screen.h"
+#include "app/topics/topics_screen.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_backdrop.h"
@@ -135,6 +138,65 @@ zm::StructurePtr editorSample() {
     s = zm::addBondFromAtom(s, s.atoms().last().id, 1);
     return std::make_shared<const zm::Structure>(
         zm::addBondFromAtom(s, s.atoms().last().id, 1, QStringLiteral("O")));
+}
+
+// The topics screens: "topics" (the topics tab), "topics_chains" (the ready
+// chains), "topics_select" (choosing chains), "topics_pick" and
+// "topics_cond" (the run's dialogs), "topic_detail", "gen_result"; with
+// --empty the topics data is empty.
+QWidget* makeTopicsScreen(const QString& name, bool empty) {
+    auto data = std::make_shared<zm::TopicData>();
+    if (!empty) {
+        const QList<zm::SavedSet> base = zm::test::sampleBase(40, 2000);
+        for (const zm::SavedSet& set : base)
+            data->topics.append(zm::Topic{data->newId(), set.name, set.items});
+        const auto gallery = zm::samples::galleryChains();
+        const QDateTime at(QDate(2025, 3, 3), QTime(9, 5));
+        for (int i = 0; i < 300; ++i) {
+            zm::GenChain c;
+            c.id = data->newId();
+            c.tree = gallery[i % gallery.size()].chain;
+            if (i % 3 != 2) c.ts = at.addSecs(-60 * i);
+            c.isNew = i < 3;
+            data->chains.append(c);
+        }
+    }
+    if (name == QLatin1String("topic_detail"))
+        return new zm::TopicDetailScreen(data, data->topics.isEmpty() ? 0 : data->topics[0].id);
+    if (name == QLatin1String("gen_result")) {
+        auto list = std::make_shared<QList<zm::GenChain>>(data->chains.mid(0, empty ? 0 : 6));
+        return new zm::GenResultScreen(list, QStringLiteral("6 ta zanjir tayyorlandi"));
+    }
+    return new zm::TopicsScreen(data);
+}
+
+void afterTopicsShown(QWidget* screen, const QString& name) {
+    auto* topics = qobject_cast<zm::TopicsScreen*>(screen);
+    if (!topics) return;
+    if (name != QLatin1String("topics"))
+        topics->setTab(
+            name == QLatin1String("topics_chains") || name == QLatin1String("topics_select") ? 1
+                                                                                             : 0);
+    if (name == QLatin1String("topics_select")) {
+        topics->_startPdf();
+        const auto& chains = topics->data()->chains;
+        for (int i = 0; i < chains.size() && i < 3; ++i) {
+            if (auto* box = screen->findChild<QAbstractButton*>(
+                    QStringLiteral("pdf_check_%1").arg(chains[i].id)))
+                box->click();
+        }
+    }
+    if (name == QLatin1String("topics_pick") || name == QLatin1String("topics_cond")) {
+        topics->_generate();
+        QTest::qWait(600);
+        if (name == QLatin1String("topics_cond")) {
+            if (auto* b = screen->window()->findChild<QAbstractButton*>(QStringLiteral("pick_1")))
+                b->click();
+            if (auto* b =
+                    screen->window()->findChild<QAbstractButton*>(QStringLiteral("pick_next")))
+                b->click();
+        }
+    }
 }
 
 void openEditor(QWidget* context, bool withDrawing) {
@@ -453,6 +515,9 @@ int main(int argc, char** argv) {
                                                           : zm::makeGuruhScreen(cli.value("group-id"));
         }
         if (!screen) screen = checkShotScreen(screenName, cli.value("stage").toInt());
+        if (!screen && (screenName.startsWith(QLatin1String("topic")) ||
+                        screenName == QLatin1String("gen_result")))
+            screen = makeTopicsScreen(screenName, cli.isSet("empty"));
         if (!screen) {
             std::fprintf(stderr, "unknown screen %s\n", qPrintable(screenName));
             return 2;
@@ -460,6 +525,7 @@ int main(int argc, char** argv) {
         frame.navigator()->pushDetached(screen);
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        afterTopicsShown(screen, screenName);
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
             const int s = screenName == QLatin1String("chains") ? 0 : 1;
             for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);

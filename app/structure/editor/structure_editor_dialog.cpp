@@ -29,7 +29,7 @@ QCoro::Task<std::optional<Structure>> showStructureEditor(QWidget* context, Stru
     // Built before the await: temporaries inside an await expression are not
     // safe with this compiler.
     QCoro::Task<std::optional<Structure>> dialog =
-        showAppDialog<Structure>(std::move(build), context, false);
+        showAppDialog<Structure>(std::move(build), context, false, DialogTransition::Fade);
     co_return co_await std::move(dialog);
 }
 

@@ -71,6 +71,42 @@ TEST(DialogTransition, PopsWithOvershootAndShrinksOnClose) {
     EXPECT_EQ(r.scale, 1);
 }
 
+TEST(DialogTransition, OtherDialogsFadeAndSheetsRiseFromTheBottom) {
+    struct Case {
+        DialogTransition t;
+        int openMs, closeMs;
+    } cases[] = {{DialogTransition::Pop, 340, 160},
+                 {DialogTransition::Fade, 150, 150},
+                 {DialogTransition::Sheet, 250, 200}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(dialogTransitionMs(c.t, false), c.openMs);
+        EXPECT_EQ(dialogTransitionMs(c.t, true), c.closeMs);
+    }
+    for (const bool closing : {false, true}) {
+        // A standard dialog only fades, along an ease-out curve.
+        EXPECT_EQ(dialogFrame(DialogTransition::Fade, 0, closing, false).opacity, 0);
+        EXPECT_GT(dialogFrame(DialogTransition::Fade, 0.5, closing, false).opacity, 0.5);
+        for (int i = 0; i <= 10; ++i) {
+            const DialogFrame f = dialogFrame(DialogTransition::Fade, i / 10.0, closing, false);
+            EXPECT_EQ(f.scale, 1);
+            EXPECT_EQ(f.slide, 0);
+        }
+        EXPECT_EQ(dialogFrame(DialogTransition::Fade, 1, closing, false).opacity, 1);
+        // A sheet stays opaque and slides its whole height.
+        EXPECT_EQ(dialogFrame(DialogTransition::Sheet, 0, closing, false).slide, 1);
+        EXPECT_LT(dialogFrame(DialogTransition::Sheet, 0.5, closing, false).slide, 0.5);
+        EXPECT_EQ(dialogFrame(DialogTransition::Sheet, 1, closing, false).slide, 0);
+        EXPECT_EQ(dialogFrame(DialogTransition::Sheet, 0.3, closing, false).opacity, 1);
+        // Reduced motion: both stand in their end state.
+        for (const DialogTransition t : {DialogTransition::Fade, DialogTransition::Sheet}) {
+            const DialogFrame r = dialogFrame(t, 0.2, closing, true);
+            EXPECT_EQ(r.opacity, 1);
+            EXPECT_EQ(r.slide, 0);
+            EXPECT_EQ(r.scale, 1);
+        }
+    }
+}
+
 TEST(PageTransition, SlidesFromTheRightAndIsInstantWhenReduced) {
     EXPECT_NEAR(pageFrame(0, true, false).slide, 0.035, 1e-9);
     EXPECT_EQ(pageFrame(0, true, false).opacity, 0);

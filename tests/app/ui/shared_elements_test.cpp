@@ -3,11 +3,13 @@
 // dialog's barrier and the exit question's card in both looks.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/shell/zelmoran_app.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
@@ -18,7 +20,6 @@
 #include "app/ui/zm_pill.h"
 #include "app/ui/zm_shimmer_list.h"
 #include "app/widgets/pill_look.h"
-#include "app/shell/zelmoran_app.h"
 #include "tests/support/test_support.h"
 
 namespace zm {
@@ -86,6 +87,25 @@ TEST(ZmCard, WithoutATapNeverLiftsOrSinks) {
     EXPECT_EQ(card.targetLook().border.rgba(), QColor::fromRgba(ZmContext::zm(&card).line).rgba());
     EXPECT_NE(card.cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseRelease(&card, Qt::LeftButton, {}, centre);
+}
+
+TEST(ZmCard, ATopLevelCardThatWasPressedIsDestroyedCleanly) {
+    // Released, or still held down when it goes away.
+    for (const bool release : {true, false}) {
+        auto* card = new ZmCard;
+        int taps = 0;
+        card->setOnTap([&taps] { ++taps; });
+        card->resize(240, 120);
+        card->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+        QTest::mouseMove(card, QPoint(60, 60));
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(60, 60));
+        if (release) QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(60, 60));
+        test::spin(std::chrono::milliseconds(30));
+        EXPECT_EQ(taps, release ? 1 : 0);
+        delete card;
+        test::spin(std::chrono::milliseconds(120));
+    }
 }
 
 TEST(PillLook, StatesMoveScaleAndRecolour) {
@@ -250,6 +270,41 @@ TEST(AppDialog, BarrierTapsDismissOnlyWhenAllowed) {
         }
         ASSERT_TRUE(test::waitUntil([&] { return window.findChild<AppDialog*>() == nullptr; }));
     }
+}
+
+TEST(AppDialog, QuestionsFadeAndStandAtOnceUnderReducedMotion) {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto box = [](AppDialog*) { return new ZmDialogBox(QStringLiteral("Savol"), QString()); };
+    struct Case {
+        DialogTransition t;
+        bool reduced;
+    } cases[] = {{DialogTransition::Fade, false},
+                 {DialogTransition::Fade, true},
+                 {DialogTransition::Sheet, true},
+                 {DialogTransition::Pop, true}};
+    for (const Case& c : cases) {
+        ZmMotion::setReducedOverride(c.reduced);
+        QElapsedTimer clock;
+        clock.start();
+        auto task = showAppDialogValue(box, &window, true, c.t);
+        auto* dialog = window.findChild<AppDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->transition(), c.t);
+        if (c.t == DialogTransition::Pop || !c.reduced) {
+            // Runs its course: a fading question takes its 150 ms, the
+            // popping dialog still fades over 340 ms under reduced motion.
+            ASSERT_TRUE(test::waitUntil([&] { return dialog->animationValue() >= 1; }));
+            EXPECT_GE(clock.elapsed(), dialogTransitionMs(c.t, false) - 10);
+        } else {
+            test::spin(std::chrono::milliseconds(20));
+            EXPECT_EQ(dialog->animationValue(), 1);
+        }
+        dialog->dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return window.findChild<AppDialog*>() == nullptr; }));
+    }
+    ZmMotion::setReducedOverride(std::nullopt);
 }
 
 TEST(ExitLayer, CardAndBarrierFollowTheLook) {
