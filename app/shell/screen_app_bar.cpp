@@ -32,6 +32,8 @@ QWidget* makeScreenAppBar(QWidget* screen, const QString& title, QLabel** titleL
     QPointer<QWidget> guard(screen);
     QObject::connect(back, &QToolButton::clicked, bar, [guard] {
         if (!guard) return;
+        if (auto* taker = dynamic_cast<BackGuard*>(guard.data()); taker && taker->takeBack())
+            return;
         if (auto* nav = Navigator::of(guard); nav && nav->current() == guard) nav->pop();
     });
     row->addWidget(back);

@@ -22,6 +22,7 @@
 #include "app/shell/settings_screen.h"
 #include "app/shell/theme_mode.h"
 #include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_screen.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/topics/topic_screens.h"
@@ -43,6 +44,7 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
     home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
+    home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
 }
 

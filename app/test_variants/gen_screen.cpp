@@ -25,6 +25,7 @@
 #include "app/shell/screen_app_bar.h"
 #include "app/test_variants/gen_controls.h"
 #include "app/test_variants/page_dialogs.h"
+#include "app/test_variants/revealed.h"
 #include "app/test_variants/test_page_painter.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
@@ -47,14 +48,16 @@ std::int64_t clockSeed() {
     return QDateTime::currentMSecsSinceEpoch() & 0xFFFFFF;
 }
 
-// One concrete form of every reaction with placeholders, chosen at random.
-QList<ReactionPtr> workingCopy(const QList<ReactionPtr>& reactions) {
+// One concrete form of every reaction with placeholders, chosen at random;
+// on memorize sheets every substance of it is shown.
+QList<ReactionPtr> workingCopy(const QList<ReactionPtr>& reactions, bool memorize) {
     ZmRandom random;
     QList<ReactionPtr> out;
     out.reserve(reactions.size());
     for (const ReactionPtr& r : reactions) {
         const QList<ReactionPtr> forms = ReactionPlaceholders::expand(r);
-        out.append(forms.size() > 1 ? forms[random.nextInt(int(forms.size()))] : r);
+        const ReactionPtr chosen = forms.size() > 1 ? forms[random.nextInt(int(forms.size()))] : r;
+        out.append(memorize ? revealed(chosen) : chosen);
     }
     return out;
 }
@@ -85,7 +88,7 @@ GenScreen::GenScreen(QList<ReactionPtr> reactions, std::optional<TestMode> testM
     : QWidget(parent),
       testMode_(testMode),
       memorize_(memorize),
-      plan_(workingCopy(reactions), testMode, clockSeed()) {
+      plan_(workingCopy(reactions, memorize), testMode, clockSeed()) {
     setObjectName(QStringLiteral("gen_screen"));
     setFocusPolicy(Qt::StrongFocus);
     state_.page.memorize = memorize_;

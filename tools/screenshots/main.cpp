@@ -46,6 +46,7 @@
 #include "app/compose/substance_field.h"
 #include "app/structure/structure_builder.h"
 #include "app/test_variants/gen_screen.h"
+#include "app/test_variants/memorize_screen.h"
 #include "app/chain/sample_chains.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
@@ -360,6 +361,23 @@ QWidget* genScreen(const QString& kind) {
     return gen;
 }
 
+// The memorize screen with picks in two folders and the chains folder open.
+QWidget* memorizeScreen() {
+    auto* screen = new zm::MemorizeScreen;
+    const QList<zm::SavedSet> sets = zm::BaseStore::load();
+    screen->chooseSource(0);
+    if (sets.size() > 1) {
+        screen->openFolder(QStringLiteral("b") + sets[1].name);
+        screen->setPicked(0, true);
+        screen->setPicked(2, true);
+    }
+    if (!sets.isEmpty()) {
+        screen->openFolder(QStringLiteral("b") + sets[0].name);
+        screen->setPicked(1, true);
+    }
+    return screen;
+}
+
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
     // The theme mode is stored; keep it out of the user's own files.
@@ -443,7 +461,7 @@ int main(int argc, char** argv) {
     if (screenName != QLatin1String("home") && screenName != QLatin1String("ai") && !editor &&
         !testChoice) {
         QList<zm::SavedSet> base = zm::test::sampleBase(50, 2000);
-        if (screenName == QLatin1String("chains")) {
+        if (screenName == QLatin1String("chains") || screenName == QLatin1String("memorize")) {
             // The sample chains first (the one with links on top): the
             // selection screen shows them as pictures.
             zm::SavedSet chains{QStringLiteral("Zanjirlar"), {}};
@@ -479,6 +497,8 @@ int main(int argc, char** argv) {
             screen = new zm::SettingsScreen;
         else if (screenName == QLatin1String("genetic"))
             screen = new zm::GeneticScreen;
+        else if (screenName == QLatin1String("memorize"))
+            screen = memorizeScreen();
         else if (screenName == QLatin1String("gen"))
             screen = genScreen(cli.value("gen"));
         else if (screenName == QLatin1String("formula")) {

@@ -149,7 +149,10 @@ TEST_F(GenScreenTest, MemorizeModeHasNoShuffleOrAnswersAndSaves) {
     bool saves = false;
     for (QLabel* label : s->findChildren<QLabel*>()) saves |= label->text() == "Saqlash";
     EXPECT_TRUE(saves);
+    // Memorize sheets ask nothing: the working copy holds the revealed forms.
+    for (const ReactionPtr& r : s->plan().reactions()) EXPECT_EQ(r->n, 0);
     GenScreen* plain = open(f, plainReactions(2));
+    for (const ReactionPtr& r : plain->plan().reactions()) EXPECT_NE(r->n, 0);
     EXPECT_NE(tool(plain, "gen_shuffle"), nullptr);
     EXPECT_EQ(tool(plain, "gen_answers")->button()->toolTip(), "Javoblarni ko'rsatish");
     plain->toggleAnswers();
