@@ -9,11 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_controller.h"
 #include "app/compose/substance_field.h"
+#include "bench/widget_bench_main.h"
 #include "tests/app/base/sample_base.h"
 
 namespace {
@@ -118,13 +118,5 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZM_REDUCED_MOTION", "1");
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm::bench::runWidgetBenchmarks(argc, argv);
 }

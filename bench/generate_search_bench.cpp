@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include "app/base/generate_screen.h"
+#include "bench/widget_bench_main.h"
 #include "tests/app/base/sample_base.h"
 
 namespace {
@@ -44,13 +44,5 @@ BENCHMARK(BM_Hits)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZM_REDUCED_MOTION", "1");
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm::bench::runWidgetBenchmarks(argc, argv);
 }

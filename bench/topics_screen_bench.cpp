@@ -8,12 +8,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include "app/chain/sample_chains.h"
-#include "app/theme/app_fonts.h"
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topics_screen.h"
+#include "bench/widget_bench_main.h"
 #include "tests/app/base/sample_base.h"
 
 namespace {
@@ -108,15 +107,5 @@ BENCHMARK(BM_OpenChainsTabAgain)->Arg(1000)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZM_REDUCED_MOTION", "1");
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    zm::registerAppFonts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm::bench::runWidgetBenchmarks(argc, argv);
 }
