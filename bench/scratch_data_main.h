@@ -9,14 +9,19 @@
 
 namespace zm::bench {
 
-inline int runWithScratchData(int argc, char** argv) {
-    QTemporaryDir scratch;
-    qputenv("APPDATA", scratch.path().toLocal8Bit());
+// The benchmarks asked for on the command line.
+inline int runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+inline int runWithScratchData(int argc, char** argv) {
+    QTemporaryDir scratch;
+    qputenv("APPDATA", scratch.path().toLocal8Bit());
+    return runBenchmarks(argc, argv);
 }
 
 }  // namespace zm::bench

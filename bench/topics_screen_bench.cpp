@@ -56,10 +56,19 @@ void BM_TopicSearchKeystroke(benchmark::State& state) {
     auto* search = screen.findChild<QLineEdit*>(QStringLiteral("topic_search"));
     const QStringList queries = {"h", "h2", "h2s", "h2so4", "h2s", "fe", "fe3+", "naoh", "", "c"};
     int i = 0;
+    double setMs = 0, eventsMs = 0;
+    QElapsedTimer t;
     for (auto _ : state) {
+        t.start();
         search->setText(queries[i++ % queries.size()]);
+        setMs += t.nsecsElapsed() / 1e6;
+        t.start();
         QApplication::processEvents();
+        eventsMs += t.nsecsElapsed() / 1e6;
     }
+    // The filter and the grid's reset, apart from laying out and painting the rows.
+    state.counters["set_ms"] = setMs / double(state.iterations());
+    state.counters["events_ms"] = eventsMs / double(state.iterations());
     search->setText(QStringLiteral("h2so4"));
     state.counters["h2so4_hits"] = double(screen.shown().size());
 }

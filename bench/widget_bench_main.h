@@ -4,12 +4,11 @@
 // a temporary folder of the run (APPDATA is set before anything reads it), so
 // a teacher's own files are never touched.
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include "app/theme/app_fonts.h"
+#include "bench/scratch_data_main.h"
 
 namespace zm::bench {
 
@@ -20,11 +19,7 @@ inline int runWidgetBenchmarks(int argc, char** argv) {
     qputenv("APPDATA", scratch.path().toLocal8Bit());
     QApplication app(argc, argv);
     registerAppFonts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
 
 }  // namespace zm::bench
