@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QMap>
 
 #include "app/chain/genetic_json.h"
@@ -504,8 +506,11 @@ TEST(TopicGenEndToEnd, ChainsSurviveTheStoredFormAndLetterEachSubstanceOnce) {
         o.extraBranches = c.extra;
         o.reagentsUnknown = c.reagents;
         o.rootUnknown = c.rootUnknown;
-        const Generated a = generate(c.topic, o, 21);
-        const Generated b = generate(c.topic, o, 21);
+        // A clock that moves one microsecond per reading: the time budget ends
+        // both runs at the same step however fast the build is.
+        auto steppingClock = [] { return [n = std::make_shared<qint64>(0)] { return ++*n; }; };
+        const Generated a = generate(c.topic, o, 21, steppingClock());
+        const Generated b = generate(c.topic, o, 21, steppingClock());
         ASSERT_FALSE(a.result.chains.isEmpty());
         ASSERT_EQ(a.result.chains.size(), b.result.chains.size());
         for (qsizetype i = 0; i < a.result.chains.size(); ++i) {
