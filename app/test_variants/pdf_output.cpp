@@ -392,7 +392,6 @@ namespace {
 
 // A dialog with a spinner and a text that neither a tap outside nor Escape closes.
 AppDialog* showProgress(QWidget* context, QPointer<QLabel>* text) {
-    auto* host = OverlayHost::of(context);
     auto builder = [text](AppDialog*) -> QWidget* {
         auto* box = new ZmDialogBox(QString(), QString());
         box->setObjectName(QStringLiteral("pdf_progress"));
@@ -409,24 +408,7 @@ AppDialog* showProgress(QWidget* context, QPointer<QLabel>* text) {
         *text = label;
         return box;
     };
-    auto* dialog = new AppDialog(builder, context, false,
-                                 host ? static_cast<QWidget*>(host) : context->window());
-    QPointer<AppDialog> guard(dialog);
-    QPointer<OverlayHost> hostGuard(host);
-    QObject::connect(dialog, &AppDialog::closed, dialog, [guard, hostGuard] {
-        if (!guard) return;
-        if (hostGuard)
-            hostGuard->remove(guard);
-        else
-            guard->deleteLater();
-    });
-    if (host) {
-        host->show(dialog);
-    } else {
-        dialog->setGeometry(context->window()->rect());
-        dialog->show();
-    }
-    return dialog;
+    return openAppDialog(builder, context, false);
 }
 
 }  // namespace

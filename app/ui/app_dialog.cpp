@@ -158,10 +158,8 @@ void AppDialog::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,
-                                                        const QWidget* context,
-                                                        bool barrierDismissible,
-                                                        DialogTransition transition) {
+AppDialog* openAppDialog(AppDialogBuilder builder, const QWidget* context,
+                         bool barrierDismissible, DialogTransition transition) {
     // Dialogs always cover the whole window, above every nested navigator.
     OverlayHost* host = OverlayHost::of(context);
     QWidget* window = context ? const_cast<QWidget*>(context)->window() : nullptr;
@@ -187,6 +185,14 @@ QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder
         dialog->show();
     }
     dialog->setFocus();
+    return dialog;
+}
+
+QCoro::Task<std::optional<QVariant>> showAppDialogValue(AppDialogBuilder builder,
+                                                        const QWidget* context,
+                                                        bool barrierDismissible,
+                                                        DialogTransition transition) {
+    AppDialog* dialog = openAppDialog(std::move(builder), context, barrierDismissible, transition);
     const auto result = dialog->result();
     co_return co_await result;
 }

@@ -96,6 +96,13 @@ private:
 // 0xFF03080A at 0.74 in the dark one.
 QColor dialogBarrierColour(const ZmPalette& palette);
 
+// Puts a dialog above everything in the window of `context` and answers it
+// without waiting; it is removed once closed. For dialogs the caller closes
+// itself (a progress dialog); others await showAppDialogValue.
+AppDialog* openAppDialog(AppDialogBuilder builder, const QWidget* context,
+                         bool barrierDismissible = true,
+                         DialogTransition transition = DialogTransition::Pop);
+
 // Opens a dialog above everything in the window of `context`. The test
 // generator's dialogs pop up; the others pass DialogTransition::Fade.
 QCoro::Task<std::optional<QVariant>> showAppDialogValue(
