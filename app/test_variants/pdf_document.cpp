@@ -1,9 +1,15 @@
 #include "app/test_variants/pdf_document.h"
 
-#include <QBuffer>
+#include <QDir>
 #include <QImage>
+#include <QList>
+#include <QPair>
+#include <QTemporaryFile>
 #include <QtEndian>
-#include <qpdf/Buffer.hh>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -21,53 +27,56 @@ constexpr double kTitulTop = 11.34;    // 4 mm below the top edge
 constexpr double kTitulRight = 25.51;  // 9 mm from the right edge
 constexpr double kHelveticaBoldAscent = 0.718;
 
-std::string str(const QByteArray& bytes) {
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 QString fmt(double v) {
     return QString::number(v, 'f', 2);
 }
 
 }  // namespace
 
-PngImageData pngImageData(const QByteArray& png) {
+namespace {
+
+// Where the compressed rows of a PNG lie, when it is one the PDF can show as
+// it stands: 8-bit RGB or grey, not interlaced.
+struct PngRows {
+    int width = 0;
+    int height = 0;
+    int colors = 3;
+    QList<QPair<qsizetype, qsizetype>> idat;  // offset and length of each IDAT body
+};
+
+std::optional<PngRows> directRows(const QByteArray& png) {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    PngImageData out;
-    if (png.startsWith(signature)) {
-        qsizetype at = 8;
-        int bitDepth = 0, colorType = -1, interlace = -1;
-        QByteArray idat;
-        bool ok = true;
-        while (at + 8 <= png.size()) {
-            const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-            const QByteArray type = png.mid(at + 4, 4);
-            if (at + 12 + qsizetype(length) > png.size()) {
-                ok = false;
-                break;
-            }
-            const char* body = png.constData() + at + 8;
-            if (type == "IHDR" && length >= 13) {
-                out.width = int(qFromBigEndian<quint32>(body));
-                out.height = int(qFromBigEndian<quint32>(body + 4));
-                bitDepth = quint8(body[8]);
-                colorType = quint8(body[9]);
-                interlace = quint8(body[12]);
-            } else if (type == "IDAT") {
-                idat.append(body, qsizetype(length));
-            } else if (type == "IEND") {
-                break;
-            }
-            at += 12 + qsizetype(length);
+    if (!png.startsWith(signature)) return std::nullopt;
+    PngRows out;
+    qsizetype at = 8;
+    int bitDepth = 0, colorType = -1, interlace = -1;
+    while (at + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (at + 12 + qsizetype(length) > png.size()) return std::nullopt;
+        const char* type = png.constData() + at + 4;
+        const char* body = type + 4;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            out.width = int(qFromBigEndian<quint32>(body));
+            out.height = int(qFromBigEndian<quint32>(body + 4));
+            bitDepth = quint8(body[8]);
+            colorType = quint8(body[9]);
+            interlace = quint8(body[12]);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (length > 0) out.idat.append({at + 8, qsizetype(length)});
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
         }
-        if (ok && bitDepth == 8 && interlace == 0 && (colorType == 2 || colorType == 0) &&
-            !idat.isEmpty() && out.width > 0 && out.height > 0) {
-            out.colors = colorType == 2 ? 3 : 1;
-            out.data = idat;
-            out.predicted = true;
-            return out;
-        }
+        at += 12 + qsizetype(length);
     }
+    if (bitDepth != 8 || interlace != 0 || (colorType != 2 && colorType != 0) ||
+        out.idat.isEmpty() || out.width <= 0 || out.height <= 0)
+        return std::nullopt;
+    out.colors = colorType == 2 ? 3 : 1;
+    return out;
+}
+
+// Any other picture: decoded and its raw RGB rows deflated anew.
+PngImageData decodedImageData(const QByteArray& png) {
     QImage image;
     if (!image.loadFromData(png) || image.isNull())
         throw std::runtime_error("sahifa rasmi o'qilmadi");
@@ -76,12 +85,29 @@ PngImageData pngImageData(const QByteArray& png) {
     rows.reserve(qsizetype(image.width()) * 3 * image.height());
     for (int y = 0; y < image.height(); ++y)
         rows.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 3);
+    PngImageData out;
     out.width = image.width();
     out.height = image.height();
     out.colors = 3;
     out.data = qCompress(rows, 6).mid(4);  // the zlib stream without Qt's length prefix
     out.predicted = false;
     return out;
+}
+
+}  // namespace
+
+PngImageData pngImageData(const QByteArray& png) {
+    if (const std::optional<PngRows> rows = directRows(png)) {
+        PngImageData out;
+        out.width = rows->width;
+        out.height = rows->height;
+        out.colors = rows->colors;
+        for (const auto& [offset, length] : rows->idat)
+            out.data.append(png.constData() + offset, length);
+        out.predicted = true;
+        return out;
+    }
+    return decodedImageData(png);
 }
 
 double helveticaBoldWidth(const QString& text, double size) {
@@ -120,8 +146,53 @@ double helveticaBoldWidth(const QString& text, double size) {
 struct PdfDocument::Impl {
     QPDF pdf;
     std::vector<QPDFObjectHandle> images;
+    std::vector<QPDFObjectHandle> made;  // pages, in the order they were made
     QPDFObjectHandle font;
     int pages = 0;
+    // The pictures' compressed data, one after another, read back by the writer.
+    QTemporaryFile spool{QDir::tempPath() + QStringLiteral("/zm_pdf_XXXXXX")};
+    qint64 spooled = 0;
+
+    // Appends to the spool; the offset where the piece starts.
+    qint64 spoolWrite(const char* data, qint64 length) {
+        if (!spool.isOpen() && !spool.open())
+            throw std::runtime_error("vaqtinchalik fayl ochilmadi");
+        const qint64 at = spooled;
+        if (spool.pos() != at && !spool.seek(at))
+            throw std::runtime_error("vaqtinchalik faylga yozilmadi");
+        if (spool.write(data, length) != length)
+            throw std::runtime_error("vaqtinchalik faylga yozilmadi");
+        spooled += length;
+        return at;
+    }
+
+    // Gives the writer `length` bytes of the spool from `at`.
+    void spoolRead(qint64 at, qint64 length, Pipeline* out) {
+        if (!spool.flush() || !spool.seek(at))
+            throw std::runtime_error("vaqtinchalik fayl o'qilmadi");
+        constexpr qint64 kPiece = 1 << 18;
+        std::vector<unsigned char> piece(size_t(std::min(length, kPiece)));
+        while (length > 0) {
+            const qint64 want = std::min(length, kPiece);
+            if (spool.read(reinterpret_cast<char*>(piece.data()), want) != want)
+                throw std::runtime_error("vaqtinchalik fayl o'qilmadi");
+            out->write(piece.data(), size_t(want));
+            length -= want;
+        }
+    }
+};
+
+// The writer's output, appended straight to one buffer.
+class ByteArrayPipeline : public Pipeline {
+public:
+    explicit ByteArrayPipeline(QByteArray& out) : Pipeline("zm bytes", nullptr), out_(out) {}
+    void write(unsigned char const* data, size_t length) override {
+        out_.append(reinterpret_cast<const char*>(data), qsizetype(length));
+    }
+    void finish() override {}
+
+private:
+    QByteArray& out_;
 };
 
 PdfDocument::PdfDocument() : d_(std::make_unique<Impl>()) {
@@ -133,29 +204,52 @@ PdfDocument::PdfDocument() : d_(std::make_unique<Impl>()) {
 PdfDocument::~PdfDocument() = default;
 
 int PdfDocument::addImage(const QByteArray& png) {
-    const PngImageData image = pngImageData(png);
+    int width = 0, height = 0, colors = 3;
+    bool predicted = true;
+    qint64 at = d_->spooled;
+    if (const std::optional<PngRows> rows = directRows(png)) {
+        width = rows->width;
+        height = rows->height;
+        colors = rows->colors;
+        for (const auto& [offset, length] : rows->idat)
+            d_->spoolWrite(png.constData() + offset, length);
+    } else {
+        const PngImageData image = decodedImageData(png);
+        width = image.width;
+        height = image.height;
+        colors = image.colors;
+        predicted = image.predicted;
+        at = d_->spoolWrite(image.data.constData(), image.data.size());
+    }
+    const qint64 length = d_->spooled - at;
     QPDFObjectHandle stream = d_->pdf.newStream();
     const QString dict =
         QStringLiteral(
             "<< /Type /XObject /Subtype /Image /Width %1 /Height %2 /ColorSpace %3 "
             "/BitsPerComponent 8 >>")
-            .arg(image.width)
-            .arg(image.height)
-            .arg(image.colors == 3 ? QStringLiteral("/DeviceRGB") : QStringLiteral("/DeviceGray"));
+            .arg(width)
+            .arg(height)
+            .arg(colors == 3 ? QStringLiteral("/DeviceRGB") : QStringLiteral("/DeviceGray"));
     stream.replaceDict(QPDFObjectHandle::parse(dict.toStdString()));
     QPDFObjectHandle parms = QPDFObjectHandle::newNull();
-    if (image.predicted)
+    if (predicted)
         parms = QPDFObjectHandle::parse(
             QStringLiteral("<< /Predictor 15 /Colors %1 /BitsPerComponent 8 /Columns %2 >>")
-                .arg(image.colors)
-                .arg(image.width)
+                .arg(colors)
+                .arg(width)
                 .toStdString());
-    stream.replaceStreamData(str(image.data), QPDFObjectHandle::newName("/FlateDecode"), parms);
+    Impl* d = d_.get();
+    stream.replaceStreamData([d, at, length](Pipeline* out) { d->spoolRead(at, length, out); },
+                             QPDFObjectHandle::newName("/FlateDecode"), parms);
     d_->images.push_back(stream);
     return int(d_->images.size()) - 1;
 }
 
 void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
+    appendPage(makePage(image, landscape, titul));
+}
+
+int PdfDocument::makePage(int image, bool landscape, const QString& titul) {
     if (image < 0 || image >= int(d_->images.size())) throw std::runtime_error("sahifa rasmi yo'q");
     const double w = landscape ? kA4HeightPt : kA4WidthPt;
     const double h = landscape ? kA4WidthPt : kA4HeightPt;
@@ -185,7 +279,13 @@ void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
                                     .toStdString()));
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&d_->pdf, content.toStdString()));
-    QPDFPageDocumentHelper(d_->pdf).addPage(QPDFPageObjectHelper(page), false);
+    d_->made.push_back(page);
+    return int(d_->made.size()) - 1;
+}
+
+void PdfDocument::appendPage(int page) {
+    if (page < 0 || page >= int(d_->made.size())) throw std::runtime_error("sahifa yo'q");
+    QPDFPageDocumentHelper(d_->pdf).addPage(QPDFPageObjectHelper(d_->made[size_t(page)]), false);
     ++d_->pages;
 }
 
@@ -194,14 +294,16 @@ int PdfDocument::pageCount() const {
 }
 
 QByteArray PdfDocument::bytes() {
+    QByteArray out;
+    // The pictures and a few hundred bytes for every page and its text.
+    out.reserve(qsizetype(d_->spooled) + qsizetype(d_->pages) * 512 + (1 << 16));
+    ByteArrayPipeline pipeline(out);
     QPDFWriter writer(d_->pdf);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&pipeline);
     // The pictures keep the PNG data they came with: nothing is decoded.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      qsizetype(buffer->getSize()));
+    return out;
 }
 
 }  // namespace zm
