@@ -63,6 +63,15 @@ double runPeakMb() {
     return 0;
 }
 
+// CPU seconds of all the process's threads so far: the work done, which a
+// busy machine does not stretch as it stretches wall time.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) * 1e-9;
 }
@@ -79,21 +88,25 @@ void BM_TestPdfRun(benchmark::State& state) {
     const zm::PdfRequest request{pupils, variants, 1, false};
     const QString file = QDir(qEnvironmentVariable("APPDATA")).filePath("bench_test.pdf");
     double renderTotal = 0, wholeTotal = 0, runPeak = 0, processPeak = 0;
+    double renderCpu = 0, wholeCpu = 0;
     qsizetype bytes = 0;
     int pages = 0;
     for (auto _ : state) {
         // The pictures alone.
         QElapsedTimer timer;
+        double cpu = cpuSeconds();
         timer.start();
         {
             const QList<QList<QByteArray>> alone = zm::_renderVariants(plan, settings, variants);
             benchmark::DoNotOptimize(alone.size());
         }
         const double render = seconds(timer);
+        renderCpu += cpuSeconds() - cpu;
 
         // The whole run, as the screen's path does it.
         processPeak = std::max(processPeak, runPeakMb());
         resetPeak();
+        cpu = cpuSeconds();
         timer.restart();
         try {
             const zm::PdfBuild build = zm::_renderPdf(
@@ -104,6 +117,14 @@ void BM_TestPdfRun(benchmark::State& state) {
                 return;
             }
             out.close();
+            // For a look with real tools: TEST_PDF_BENCH_KEEP=<folder> keeps each run's file.
+            const QString keep = qEnvironmentVariable("TEST_PDF_BENCH_KEEP");
+            if (!keep.isEmpty()) {
+                const QString kept = QDir(keep).filePath(
+                    QStringLiteral("%1_%2.pdf").arg(match ? "match" : "test").arg(pupils));
+                QFile::remove(kept);
+                QFile::copy(file, kept);
+            }
             if (build.test) zm::TestStore::put(*build.test);
             bytes = build.bytes.size();
             pages = build.pages;
@@ -112,6 +133,7 @@ void BM_TestPdfRun(benchmark::State& state) {
             return;
         }
         const double whole = seconds(timer);
+        wholeCpu += cpuSeconds() - cpu;
         runPeak = std::max(runPeak, runPeakMb());
         state.SetIterationTime(whole);
         renderTotal += render;
@@ -121,6 +143,7 @@ void BM_TestPdfRun(benchmark::State& state) {
     state.counters["render_s"] = renderTotal / n;
     state.counters["whole_s"] = wholeTotal / n;
     state.counters["ratio"] = wholeTotal / renderTotal;
+    state.counters["cpu_ratio"] = wholeCpu / renderCpu;
     state.counters["peak_MB"] = std::max({processPeak, runPeak, peakMb()});
     state.counters["run_peak_MB"] = runPeak;
     state.counters["pdf_MB"] = double(bytes) / (1024.0 * 1024.0);

@@ -278,7 +278,14 @@ int PdfDocument::makePage(int image, bool landscape, const QString& titul) {
                                     .arg(fmt(w), fmt(h))
                                     .toStdString()));
     page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&d_->pdf, content.toStdString()));
+    // Deflated here, as the writer would deflate it, so that writing the
+    // file does no more than copy.
+    const QByteArray packed = qCompress(content.toLatin1()).mid(4);
+    QPDFObjectHandle contents = d_->pdf.newStream();
+    contents.replaceStreamData(std::string(packed.constData(), size_t(packed.size())),
+                               QPDFObjectHandle::newName("/FlateDecode"),
+                               QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", contents);
     d_->made.push_back(page);
     return int(d_->made.size()) - 1;
 }
