@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -155,8 +154,10 @@ QList<QByteArray> _renderVariant(const VariantPlan& plan, const PageSettings& se
 namespace {
 
 // Picture jobs on the shared pool whose results the calling thread takes in
-// the order they finish. The destructor stops the jobs not yet begun and
-// waits for the rest, so the jobs may refer to the caller's values.
+// the order they finish; while none is ready the caller draws a waiting job
+// itself, as the pool's blocking calls do. The destructor drops the jobs not
+// yet begun and waits for the rest, so the jobs may refer to the caller's
+// values.
 class PictureJobs {
 public:
     struct Finished {
@@ -166,15 +167,15 @@ public:
     };
 
     PictureJobs() : pool_(QThreadPool::globalInstance()) {
-        // A caller that is itself one of the pool's threads only waits and
-        // stores: its place goes to a worker meanwhile.
+        // A caller that is itself one of the pool's threads gives its place
+        // to a worker meanwhile.
         seated_ = pool_->contains(QThread::currentThread());
         if (seated_) pool_->releaseThread();
     }
     ~PictureJobs() {
-        stopped_ = true;
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return finished_ == started_; });
+        waiting_.clear();
+        ready_.wait(lock, [this] { return tasks_ == 0; });
         lock.unlock();
         if (seated_) pool_->reserveThread();
     }
@@ -184,43 +185,68 @@ public:
     void start(int job, std::function<QList<QByteArray>()> work) {
         {
             std::lock_guard lock(mutex_);
-            ++started_;
+            waiting_.push_back({job, std::move(work)});
+            ++tasks_;
         }
-        pool_->start([this, job, work = std::move(work)] {
-            Finished done;
-            done.job = job;
-            if (!stopped_) {
-                try {
-                    done.pictures = work();
-                } catch (...) {
-                    done.error = std::current_exception();
-                }
-            }
+        pool_->start([this] {
+            runOne();
             std::lock_guard lock(mutex_);
-            results_.push_back(std::move(done));
-            ++finished_;
+            --tasks_;
             ready_.notify_all();  // under the lock: the destructor may be waiting
         });
     }
 
-    // The next finished job; blocks until one is.
+    // The next finished job; draws one itself or blocks until one is done.
     Finished next() {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !results_.empty(); });
+        while (results_.empty()) {
+            if (!waiting_.empty()) {
+                lock.unlock();
+                runOne();
+                lock.lock();
+            } else {
+                ready_.wait(lock);
+            }
+        }
         Finished done = std::move(results_.front());
         results_.pop_front();
         return done;
     }
 
 private:
+    struct Waiting {
+        int job = 0;
+        std::function<QList<QByteArray>()> work;
+    };
+
+    // Runs the first waiting job, if any is left.
+    void runOne() {
+        Waiting mine;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) return;
+            mine = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        Finished done;
+        done.job = mine.job;
+        try {
+            done.pictures = mine.work();
+        } catch (...) {
+            done.error = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        results_.push_back(std::move(done));
+        ready_.notify_all();
+    }
+
     QThreadPool* pool_;
     bool seated_ = false;
-    std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     std::condition_variable ready_;
+    std::deque<Waiting> waiting_;
     std::deque<Finished> results_;
-    int started_ = 0;
-    int finished_ = 0;
+    int tasks_ = 0;  // pool tasks not yet ended
 };
 
 }  // namespace
