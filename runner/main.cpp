@@ -1,6 +1,7 @@
 // zelmoran_app: opens the main window, starts the engine with the
 // application library from "data" and runs the event loop.
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 
 #include "runner/command_line.h"
@@ -32,8 +33,22 @@ int main(int argc, char** argv) {
     zm::platform::EngineProject project;
     project.dataFolder = QStringLiteral("data");
     project.entrypointArguments = zm::runner::commandLineArguments(argc, argv);
+    // For measuring start-up: the moment the first frame is on the screen,
+    // then the program ends.
+    const bool exitAfterFirstFrame =
+        project.entrypointArguments.removeAll(QStringLiteral("--exit-after-first-frame")) > 0;
 
     auto window = std::make_unique<zm::runner::EngineWindow>(project);
+    if (exitAfterFirstFrame) {
+        window->SetShownFrameCallback([] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf(
+                "first frame: %lld\n",
+                (long long)std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
     if (!window->OpenWindow(QStringLiteral("Zelmoran tuzish"), QPoint(10, 10), QSize(1280, 720))) {
         window.reset();
         return 1;
