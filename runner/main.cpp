@@ -39,16 +39,18 @@ int main(int argc, char** argv) {
         project.entrypointArguments.removeAll(QStringLiteral("--exit-after-first-frame")) > 0;
 
     auto window = std::make_unique<zm::runner::EngineWindow>(project);
-    if (exitAfterFirstFrame) {
-        window->SetShownFrameCallback([] {
+    window->SetShownFrameCallback([exitAfterFirstFrame] {
+        if (exitAfterFirstFrame) {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf(
                 "first frame: %lld\n",
                 (long long)std::chrono::duration_cast<std::chrono::microseconds>(now).count());
             std::fflush(stdout);
             QCoreApplication::exit(0);
-        });
-    }
+            return;
+        }
+        zm::runner::applyProgramIcon();
+    });
     if (!window->OpenWindow(QStringLiteral("Zelmoran tuzish"), QPoint(10, 10), QSize(1280, 720))) {
         window.reset();
         return 1;
