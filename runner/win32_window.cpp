@@ -101,9 +101,7 @@ bool NativeWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-Win32Window::Win32Window() {
-    ++liveCount_;
-}
+Win32Window::Win32Window() { ++liveCount_; }
 
 Win32Window::~Win32Window() {
     --liveCount_;
@@ -126,8 +124,7 @@ bool Win32Window::OpenWindow(const QString& title, QPoint origin, QSize size) {
     window_ = new NativeWindow(this);
     window_->setWindowTitle(title);
     window_->setGeometry(QRect(qRound(physical.x() / ratio), qRound(physical.y() / ratio),
-                               qRound(physical.width() / ratio),
-                               qRound(physical.height() / ratio)));
+                               qRound(physical.width() / ratio), qRound(physical.height() / ratio)));
     if (!window_) return false;
     applyTitleBarTheme(window_);
     return OnWindowCreated();
@@ -161,13 +158,9 @@ void Win32Window::AttachContent(QWidget* content) {
     content->setFocus();
 }
 
-QRect Win32Window::ClientArea() const {
-    return window_ ? window_->rect() : QRect();
-}
+QRect Win32Window::ClientArea() const { return window_ ? window_->rect() : QRect(); }
 
-void Win32Window::windowDestroyed() {
-    HandleMessage(WindowMessage::Destroy);
-}
+void Win32Window::windowDestroyed() { HandleMessage(WindowMessage::Destroy); }
 
 bool Win32Window::HandleMessage(WindowMessage message) {
     switch (message) {

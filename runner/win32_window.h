@@ -16,15 +16,7 @@
 namespace zm::runner {
 
 // The window messages the program handles, as the toolkit reports them.
-enum class WindowMessage {
-    Close,
-    Destroy,
-    Size,
-    Activate,
-    DpiChanged,
-    ColorSchemeChanged,
-    FontChange
-};
+enum class WindowMessage { Close, Destroy, Size, Activate, DpiChanged, ColorSchemeChanged, FontChange };
 
 // Origin and size in logical pixels scaled by dpi / 96, each product
 // truncated toward zero.

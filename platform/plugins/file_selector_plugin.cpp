@@ -13,8 +13,8 @@ QString filterText(const QList<FileTypeFilter>& filters) {
     for (const FileTypeFilter& f : filters) {
         QStringList globs;
         for (const QString& e : f.extensions) globs << QStringLiteral("*.") + e;
-        parts << QStringLiteral("%1 (%2)").arg(
-            f.label.isEmpty() ? f.extensions.join(", ") : f.label, globs.join(' '));
+        parts << QStringLiteral("%1 (%2)").arg(f.label.isEmpty() ? f.extensions.join(", ") : f.label,
+                                               globs.join(' '));
     }
     return parts.join(QStringLiteral(";;"));
 }
@@ -46,8 +46,7 @@ public:
         auto* dialog = new QFileDialog(nullptr, request.title);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles
-                                             : QFileDialog::ExistingFile);
+        dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setNameFilter(filterText(request.filters));
         QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int code) {
             done(code == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
@@ -55,8 +54,7 @@ public:
         dialog->open();
     }
 
-    void pickDirectory(const QString& title,
-                       std::function<void(std::optional<QString>)> done) override {
+    void pickDirectory(const QString& title, std::function<void(std::optional<QString>)> done) override {
         auto* dialog = new QFileDialog(nullptr, title);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::Directory);
