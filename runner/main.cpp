@@ -1,11 +1,11 @@
 // zelmoran_app: opens the main window, starts the engine with the
 // application library from "data" and runs the event loop.
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 
 #include "runner/command_line.h"
 #include "runner/engine_window.h"
+#include "runner/first_frame_report.h"
 #include "runner/program_identity.h"
 
 #ifdef Q_OS_WIN
@@ -41,12 +41,7 @@ int main(int argc, char** argv) {
     auto window = std::make_unique<zm::runner::EngineWindow>(project);
     window->SetShownFrameCallback([exitAfterFirstFrame] {
         if (exitAfterFirstFrame) {
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf(
-                "first frame: %lld\n",
-                (long long)std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+            zm::runner::reportFirstFrameAndQuit();
             return;
         }
         zm::runner::applyProgramIcon();

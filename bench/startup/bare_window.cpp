@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
-#include <cstdio>
+
+#include "runner/first_frame_report.h"
 
 namespace {
 
@@ -23,14 +23,7 @@ protected:
         if (!exitAfterFirstFrame_ || reported_) return;
         reported_ = true;
         // The frame is flushed to the screen before the next turn of the loop.
-        QTimer::singleShot(0, this, [] {
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf(
-                "first frame: %lld\n",
-                (long long)std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+        QTimer::singleShot(0, this, [] { zm::runner::reportFirstFrameAndQuit(); });
     }
 
 private:
