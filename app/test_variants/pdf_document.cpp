@@ -1,22 +1,21 @@
 #include "app/test_variants/pdf_document.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLibrary>
 #include <QList>
 #include <QPair>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <string>
 #include <vector>
+
+#include "app/test_variants/pdf_objects.h"
 
 namespace zm {
 
@@ -29,6 +28,27 @@ constexpr double kHelveticaBoldAscent = 0.718;
 
 QString fmt(double v) {
     return QString::number(v, 'f', 2);
+}
+
+// The objects of the file come from the module library "zm_qpdf" in the
+// program's data folder, loaded with the first document: libqpdf and what it
+// brings stay out of the start-up.
+PdfObjects* newPdfObjects() {
+    static std::once_flag once;
+    static PdfObjectsEntry entry = nullptr;
+    static QString failure;
+    std::call_once(once, [] {
+        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/zm_qpdf"));
+        if (library.load())
+            entry = reinterpret_cast<PdfObjectsEntry>(library.resolve(kPdfObjectsEntry));
+        if (!entry) failure = library.errorString();
+        // Loaded for the rest of the process: its documents may outlive the call.
+    });
+    if (!entry) {
+        qWarning("%s (%s)", kPdfObjectsMissing, qPrintable(failure));
+        throw std::runtime_error(kPdfObjectsMissing);
+    }
+    return entry();
 }
 
 }  // namespace
@@ -144,10 +164,9 @@ double helveticaBoldWidth(const QString& text, double size) {
 }
 
 struct PdfDocument::Impl {
-    QPDF pdf;
-    std::vector<QPDFObjectHandle> images;
-    std::vector<QPDFObjectHandle> made;  // pages, in the order they were made
-    QPDFObjectHandle font;
+    std::unique_ptr<PdfObjects> objects;
+    int images = 0;
+    int made = 0;
     int pages = 0;
     // The pictures' compressed data, one after another, read back by the writer.
     QTemporaryFile spool{QDir::tempPath() + QStringLiteral("/zm_pdf_XXXXXX")};
@@ -166,39 +185,29 @@ struct PdfDocument::Impl {
         return at;
     }
 
-    // Gives the writer `length` bytes of the spool from `at`.
-    void spoolRead(qint64 at, qint64 length, Pipeline* out) {
+    // Gives `length` bytes of the spool from `at`, piece by piece.
+    void spoolRead(qint64 at, qint64 length, const std::function<void(const char*, size_t)>& sink) {
         if (!spool.flush() || !spool.seek(at))
             throw std::runtime_error("vaqtinchalik fayl o'qilmadi");
         constexpr qint64 kPiece = 1 << 18;
-        std::vector<unsigned char> piece(size_t(std::min(length, kPiece)));
+        std::vector<char> piece(size_t(std::min(length, kPiece)));
         while (length > 0) {
             const qint64 want = std::min(length, kPiece);
-            if (spool.read(reinterpret_cast<char*>(piece.data()), want) != want)
+            if (spool.read(piece.data(), want) != want)
                 throw std::runtime_error("vaqtinchalik fayl o'qilmadi");
-            out->write(piece.data(), size_t(want));
+            sink(piece.data(), size_t(want));
             length -= want;
         }
     }
 };
 
-// The writer's output, appended straight to one buffer.
-class ByteArrayPipeline : public Pipeline {
-public:
-    explicit ByteArrayPipeline(QByteArray& out) : Pipeline("zm bytes", nullptr), out_(out) {}
-    void write(unsigned char const* data, size_t length) override {
-        out_.append(reinterpret_cast<const char*>(data), qsizetype(length));
-    }
-    void finish() override {}
-
-private:
-    QByteArray& out_;
-};
-
 PdfDocument::PdfDocument() : d_(std::make_unique<Impl>()) {
-    d_->pdf.emptyPDF();
-    d_->font = d_->pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>"));
+    d_->objects.reset(newPdfObjects());
+    Impl* d = d_.get();
+    d_->objects->setSpool(
+        [d](qint64 at, qint64 length, const std::function<void(const char*, size_t)>& sink) {
+            d->spoolRead(at, length, sink);
+        });
 }
 
 PdfDocument::~PdfDocument() = default;
@@ -221,28 +230,9 @@ int PdfDocument::addImage(const QByteArray& png) {
         predicted = image.predicted;
         at = d_->spoolWrite(image.data.constData(), image.data.size());
     }
-    const qint64 length = d_->spooled - at;
-    QPDFObjectHandle stream = d_->pdf.newStream();
-    const QString dict =
-        QStringLiteral(
-            "<< /Type /XObject /Subtype /Image /Width %1 /Height %2 /ColorSpace %3 "
-            "/BitsPerComponent 8 >>")
-            .arg(width)
-            .arg(height)
-            .arg(colors == 3 ? QStringLiteral("/DeviceRGB") : QStringLiteral("/DeviceGray"));
-    stream.replaceDict(QPDFObjectHandle::parse(dict.toStdString()));
-    QPDFObjectHandle parms = QPDFObjectHandle::newNull();
-    if (predicted)
-        parms = QPDFObjectHandle::parse(
-            QStringLiteral("<< /Predictor 15 /Colors %1 /BitsPerComponent 8 /Columns %2 >>")
-                .arg(colors)
-                .arg(width)
-                .toStdString());
-    Impl* d = d_.get();
-    stream.replaceStreamData([d, at, length](Pipeline* out) { d->spoolRead(at, length, out); },
-                             QPDFObjectHandle::newName("/FlateDecode"), parms);
-    d_->images.push_back(stream);
-    return int(d_->images.size()) - 1;
+    const int id = d_->objects->addImage(width, height, colors, predicted, at, d_->spooled - at);
+    d_->images = id + 1;
+    return id;
 }
 
 void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
@@ -250,14 +240,10 @@ void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
 }
 
 int PdfDocument::makePage(int image, bool landscape, const QString& titul) {
-    if (image < 0 || image >= int(d_->images.size())) throw std::runtime_error("sahifa rasmi yo'q");
+    if (image < 0 || image >= d_->images) throw std::runtime_error("sahifa rasmi yo'q");
     const double w = landscape ? kA4HeightPt : kA4WidthPt;
     const double h = landscape ? kA4WidthPt : kA4HeightPt;
     QString content = QStringLiteral("q %1 0 0 %2 0 0 cm /Im0 Do Q\n").arg(fmt(w), fmt(h));
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-    xobjects.replaceKey("/Im0", d_->images[size_t(image)]);
-    resources.replaceKey("/XObject", xobjects);
     if (!titul.isEmpty()) {
         const QString text = QStringLiteral("Titul: ") + titul;
         QString ascii;
@@ -269,30 +255,20 @@ int PdfDocument::makePage(int image, bool landscape, const QString& titul) {
         content += QStringLiteral("BT /F1 %1 Tf 0 g %2 %3 Td (%4) Tj ET\n")
                        .arg(fmt(kTitulSize), QString::number(x, 'f', 3), QString::number(y, 'f', 3),
                             ascii);
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", d_->font);
-        resources.replaceKey("/Font", fonts);
     }
-    QPDFObjectHandle page = d_->pdf.makeIndirectObject(
-        QPDFObjectHandle::parse(QStringLiteral("<< /Type /Page /MediaBox [0 0 %1 %2] >>")
-                                    .arg(fmt(w), fmt(h))
-                                    .toStdString()));
-    page.replaceKey("/Resources", resources);
     // Deflated here, as the writer would deflate it, so that writing the
     // file does no more than copy.
     const QByteArray packed = qCompress(content.toLatin1()).mid(4);
-    QPDFObjectHandle contents = d_->pdf.newStream();
-    contents.replaceStreamData(std::string(packed.constData(), size_t(packed.size())),
-                               QPDFObjectHandle::newName("/FlateDecode"),
-                               QPDFObjectHandle::newNull());
-    page.replaceKey("/Contents", contents);
-    d_->made.push_back(page);
-    return int(d_->made.size()) - 1;
+    const int id = d_->objects->makePage(image, fmt(w).toStdString(), fmt(h).toStdString(),
+                                         std::string(packed.constData(), size_t(packed.size())),
+                                         !titul.isEmpty());
+    d_->made = id + 1;
+    return id;
 }
 
 void PdfDocument::appendPage(int page) {
-    if (page < 0 || page >= int(d_->made.size())) throw std::runtime_error("sahifa yo'q");
-    QPDFPageDocumentHelper(d_->pdf).addPage(QPDFPageObjectHelper(d_->made[size_t(page)]), false);
+    if (page < 0 || page >= d_->made) throw std::runtime_error("sahifa yo'q");
+    d_->objects->appendPage(page);
     ++d_->pages;
 }
 
@@ -301,16 +277,8 @@ int PdfDocument::pageCount() const {
 }
 
 QByteArray PdfDocument::bytes() {
-    QByteArray out;
     // The pictures and a few hundred bytes for every page and its text.
-    out.reserve(qsizetype(d_->spooled) + qsizetype(d_->pages) * 512 + (1 << 16));
-    ByteArrayPipeline pipeline(out);
-    QPDFWriter writer(d_->pdf);
-    writer.setOutputPipeline(&pipeline);
-    // The pictures keep the PNG data they came with: nothing is decoded.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.write();
-    return out;
+    return d_->objects->bytes(qsizetype(d_->spooled) + qsizetype(d_->made) * 512 + (1 << 16));
 }
 
 }  // namespace zm
