@@ -83,6 +83,9 @@ public:
         return pos_;
     }
 
+    // Whether a ring was closed with straight bridges (only when asked to).
+    bool laidBridges() const { return laidBridges_; }
+
 private:
     bool placed(int v) const { return has_[v] != 0; }
     void put(int v, double x, double y) {
@@ -242,6 +245,7 @@ private:
 
             if (bridges_ && placeBridges(ring)) {
                 ringPlaced_[r] = 1;
+                laidBridges_ = true;
                 any = true;
                 continue;
             }
@@ -309,6 +313,7 @@ private:
     }
 
     const bool bridges_;
+    bool laidBridges_ = false;
     const std::vector<std::vector<int>>& adj_;
     const std::vector<std::vector<int>>& rings_;
     const std::vector<char>& linear_;
@@ -389,6 +394,154 @@ void straighten(std::vector<Offset2>& pos, const std::vector<LinearRun>& runs) {
     }
 }
 
+// Calls `visit(l, m, wx, wy, d2)` for every pair of atoms l < m closer than
+// `reach`, with (wx, wy) the vector from l to m and d2 its squared length, in
+// the order of a plain double loop over l and then m (so sums over the pairs
+// come out the same to the last bit). A large molecule keeps a list of the
+// pairs within the reach plus a margin, found through a grid of squares as
+// wide as that; the list is built again only once some atom has moved by
+// half the margin, so a pass costs about n instead of n².
+class NearPairs {
+public:
+    explicit NearPairs(double reach) : reach_(reach) {}
+
+    template <typename Visit>
+    void forEachPair(const std::vector<Offset2>& pos, Visit&& visit) {
+        const int n = static_cast<int>(pos.size());
+        const double reach2 = reach_ * reach_;
+        auto consider = [&](int l, int m) {
+            const double wx = pos[m].x - pos[l].x;
+            const double wy = pos[m].y - pos[l].y;
+            const double d2 = wx * wx + wy * wy;
+            if (d2 < reach2) visit(l, m, wx, wy, d2);
+        };
+        if (n < kListFrom || !(listValid(pos) || build(pos))) {
+            for (int l = 0; l < n; ++l)
+                for (int m = l + 1; m < n; ++m) consider(l, m);
+            return;
+        }
+        for (const auto& [l, m] : pairs_) consider(l, m);
+    }
+
+    // Every pair closer than the reach in no particular order, for sums and
+    // minima that do not depend on it.
+    template <typename Visit>
+    void forEachPairAnyOrder(const std::vector<Offset2>& pos, Visit&& visit) const {
+        if (!scan(pos, reach_, visit)) {
+            const int n = static_cast<int>(pos.size());
+            const double reach2 = reach_ * reach_;
+            for (int l = 0; l < n; ++l) {
+                for (int m = l + 1; m < n; ++m) {
+                    const double wx = pos[m].x - pos[l].x;
+                    const double wy = pos[m].y - pos[l].y;
+                    const double d2 = wx * wx + wy * wy;
+                    if (d2 < reach2) visit(l, m, wx, wy, d2);
+                }
+            }
+        }
+    }
+
+private:
+    // Below this many atoms all pairs are read: the list would cost more.
+    static constexpr int kListFrom = 64;
+    static constexpr double kMargin = 1.0;
+
+    // The list holds every pair now within the reach while no atom has moved
+    // by half the margin since it was built.
+    bool listValid(const std::vector<Offset2>& pos) const {
+        if (builtAt_.size() != pos.size()) return false;
+        const double most = kMargin / 2 - 1e-9;
+        for (size_t i = 0; i < pos.size(); ++i) {
+            const double dx = pos[i].x - builtAt_[i].x;
+            const double dy = pos[i].y - builtAt_[i].y;
+            if (!(dx * dx + dy * dy < most * most)) return false;
+        }
+        return true;
+    }
+
+    // False when the drawing is not finite (the caller then reads all pairs).
+    bool build(const std::vector<Offset2>& pos) {
+        builtAt_.clear();
+        pairs_.clear();
+        const bool finite = scan(pos, reach_ + kMargin, [&](int l, int m, double, double, double) {
+            pairs_.emplace_back(l, m);
+        });
+        if (!finite) return false;
+        // The scan gives the pairs by ascending l; each l's partners are put
+        // in order.
+        for (size_t first = 0; first < pairs_.size();) {
+            size_t last = first;
+            while (last < pairs_.size() && pairs_[last].first == pairs_[first].first) ++last;
+            std::sort(pairs_.begin() + static_cast<std::ptrdiff_t>(first),
+                      pairs_.begin() + static_cast<std::ptrdiff_t>(last));
+            first = last;
+        }
+        builtAt_ = pos;
+        return true;
+    }
+
+    // Calls `visit` for every pair l < m closer than `wide`, by ascending l
+    // but with the partners of one l in no particular order; false (and no
+    // call) when the drawing is not finite.
+    template <typename Visit>
+    static bool scan(const std::vector<Offset2>& pos, double wide, Visit&& visit) {
+        const int n = static_cast<int>(pos.size());
+        if (n == 0) return true;
+        double minX = pos[0].x, maxX = pos[0].x, minY = pos[0].y, maxY = pos[0].y;
+        for (const Offset2& p : pos) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        if (!std::isfinite(minX + maxX + minY + maxY)) return false;
+        // Squares at least as wide as the reach, and no more of them than a
+        // few per atom however thinly a molecule is spread.
+        double side = wide;
+        const double most = 4.0 * n + 16;
+        while ((std::floor((maxX - minX) / side) + 1) * (std::floor((maxY - minY) / side) + 1) >
+               most)
+            side *= 2;
+        const int columns = static_cast<int>(std::floor((maxX - minX) / side)) + 1;
+        const int rows = static_cast<int>(std::floor((maxY - minY) / side)) + 1;
+        std::vector<int> cellOf(n);
+        std::vector<int> start(static_cast<size_t>(columns) * rows + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            const int cx = std::min(static_cast<int>((pos[i].x - minX) / side), columns - 1);
+            const int cy = std::min(static_cast<int>((pos[i].y - minY) / side), rows - 1);
+            cellOf[i] = cy * columns + cx;
+            ++start[cellOf[i] + 1];
+        }
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        std::vector<int> atoms(n);
+        std::vector<int> fillAt(start.begin(), start.end() - 1);
+        for (int i = 0; i < n; ++i) atoms[fillAt[cellOf[i]]++] = i;
+        const double wide2 = wide * wide;
+        for (int l = 0; l < n; ++l) {
+            const int cx = cellOf[l] % columns;
+            const int cy = cellOf[l] / columns;
+            for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, rows - 1); ++gy) {
+                for (int gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, columns - 1); ++gx) {
+                    const int cell = gy * columns + gx;
+                    for (int e = start[cell]; e < start[cell + 1]; ++e) {
+                        const int m = atoms[e];
+                        if (m <= l) continue;
+                        const double wx = pos[m].x - pos[l].x;
+                        const double wy = pos[m].y - pos[l].y;
+                        const double d2 = wx * wx + wy * wy;
+                        if (d2 < wide2) visit(l, m, wx, wy, d2);
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    const double reach_;
+    std::vector<Offset2> builtAt_;
+    std::vector<std::pair<int, int>> pairs_;
+};
+
 // Pulls bonds to their lengths and neighbour pairs to their angle distances
 // while other atoms closer than 1.55 push each other apart. The
 // step falls from 0.14 to 0.02 over the passes.
@@ -405,6 +558,7 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
         for (const Constraint& c : constraints)
             if (c.d < 1.55) held[c.u][c.v] = held[c.v][c.u] = 1;
     std::vector<Offset2> disp(n);
+    NearPairs near(1.55);
     for (int pass = 0; pass < 250; ++pass) {
         std::fill(disp.begin(), disp.end(), Offset2{});
         for (const Constraint& c : constraints) {
@@ -417,27 +571,22 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
             disp[c.v].x -= wx * f;
             disp[c.v].y -= wy * f;
         }
-        for (int l = 0; l < n; ++l) {
-            for (int m = l + 1; m < n; ++m) {
-                const double wx = pos[m].x - pos[l].x;
-                const double wy = pos[m].y - pos[l].y;
-                const double d2 = wx * wx + wy * wy;
-                if (d2 >= 1.55 * 1.55 || held[l][m]) continue;
-                const double len = std::max(std::sqrt(d2), 1e-6);
-                const double e = (1.55 - len) / len * 0.12;
-                disp[l].x -= wx * e;
-                disp[l].y -= wy * e;
-                disp[m].x += wx * e;
-                disp[m].y += wy * e;
-                if (apart && !(*apart)[l][m] && len < 1.0) {
-                    const double a = (1.0 - len) / len * 0.5;
-                    disp[l].x -= wx * a;
-                    disp[l].y -= wy * a;
-                    disp[m].x += wx * a;
-                    disp[m].y += wy * a;
-                }
+        near.forEachPair(pos, [&](int l, int m, double wx, double wy, double d2) {
+            if (held[l][m]) return;
+            const double len = std::max(std::sqrt(d2), 1e-6);
+            const double e = (1.55 - len) / len * 0.12;
+            disp[l].x -= wx * e;
+            disp[l].y -= wy * e;
+            disp[m].x += wx * e;
+            disp[m].y += wy * e;
+            if (apart && !(*apart)[l][m] && len < 1.0) {
+                const double a = (1.0 - len) / len * 0.5;
+                disp[l].x -= wx * a;
+                disp[l].y -= wy * a;
+                disp[m].x += wx * a;
+                disp[m].y += wy * a;
             }
-        }
+        });
         // A linear run moves as one rigid rod: what pulls on its inner atoms
         // pulls on its ends, and the inner atoms are set back on the rod.
         for (const LinearRun& run : runs) {
@@ -469,6 +618,12 @@ double closestUnbonded(const std::vector<Offset2>& pos,
                        const std::vector<std::vector<char>>& bonded) {
     const int n = static_cast<int>(pos.size());
     double best = INFINITY;
+    // Nearly always some unbonded pair lies within two bond lengths (the
+    // ends of every bond angle do); only when none does are all pairs read.
+    NearPairs(2.0).forEachPairAnyOrder(pos, [&](int l, int m, double wx, double wy, double) {
+        if (!bonded[l][m]) best = std::min(best, std::hypot(wx, wy));
+    });
+    if (best < 2.0) return best;
     for (int l = 0; l < n; ++l) {
         for (int m = l + 1; m < n; ++m) {
             if (bonded[l][m]) continue;
@@ -477,6 +632,13 @@ double closestUnbonded(const std::vector<Offset2>& pos,
     }
     return best;
 }
+
+// Atom count times retries that the search for a roomier drawing may spend,
+// and the least gain in room for which a shaken retry is kept.
+constexpr int kRetryAtoms = 600;
+constexpr double kRetryGain = 0.005;
+// Up to this many atoms every retry is tried.
+constexpr int kSmallMolecule = 64;
 
 // A relaxed drawing can still hold two atoms on one spot: in bridged rings
 // such as bicyclooctane or adamantane, whose rings share more than a bond,
@@ -496,8 +658,12 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
     double keptRoom = closestUnbonded(pos, bonded);
     if (keptRoom >= kOverlap) return;
     std::vector<Offset2> kept = pos;
-    {
-        std::vector<Offset2> trial = InitialPlacement(adj, rings, linear, true).run();
+    InitialPlacement bridged(adj, rings, linear, true);
+    std::vector<Offset2> start = bridged.run();
+    // Without a bridged ring the placement is the first one again; a large
+    // molecule then goes straight to the shaken retries, if it has any left.
+    if (bridged.laidBridges() || n < kSmallMolecule) {
+        std::vector<Offset2> trial = std::move(start);
         straighten(trial, runs);
         for (Offset2& p : trial) {
             p.x += (nextUnit(random) - 0.5) * 0.05;
@@ -510,7 +676,10 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
             keptRoom = room;
         }
     }
-    for (int round = 0; round < 8 && keptRoom < kOverlap; ++round) {
+    // Each retry relaxes the whole molecule again: a large one gets fewer,
+    // so that its placement stays quick.
+    const int shakes = std::clamp(kRetryAtoms / std::max(n, 1) - 1, 0, 8);
+    for (int round = 0; round < shakes && keptRoom < kOverlap; ++round) {
         std::vector<Offset2> trial = kept;
         for (Offset2& p : trial) {
             p.x += (nextUnit(random) - 0.5) * 1.0;
@@ -518,9 +687,10 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
         }
         relax(trial, constraints, runs, &bonded);
         const double room = closestUnbonded(trial, bonded);
-        // An overlap that a shaken retry does not reduce is one the bonds
-        // force (a cage): more retries would only cost time.
-        if (room <= keptRoom) break;
+        // An overlap that a shaken retry does not reduce (by more than a
+        // trace) is one the bonds force (a cage): more retries would only
+        // cost time.
+        if (room <= keptRoom + kRetryGain) break;
         kept = std::move(trial);
         keptRoom = room;
     }

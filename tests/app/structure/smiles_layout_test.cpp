@@ -108,13 +108,17 @@ TEST(SmilesLayout, BenzeneIsAFlatTopHexagon) {
 TEST(SmilesLayout, SameTextSameDrawing) {
     // Positions are fixed to the last bit, and the drawing's key is pinned so
     // that a change of generator, seed or pass order shows up here.
-    for (const char* text : {"c1ccc2ccccc2c1", "CC(=O)Oc1ccccc1C(=O)O", "C1CC2CCC1C2"}) {
+    // A large molecule (its near pairs found through a grid) too.
+    QString large = "CCCC";
+    for (int i = 0; i < 14; ++i) large += (i ? "-" : "") + QString("c1ccc2cc(CC(=O)N)ccc2c1");
+    for (const QString& text : {QString("c1ccc2ccccc2c1"), QString("CC(=O)Oc1ccccc1C(=O)O"),
+                                QString("C1CC2CCC1C2"), large}) {
         const Structure a = structureFromSmiles(text);
         const Structure b = structureFromSmiles(text);
         ASSERT_EQ(a.atoms().size(), b.atoms().size());
         for (int i = 0; i < a.atoms().size(); ++i) {
-            EXPECT_EQ(a.atoms()[i].x, b.atoms()[i].x) << text;
-            EXPECT_EQ(a.atoms()[i].y, b.atoms()[i].y) << text;
+            EXPECT_EQ(a.atoms()[i].x, b.atoms()[i].x) << text.toStdString();
+            EXPECT_EQ(a.atoms()[i].y, b.atoms()[i].y) << text.toStdString();
         }
     }
     EXPECT_EQ(structureFromSmiles("CCO").key(),
