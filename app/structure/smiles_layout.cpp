@@ -774,18 +774,31 @@ std::vector<Bridge> bridgesOf(const std::vector<std::vector<int>>& adj,
 // and the bridge reads as two bonds of one straight line (norbornane would
 // read as a bicyclohexane).
 constexpr double kBridgeClear = 0.45;
-// How far a bent bridge stands off that line.
+// How far a bent bridge stands off that line: a one-atom bridge, and the two
+// atoms of a zig-zag, whose bond across the line must still fit a bond length.
 constexpr double kBridgeLift = 0.52;
+constexpr double kZigzagLift = 0.46;
+// The least distance between unbonded atoms while bonds of a bent cage settle.
+constexpr double kBentRoom = 0.62;
 
-// One-atom bridges that lie on the line between their ends are bent off it, to the side
-// that keeps them further from every other atom; their bonds get longer, as in
-// any flat drawing of a cage. A bend that would bring the bridge onto another
-// atom is not made.
+double liftOf(const Bridge& bridge) {
+    return bridge.inner.size() == 1 ? kBridgeLift : kZigzagLift;
+}
+
+// Bridges of one or two atoms that lie on the line between their ends are
+// bent off it: a one-atom bridge to the side that keeps it further from every
+// other atom, a two-atom one as a zig-zag across the line. A bend that would
+// bring the bridge onto another atom is not made. The bonds are then brought
+// back to their lengths while each bent bridge keeps clear of its line (the
+// bridgeheads draw closer, as in any flat drawing of a cage); where that
+// cannot be done without atoms meeting, the bent drawing stays as it is.
 void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>& adj,
                  const std::vector<std::vector<int>>& ringsOf,
-                 const std::vector<std::vector<char>>& bonded) {
-    for (const Bridge& bridge : bridgesOf(adj, ringsOf)) {
-        if (bridge.inner.size() != 1) continue;
+                 const std::vector<std::vector<char>>& bonded,
+                 const std::vector<Constraint>& lengths, const std::vector<LinearRun>& runs) {
+    std::vector<Bridge> bent;
+    for (Bridge& bridge : bridgesOf(adj, ringsOf)) {
+        if (bridge.inner.size() > 2) continue;
         const Offset2 a = pos[bridge.from];
         const Offset2 b = pos[bridge.to];
         double closest = INFINITY;
@@ -799,10 +812,12 @@ void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>&
         double bestRoom = -1;
         for (const double sign : {1.0, -1.0}) {
             std::vector<Offset2> trial = pos;
+            double way = sign;
             for (int v : bridge.inner) {
                 const double side = (pos[v].x - a.x) * nx + (pos[v].y - a.y) * ny;
-                const double h = sign * kBridgeLift - side;
+                const double h = way * liftOf(bridge) - side;
                 trial[v] = {pos[v].x + nx * h, pos[v].y + ny * h};
+                way = -way;
             }
             const double room = closestUnbonded(trial, bonded);
             if (room >= std::min(kOverlap, roomBefore) && room > bestRoom) {
@@ -810,8 +825,68 @@ void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>&
                 bestRoom = room;
             }
         }
-        if (best) pos = std::move(*best);
+        if (!best) continue;
+        pos = std::move(*best);
+        bent.push_back(std::move(bridge));
     }
+    if (bent.empty()) return;
+
+    const std::vector<Offset2> lifted = pos;
+    const double roomLifted = closestUnbonded(pos, bonded);
+    std::vector<std::pair<int, int>> close;
+    for (int pass = 0; pass < 3000; ++pass) {
+        double worst = 0;
+        for (const Constraint& c : lengths) {
+            const double wx = pos[c.v].x - pos[c.u].x;
+            const double wy = pos[c.v].y - pos[c.u].y;
+            const double len = std::max(std::hypot(wx, wy), 1e-9);
+            const double f = (len - c.d) / len * 0.5;
+            worst = std::max(worst, std::abs(len - c.d) / c.d);
+            pos[c.u].x += wx * f;
+            pos[c.u].y += wy * f;
+            pos[c.v].x -= wx * f;
+            pos[c.v].y -= wy * f;
+        }
+        // Each bent bridge atom is set back to its distance from the line,
+        // on the side it is on.
+        for (const Bridge& bridge : bent) {
+            const Offset2 a = pos[bridge.from];
+            const Offset2 b = pos[bridge.to];
+            const double len = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-9);
+            const double nx = -(b.y - a.y) / len;
+            const double ny = (b.x - a.x) / len;
+            const double lift = liftOf(bridge);
+            for (int v : bridge.inner) {
+                const double side = (pos[v].x - a.x) * nx + (pos[v].y - a.y) * ny;
+                if (std::abs(side) >= lift) continue;
+                const double h = (side < 0 ? -lift : lift) - side;
+                pos[v] = {pos[v].x + nx * h, pos[v].y + ny * h};
+                worst = std::max(worst, std::abs(h));
+            }
+        }
+        // Atoms without a bond between them are kept apart.
+        close.clear();
+        NearPairs(kBentRoom).forEachPairAnyOrder(pos, [&](int l, int m, double, double, double) {
+            if (!bonded[l][m]) close.emplace_back(l, m);
+        });
+        std::sort(close.begin(), close.end());
+        for (const auto& [l, m] : close) {
+            const double wx = pos[m].x - pos[l].x;
+            const double wy = pos[m].y - pos[l].y;
+            const double len = std::max(std::hypot(wx, wy), 1e-9);
+            if (len >= kBentRoom) continue;
+            const double f = (kBentRoom - len) / len * 0.5;
+            pos[l].x -= wx * f;
+            pos[l].y -= wy * f;
+            pos[m].x += wx * f;
+            pos[m].y += wy * f;
+            worst = std::max(worst, kBentRoom - len);
+        }
+        if (worst < 1e-7) break;
+    }
+    straighten(pos, runs);
+    const double room = closestUnbonded(pos, bonded);
+    if (room < std::min(kOverlap, roomLifted)) pos = lifted;
 }
 
 std::vector<Offset2> rotated(const std::vector<Offset2>& points, double angle) {
@@ -992,7 +1067,7 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
     std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
     for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
     settleBondLengths(pos, lengths, runs.runs, bonded);
-    liftBridges(pos, adj, ringsOf, bonded);
+    liftBridges(pos, adj, ringsOf, bonded, lengths, runs.runs);
 
     std::vector<std::pair<int, int>> edges;
     edges.reserve(bonds.size());

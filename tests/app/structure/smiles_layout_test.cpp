@@ -254,14 +254,12 @@ TEST(SmilesLayout, UnbondedAtomsNeverShareASpot) {
 }
 
 TEST(SmilesLayout, BridgedRingsDrawTheirBridgeAcross) {
-    // Bicyclo[2.2.2]octane: a hexagon of two bridges with the third laid
-    // across, every bond still near unit length.
-    const Structure s = structureFromSmiles("C1CC2CCC1CC2");
-    for (const Bond& b : s.bonds()) {
-        EXPECT_GT(bondLength(s, b), 0.6);
-        EXPECT_LT(bondLength(s, b), 1.3);
+    // Bicyclo[2.2.2]octane and its diaza form: a hexagon of two bridges with
+    // the third drawn across it as a zig-zag, clear of every other atom.
+    for (const char* text : {"C1CC2CCC1CC2", "C1CN2CCN1CC2"}) {
+        const Structure s = structureFromSmiles(text);
+        EXPECT_GT(closestUnbonded(s), 0.6) << text;
     }
-    EXPECT_GT(closestUnbonded(s), 0.9);
 }
 
 namespace {
@@ -302,24 +300,13 @@ QList<qint64> spAtoms(const Structure& s) {
     return out;
 }
 
-const char* const kGeometryCases[] = {"CC#C",
-                                      "CC#CC",
-                                      "N#Cc1ccccc1",
-                                      "C=C=C",
-                                      "CC=C=CC",
-                                      "CC#CC#CC",
-                                      "c1ccccc1C#Cc1ccccc1",
-                                      "OCC#CCO",
-                                      "CC(C)(C)C",
-                                      "CCO",
-                                      "c1ccc2ccccc2c1",
-                                      "OC(=O)c1ccccc1O",
-                                      "C1CC1",
-                                      "C1CCCCCCC1",
-                                      "CCCCCCCCCCCCCCCCCC(=O)O",
-                                      "CC(=O)Oc1ccccc1C(=O)O",
-                                      "[O-][N+](=O)c1ccc(cc1)N",
-                                      "C#N"};
+const char* const kGeometryCases[] = {
+    "CC#C", "CC#CC", "N#Cc1ccccc1", "C=C=C", "CC=C=CC", "CC#CC#CC", "c1ccccc1C#Cc1ccccc1",
+    "OCC#CCO", "CC(C)(C)C", "CCO", "c1ccc2ccccc2c1", "OC(=O)c1ccccc1O", "C1CC1", "C1CCCCCCC1",
+    "CCCCCCCCCCCCCCCCCC(=O)O", "CC(=O)Oc1ccccc1C(=O)O", "[O-][N+](=O)c1ccc(cc1)N", "C#N",
+    // Bridged rings: the bridges bent off their bridgeheads' line keep
+    // their bonds at length.
+    "C1CC2CCC1C2", "C1CC2CCC1CC2", "C1CN2CCN1CC2"};
 
 }  // namespace
 
@@ -339,7 +326,8 @@ TEST(SmilesLayout, BridgesStandOffTheLineOfTheirBridgeheads) {
     // Norbornane, adamantane, camphor: every path of two-bond ring atoms
     // between two branch atoms keeps clear of the line between them, or the
     // drawing reads as a smaller bicycle.
-    for (const char* text : {"C1CC2CCC1C2", "C1C2CC3CC1CC(C2)C3", "CC1(C)C2CCC1(C)C(=O)C2"}) {
+    for (const char* text : {"C1CC2CCC1C2", "C1C2CC3CC1CC(C2)C3", "CC1(C)C2CCC1(C)C(=O)C2",
+                             "C1CC2CCC1CC2", "C1CN2CCN1CC2"}) {
         const Structure s = structureFromSmiles(text);
         int bridges = 0;
         for (const Atom& head : s.atoms()) {
