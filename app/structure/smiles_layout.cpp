@@ -633,6 +633,98 @@ double closestUnbonded(const std::vector<Offset2>& pos,
     return best;
 }
 
+// A bridge: a path of two-bond ring atoms between two ring atoms of three or
+// more bonds.
+struct Bridge {
+    int from = 0;
+    int to = 0;
+    std::vector<int> inner;
+};
+
+std::vector<Bridge> bridgesOf(const std::vector<std::vector<int>>& adj,
+                              const std::vector<std::vector<int>>& ringsOf) {
+    const int n = static_cast<int>(adj.size());
+    std::vector<Bridge> out;
+    for (int x = 0; x < n; ++x) {
+        if (adj[x].size() < 3 || ringsOf[x].empty()) continue;
+        for (int first : adj[x]) {
+            Bridge bridge{x, first, {}};
+            int back = x;
+            int at = first;
+            while (adj[at].size() == 2 && !ringsOf[at].empty() &&
+                   static_cast<int>(bridge.inner.size()) < n) {
+                bridge.inner.push_back(at);
+                const int next = adj[at][0] == back ? adj[at][1] : adj[at][0];
+                back = at;
+                at = next;
+            }
+            bridge.to = at;
+            if (bridge.inner.empty() || at == x || at < x || adj[at].size() < 3) continue;
+            out.push_back(std::move(bridge));
+        }
+    }
+    return out;
+}
+
+// A cage of four bridgeheads joined pairwise by six one-atom bridges
+// (adamantane, hexamine) has no flat drawing from fused polygons without
+// crossing bonds. It is drawn as chemists draw it, seen along one of its
+// threefold axes: a triangle of three bridgeheads round the fourth, a bridge
+// atom on each connection, bent to one side on the spokes and outward on the
+// edges. Gives the cage's atoms so placed round the middle of where they are
+// now, or nothing when the molecule has no such cage.
+std::optional<std::vector<Offset2>> cageStart(const std::vector<Offset2>& pos,
+                                              const std::vector<std::vector<int>>& adj,
+                                              const std::vector<std::vector<int>>& ringsOf) {
+    const std::vector<Bridge> bridges = bridgesOf(adj, ringsOf);
+    std::vector<int> heads;
+    for (const Bridge& b : bridges) {
+        for (int h : {b.from, b.to})
+            if (std::find(heads.begin(), heads.end(), h) == heads.end()) heads.push_back(h);
+    }
+    if (heads.size() != 4 || bridges.size() != 6) return std::nullopt;
+    std::sort(heads.begin(), heads.end());
+    auto bridgeOf = [&](int x, int y) -> const Bridge* {
+        for (const Bridge& b : bridges)
+            if (b.inner.size() == 1 && ((b.from == x && b.to == y) || (b.from == y && b.to == x)))
+                return &b;
+        return nullptr;
+    };
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (!bridgeOf(heads[i], heads[j])) return std::nullopt;
+
+    // Sizes in bond lengths; the relaxation evens the bonds out afterwards.
+    constexpr double kRim = 1.06;    // bridgeheads of the triangle
+    constexpr double kSpoke = 0.80;  // spoke bridge atoms
+    constexpr double kTurn = 0.85;   // their turn off the spoke, radians
+    constexpr double kOuter = 1.38;  // edge bridge atoms
+    double cx = 0;
+    double cy = 0;
+    int count = 0;
+    for (const Bridge& b : bridges) {
+        for (int v : {b.from, b.to, b.inner[0]}) {
+            cx += pos[v].x;
+            cy += pos[v].y;
+            ++count;
+        }
+    }
+    cx /= count;
+    cy /= count;
+    std::vector<Offset2> out = pos;
+    auto at = [&](int v, double r, double angle) {
+        out[v] = {cx + r * std::cos(angle), cy + r * std::sin(angle)};
+    };
+    at(heads[0], 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        const double a = kPi / 2 + i * 2 * kPi / 3;
+        at(heads[1 + i], kRim, a);
+        at(bridgeOf(heads[0], heads[1 + i])->inner[0], kSpoke, a + kTurn);
+        at(bridgeOf(heads[1 + i], heads[1 + (i + 1) % 3])->inner[0], kOuter, a + kPi / 3);
+    }
+    return out;
+}
+
 // Atom count times retries that the search for a roomier drawing may spend,
 // and the least gain in room for which a shaken retry is kept.
 constexpr int kRetryAtoms = 600;
@@ -658,11 +750,26 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
     double keptRoom = closestUnbonded(pos, bonded);
     if (keptRoom >= kOverlap) return;
     std::vector<Offset2> kept = pos;
+    std::vector<std::vector<int>> ringsOf(n);
+    for (size_t r = 0; r < rings.size(); ++r)
+        for (int v : rings[r]) ringsOf[v].push_back(static_cast<int>(r));
+    if (std::optional<std::vector<Offset2>> cage = cageStart(pos, adj, ringsOf)) {
+        // Only the bonds pull (the angles of flat rings would fold it back),
+        // and every pair closer than a bond is pushed apart.
+        const std::vector<Constraint> pulls(
+            constraints.begin(), constraints.begin() + static_cast<std::ptrdiff_t>(bonds.size()));
+        relax(*cage, pulls, runs, &bonded);
+        const double room = closestUnbonded(*cage, bonded);
+        if (room > keptRoom) {
+            kept = std::move(*cage);
+            keptRoom = room;
+        }
+    }
     InitialPlacement bridged(adj, rings, linear, true);
     std::vector<Offset2> start = bridged.run();
     // Without a bridged ring the placement is the first one again; a large
     // molecule then goes straight to the shaken retries, if it has any left.
-    if (bridged.laidBridges() || n < kSmallMolecule) {
+    if (keptRoom < kOverlap && (bridged.laidBridges() || n < kSmallMolecule)) {
         std::vector<Offset2> trial = std::move(start);
         straighten(trial, runs);
         for (Offset2& p : trial) {
@@ -735,39 +842,6 @@ void settleBondLengths(std::vector<Offset2>& pos, const std::vector<Constraint>&
     straighten(pos, runs);
     const double room = closestUnbonded(pos, bonded);
     if (room < kOverlap && room < roomBefore) pos = before;
-}
-
-// A bridge: a path of two-bond ring atoms between two ring atoms of three or
-// more bonds.
-struct Bridge {
-    int from = 0;
-    int to = 0;
-    std::vector<int> inner;
-};
-
-std::vector<Bridge> bridgesOf(const std::vector<std::vector<int>>& adj,
-                              const std::vector<std::vector<int>>& ringsOf) {
-    const int n = static_cast<int>(adj.size());
-    std::vector<Bridge> out;
-    for (int x = 0; x < n; ++x) {
-        if (adj[x].size() < 3 || ringsOf[x].empty()) continue;
-        for (int first : adj[x]) {
-            Bridge bridge{x, first, {}};
-            int back = x;
-            int at = first;
-            while (adj[at].size() == 2 && !ringsOf[at].empty() &&
-                   static_cast<int>(bridge.inner.size()) < n) {
-                bridge.inner.push_back(at);
-                const int next = adj[at][0] == back ? adj[at][1] : adj[at][0];
-                back = at;
-                at = next;
-            }
-            bridge.to = at;
-            if (bridge.inner.empty() || at == x || at < x || adj[at].size() < 3) continue;
-            out.push_back(std::move(bridge));
-        }
-    }
-    return out;
 }
 
 // How far a bridge atom keeps from the line between its bridgeheads: closer,

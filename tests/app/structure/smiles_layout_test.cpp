@@ -352,3 +352,38 @@ TEST(SmilesLayout, BridgesStandOffTheLineOfTheirBridgeheads) {
         EXPECT_GT(bridges, 0) << text;
     }
 }
+
+namespace {
+
+// Whether segments p-q and r-s cross at a point inside both.
+bool segmentsCross(const Atom& p, const Atom& q, const Atom& r, const Atom& s) {
+    auto side = [](const Atom& a, const Atom& b, const Atom& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
+}
+
+}  // namespace
+
+TEST(SmilesLayout, CagesDrawWithoutCrossingBonds) {
+    // Adamantane and hexamine are drawn seen along a threefold axis: a
+    // triangle of bridgeheads round the fourth, no bond across another.
+    for (const char* text : {"C1C2CC3CC1CC(C2)C3", "C1N2CN3CN1CN(C2)C3", "C1CC2CCC1C2",
+                             "C1CC2CCC1CC2", "C1CN2CCN1CC2"}) {
+        const Structure s = structureFromSmiles(text);
+        const QList<Bond>& bonds = s.bonds();
+        for (int i = 0; i < bonds.size(); ++i) {
+            for (int j = i + 1; j < bonds.size(); ++j) {
+                const Bond& a = bonds[i];
+                const Bond& b = bonds[j];
+                if (a.startAtom == b.startAtom || a.startAtom == b.endAtom ||
+                    a.endAtom == b.startAtom || a.endAtom == b.endAtom)
+                    continue;
+                EXPECT_FALSE(segmentsCross(*s.atom(a.startAtom), *s.atom(a.endAtom),
+                                           *s.atom(b.startAtom), *s.atom(b.endAtom)))
+                    << text << " bonds " << i << " and " << j;
+            }
+        }
+        EXPECT_GT(closestUnbonded(s), 0.5) << text;
+    }
+}
