@@ -903,12 +903,14 @@ void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>&
         pos = std::move(*best);
         bent.push_back(std::move(bridge));
     }
-    if (bent.empty()) return;
+    // The settling below is for cages, which are small; in a large crowded
+    // drawing it would cost more than the whole placement.
+    if (bent.empty() || pos.size() >= static_cast<size_t>(kSmallMolecule)) return;
 
     const std::vector<Offset2> lifted = pos;
     const double roomLifted = closestUnbonded(pos, bonded);
     std::vector<std::pair<int, int>> close;
-    for (int pass = 0; pass < 3000; ++pass) {
+    for (int pass = 0; pass < 300; ++pass) {
         double worst = 0;
         for (const Constraint& c : lengths) {
             const double wx = pos[c.v].x - pos[c.u].x;
