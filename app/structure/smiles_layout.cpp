@@ -750,26 +750,11 @@ void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& c
     double keptRoom = closestUnbonded(pos, bonded);
     if (keptRoom >= kOverlap) return;
     std::vector<Offset2> kept = pos;
-    std::vector<std::vector<int>> ringsOf(n);
-    for (size_t r = 0; r < rings.size(); ++r)
-        for (int v : rings[r]) ringsOf[v].push_back(static_cast<int>(r));
-    if (std::optional<std::vector<Offset2>> cage = cageStart(pos, adj, ringsOf)) {
-        // Only the bonds pull (the angles of flat rings would fold it back),
-        // and every pair closer than a bond is pushed apart.
-        const std::vector<Constraint> pulls(
-            constraints.begin(), constraints.begin() + static_cast<std::ptrdiff_t>(bonds.size()));
-        relax(*cage, pulls, runs, &bonded);
-        const double room = closestUnbonded(*cage, bonded);
-        if (room > keptRoom) {
-            kept = std::move(*cage);
-            keptRoom = room;
-        }
-    }
     InitialPlacement bridged(adj, rings, linear, true);
     std::vector<Offset2> start = bridged.run();
     // Without a bridged ring the placement is the first one again; a large
     // molecule then goes straight to the shaken retries, if it has any left.
-    if (keptRoom < kOverlap && (bridged.laidBridges() || n < kSmallMolecule)) {
+    if (bridged.laidBridges() || n < kSmallMolecule) {
         std::vector<Offset2> trial = std::move(start);
         straighten(trial, runs);
         for (Offset2& p : trial) {
@@ -1138,10 +1123,20 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
     }
     straighten(pos, runs.runs);
 
-    relax(pos, constraints, runs.runs);
-    resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
     std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
     for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
+    if (std::optional<std::vector<Offset2>> cage = cageStart(pos, adj, ringsOf)) {
+        // Only the bonds pull (the angles of flat rings would fold the cage
+        // back onto itself), and every pair closer than a bond is pushed
+        // apart.
+        pos = std::move(*cage);
+        const std::vector<Constraint> pulls(
+            constraints.begin(), constraints.begin() + static_cast<std::ptrdiff_t>(bonds.size()));
+        relax(pos, pulls, runs.runs, &bonded);
+    } else {
+        relax(pos, constraints, runs.runs);
+        resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
+    }
     settleBondLengths(pos, lengths, runs.runs, bonded);
     liftBridges(pos, adj, ringsOf, bonded, lengths, runs.runs);
 
