@@ -799,6 +799,24 @@ double segmentDistance(Offset2 p, Offset2 a, Offset2 b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// One sweep that sets each distance in `lengths` to its target in turn by
+// moving both ends; gives the largest relative error met.
+double sweepLengths(std::vector<Offset2>& pos, const std::vector<Constraint>& lengths) {
+    double worst = 0;
+    for (const Constraint& c : lengths) {
+        const double wx = pos[c.v].x - pos[c.u].x;
+        const double wy = pos[c.v].y - pos[c.u].y;
+        const double len = std::max(std::hypot(wx, wy), 1e-9);
+        const double f = (len - c.d) / len * 0.5;
+        worst = std::max(worst, std::abs(len - c.d) / c.d);
+        pos[c.u].x += wx * f;
+        pos[c.u].y += wy * f;
+        pos[c.v].x -= wx * f;
+        pos[c.v].y -= wy * f;
+    }
+    return worst;
+}
+
 // Bonds brought to their exact lengths by moving both ends of each in turn.
 // The relaxation left every distance near its target, so the drawing keeps its
 // shape; only bonds a little too long or short are mended.
@@ -808,18 +826,7 @@ void settleBondLengths(std::vector<Offset2>& pos, const std::vector<Constraint>&
     const std::vector<Offset2> before = pos;
     const double roomBefore = closestUnbonded(pos, bonded);
     for (int pass = 0; pass < 200; ++pass) {
-        double worst = 0;
-        for (const Constraint& c : lengths) {
-            const double wx = pos[c.v].x - pos[c.u].x;
-            const double wy = pos[c.v].y - pos[c.u].y;
-            const double len = std::max(std::hypot(wx, wy), 1e-9);
-            const double f = (len - c.d) / len * 0.5;
-            worst = std::max(worst, std::abs(len - c.d) / c.d);
-            pos[c.u].x += wx * f;
-            pos[c.u].y += wy * f;
-            pos[c.v].x -= wx * f;
-            pos[c.v].y -= wy * f;
-        }
+        const double worst = sweepLengths(pos, lengths);
         if (worst < 1e-6) break;
     }
     // A cage that cannot be drawn flat with even bonds (bicyclooctane) keeps
@@ -896,18 +903,7 @@ void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>&
     const double roomLifted = closestUnbonded(pos, bonded);
     std::vector<std::pair<int, int>> close;
     for (int pass = 0; pass < 300; ++pass) {
-        double worst = 0;
-        for (const Constraint& c : lengths) {
-            const double wx = pos[c.v].x - pos[c.u].x;
-            const double wy = pos[c.v].y - pos[c.u].y;
-            const double len = std::max(std::hypot(wx, wy), 1e-9);
-            const double f = (len - c.d) / len * 0.5;
-            worst = std::max(worst, std::abs(len - c.d) / c.d);
-            pos[c.u].x += wx * f;
-            pos[c.u].y += wy * f;
-            pos[c.v].x -= wx * f;
-            pos[c.v].y -= wy * f;
-        }
+        double worst = sweepLengths(pos, lengths);
         // Each bent bridge atom is set back to its distance from the line,
         // on the side it is on.
         for (const Bridge& bridge : bent) {
