@@ -443,7 +443,7 @@ public:
 
 private:
     // Below this many atoms all pairs are read: the list would cost more.
-    static constexpr int kListFrom = 64;
+    static constexpr int kListFrom = 32;
     static constexpr double kMargin = 1.0;
 
     // The list holds every pair now within the reach while no atom has moved
