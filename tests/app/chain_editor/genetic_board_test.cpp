@@ -400,6 +400,17 @@ TEST_F(GeneticBoardTest, ThePillsExcludeEachOtherAndGiveTheCaretBack) {
     EXPECT_EQ(st().root->subs[0]->text, "S²⁻");
 }
 
+TEST_F(GeneticBoardTest, TheLengthSwitchSetsTheModeForLaterScreensToo) {
+    const bool before = st().manualLen;
+    ASSERT_TRUE(f.click("g_len_mode"));
+    EXPECT_EQ(st().manualLen, !before);
+    EXPECT_EQ(GeneticScreenState::manualLenDefault(), !before);
+    EXPECT_EQ(f.find<QPushButton>("g_len_mode")->text(),
+              before ? "Strelka: avto" : "Strelka: qo'lda");
+    ASSERT_TRUE(f.click("g_len_mode"));
+    EXPECT_EQ(GeneticScreenState::manualLenDefault(), before);
+}
+
 TEST_F(GeneticBoardTest, ANarrowWindowMovesTheToolbarUnderTheTitle) {
     EXPECT_FALSE(screen->narrow());
     for (const char* key : {"g_len_mode", "g_undo_btn", "g_redo_btn", "g_save_btn", "g_gen_btn"})
