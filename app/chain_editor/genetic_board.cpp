@@ -147,24 +147,15 @@ void levelAbout(QPainter& p, QSizeF size) {
 
 // A leaf of the board's layout: a box of a fixed size whose drawing is an
 // item, placed once the layout gives its transform to the scene.
-class BoardLeaf : public ChainElement {
+class BoardLeaf : public ChainFixedBox {
 public:
     using Place = std::function<void(const QTransform&, QSizeF)>;
-    BoardLeaf(QSizeF size, Place place) : size_(size), place_(std::move(place)) {}
+    BoardLeaf(QSizeF size, Place place) : ChainFixedBox(size), place_(std::move(place)) {}
     void place(const QTransform& toScene, QSizeF size) const {
         if (place_) place_(toScene, size);
     }
 
-protected:
-    LaidOutPtr computeLayout(const ChainConstraints& c) const override {
-        auto r = makeResult(this, ChainKind::Plain);
-        r->size = c.constrain(size_);
-        return r;
-    }
-    QSizeF computeIntrinsic() const override { return size_; }
-
 private:
-    QSizeF size_;
     Place place_;
 };
 
