@@ -271,6 +271,7 @@ TEST_F(GeneticBoardTest, DraggingTheTipTurnsTheArrowInSteps) {
     board->dragAngle(e, 0, at(-30, 120));
     EXPECT_NEAR(e->angle, -30 * kDeg, 1e-9);
     EXPECT_TRUE(st().dragging);
+    EXPECT_TRUE(BoardItem::rough);
     // The branch keeps its box while it turns: the pivot stays put.
     ASSERT_TRUE(board->pivotOf(e));
     EXPECT_NEAR(board->pivotOf(e)->x(), pivot->x(), 1e-6);
@@ -278,6 +279,7 @@ TEST_F(GeneticBoardTest, DraggingTheTipTurnsTheArrowInSteps) {
     board->dragAngle(e, 0, at(55, 120));
     EXPECT_NEAR(e->angle, 40 * kDeg, 1e-9);
     ASSERT_TRUE(test::waitUntil([&] { return !st().dragging; }));
+    EXPECT_FALSE(BoardItem::rough);  // drawn smooth again once the drag is over
     EXPECT_EQ(st().undo.size(), steps + 1);
     st().undoOp();
     EXPECT_EQ(st().root->edges[0]->angle, 0);
