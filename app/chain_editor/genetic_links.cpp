@@ -391,10 +391,10 @@ GeneticLinks::GeneticLinks(GeneticScreenState& state, QWidget* screen)
 
 GeneticLinks::~GeneticLinks() {
     // The scene's items point back here; they go with us.
-    for (HoverFade* c : controls_) delete c;
+    for (const QPointer<HoverFade>& c : controls_) delete c.data();
     controls_.clear();
-    delete layer_;
-    delete painter_;
+    delete layer_.data();
+    delete painter_.data();
 }
 
 const ZmPalette& GeneticLinks::palette() const {
@@ -521,9 +521,9 @@ void GeneticLinks::refreshBar() {
 
 void GeneticLinks::attach(QGraphicsScene* scene) {
     if (scene_ == scene) return;
-    delete painter_;
-    delete layer_;
-    for (HoverFade* c : controls_) delete c;
+    delete painter_.data();
+    delete layer_.data();
+    for (const QPointer<HoverFade>& c : controls_) delete c.data();
     controls_.clear();
     scene_ = scene;
     painter_ = new LinksPainter(*this);
@@ -683,15 +683,16 @@ void GeneticLinks::deleteLink(int i) {
 }
 
 QWidget* GeneticLinks::linkControls(int i) const {
-    for (HoverFade* c : controls_)
-        if (c->data(0).toInt() == i) return c->widget();
+    for (const QPointer<HoverFade>& c : controls_)
+        if (c && c->data(0).toInt() == i) return c->widget();
     return nullptr;
 }
 
 void GeneticLinks::placeControls() {
     if (!scene_) return;
     // A button of the old row may be the one being clicked: it goes later.
-    for (HoverFade* c : controls_) {
+    for (const QPointer<HoverFade>& c : controls_) {
+        if (!c) continue;
         c->hide();
         c->deleteLater();
     }

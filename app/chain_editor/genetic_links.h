@@ -188,9 +188,10 @@ private:
     QPointer<QWidget> bar_;
     QList<QPushButton*> chips_;
     QPointer<QGraphicsScene> scene_;
-    LinksPainter* painter_ = nullptr;
-    LinkLayer* layer_ = nullptr;
-    QList<HoverFade*> controls_;
+    // The scene owns its items and may go first.
+    QPointer<LinksPainter> painter_;
+    QPointer<LinkLayer> layer_;
+    QList<QPointer<HoverFade>> controls_;
     QString placedKey_;  // the links the controls were placed for
     int ticks_ = 0;
 };
