@@ -36,14 +36,6 @@ constexpr double kPainterZ = 1000;
 constexpr double kLayerZ = 1001;
 constexpr double kControlsZ = 1002;
 
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
 QRectF boxAt(double x, double y, double w, double h) {
     return {x, y, w, h};
 }
@@ -437,10 +429,11 @@ void GeneticLinks::refreshButton() {
     const QColor ink = QColor::fromRgba(on ? p.accent : p.inkSoft);
     icon_->setColor(ink);
     if (auto* text = button_->findChild<QLabel*>(QStringLiteral("g_link_btn_text")))
-        text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(ink)));
+        text->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(ink)));
     button_->setStyleSheet(
         on ? QStringLiteral("QPushButton { border: 1.5px solid %1; background: %2; }")
-                 .arg(rgba(accent), rgba(withOpacity(p.accent, 0.12)))
+                 .arg(cssColor(accent), cssColor(withOpacity(p.accent, 0.12)))
            : QString());
     button_->setToolTip(
         on ? QStringLiteral(
@@ -499,21 +492,23 @@ void GeneticLinks::refreshBar() {
     bar_->setStyleSheet(
         QStringLiteral("QFrame#g_link_bar { background: %1; border: 1px solid %2; "
                        "border-radius: 14px; }")
-            .arg(rgba(withOpacity(p.surface, 0.96)), rgba(QColor::fromRgba(p.line))));
+            .arg(cssColor(withOpacity(p.surface, 0.96)), cssColor(QColor::fromRgba(p.line))));
     if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(bar_->graphicsEffect()))
         shadow->setColor(withOpacity(p.shadow, 0.18));
     if (auto* hint = bar_->findChild<QLabel*>(QStringLiteral("g_link_hint")))
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(QColor::fromRgba(p.inkSoft))));
+        hint->setStyleSheet(
+            QStringLiteral("color: %1;").arg(cssColor(QColor::fromRgba(p.inkSoft))));
     for (int s = 0; s < chips_.size(); ++s) {
         const bool chosen = s == state_.linkStyle;
         QPushButton* chip = chips_[s];
         chip->setStyleSheet(
             chosen ? QStringLiteral("QPushButton { background: %1; border: 1.3px solid %2; "
                                     "border-radius: 10px; }")
-                         .arg(rgba(withOpacity(p.accent, 0.2)), rgba(QColor::fromRgba(p.accent)))
+                         .arg(cssColor(withOpacity(p.accent, 0.2)),
+                              cssColor(QColor::fromRgba(p.accent)))
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; "
                                     "border-radius: 10px; }")
-                         .arg(rgba(QColor::fromRgba(p.line))));
+                         .arg(cssColor(QColor::fromRgba(p.line))));
         if (auto* pic = chip->findChild<StylePreview*>())
             pic->setColor(QColor::fromRgba(chosen ? p.accent : p.inkSoft));
     }
@@ -538,8 +533,11 @@ void GeneticLinks::afterFrame(const QHash<int, QRectF>& cells) {
     if (screen_ && !screen_->isVisible()) return;
     const bool moved = mode_.setFrames(subFrames(boardUids(state_), cells));
     if (layer_) {
+        // The whole board and whatever of the scene the view can show.
         const std::optional<QRectF> all = unionRect(mode_.frames());
-        layer_->setRect(all ? all->adjusted(-60, -60, 60, 60) : QRectF());
+        QRectF r = scene_ ? scene_->sceneRect() : QRectF();
+        if (all) r = r.united(all->adjusted(-60, -60, 60, 60));
+        layer_->setRect(r);
     }
     paintTick();
     if (moved || linksKey(state_.links) != placedKey_) placeControls();
@@ -596,7 +594,7 @@ void GeneticLinks::chooseLinkStyle() {
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* sub = new ZmElidedLabel(linkStyleSubtitle(s), entry);
         sub->setFont(baseFont(12));
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(QColor::fromRgba(p.inkSoft))));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(QColor::fromRgba(p.inkSoft))));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title);
         texts->addWidget(sub);
@@ -704,7 +702,7 @@ void GeneticLinks::placeControls() {
         QStringLiteral(
             "QPushButton { background: %1; border: 1.3px solid %2; border-radius: 11px; "
             "padding: 0; }")
-            .arg(rgba(QColor::fromRgba(p.surface)), rgba(QColor::fromRgba(p.line)));
+            .arg(cssColor(QColor::fromRgba(p.surface)), cssColor(QColor::fromRgba(p.line)));
     for (int i = 0; i < state_.links.size(); ++i) {
         const GL& l = state_.links[i];
         const LinkPath path = mode_.pathOf(l);

@@ -112,6 +112,19 @@ LinkPath linkPathAmong(const SubFrames& frames, int fromUid, int toUid, int styl
     return linkPoints(*a, *b, bend, unionRect(frames), fromSide, toSide, style);
 }
 
+GL newLink(int fromUid, int toUid, int style, const QRectF& a, const QRectF& b,
+           const LinkPath& trail) {
+    const LinkEnds ends = linkEndsFromTrail(style, a, b, trail);
+    GL link;
+    link.fromUid = fromUid;
+    link.toUid = toUid;
+    link.style = style;
+    link.fromSide = ends.fromSide;
+    link.toSide = ends.toSide;
+    link.bend = ends.bend;
+    return link;
+}
+
 bool LinkModeState::setFrames(SubFrames frames) {
     const bool moved = !sameFrames(frames, frames_);
     bool differ = frames.size() != frames_.size();
@@ -147,15 +160,7 @@ LinkModeState::Release LinkModeState::up(QPointF p, int style) {
     const QRectF* a = frameOf(frames_, *start);
     const QRectF* b = frameOf(frames_, *end);
     if (!a || framesOverlap(*a, *b)) return {};
-    const LinkEnds ends = linkEndsFromTrail(style, *a, *b, drawn);
-    GL link;
-    link.fromUid = *start;
-    link.toUid = *end;
-    link.style = style;
-    link.fromSide = ends.fromSide;
-    link.toSide = ends.toSide;
-    link.bend = ends.bend;
-    return {LinkRelease::Added, link};
+    return {LinkRelease::Added, newLink(*start, *end, style, *a, *b, drawn)};
 }
 
 void LinkModeState::clearDrag() {
@@ -188,14 +193,7 @@ std::optional<LinkModeState::Preview> LinkModeState::preview(int style) {
     const QRectF* a = frameOf(frames_, *dragFrom);
     const QRectF* b = frameOf(frames_, *dragOver);
     if (!a || !b || framesOverlap(*a, *b)) return std::nullopt;
-    const LinkEnds ends = linkEndsFromTrail(style, *a, *b, trail);
-    GL link;
-    link.fromUid = *dragFrom;
-    link.toUid = *dragOver;
-    link.style = style;
-    link.fromSide = ends.fromSide;
-    link.toSide = ends.toSide;
-    link.bend = ends.bend;
+    const GL link = newLink(*dragFrom, *dragOver, style, *a, *b, trail);
     // The orthogonal styles follow the trail and cost no search, so they are
     // not kept; the others change only with the frame under the pointer.
     if (style == 1 || style == 2) return Preview{link, compute(link)};

@@ -59,6 +59,9 @@ struct LinkEnds {
     std::optional<double> bend{};
 };
 LinkEnds linkEndsFromTrail(int style, const QRectF& a, const QRectF& b, const LinkPath& trail);
+// The link a drag from frame a to frame b adds: no labels, not reversed.
+GL newLink(int fromUid, int toUid, int style, const QRectF& a, const QRectF& b,
+           const LinkPath& trail);
 
 // The path of a link among the frames, computed afresh: a snake route around
 // every other frame for style 4 (the preferred path when none is found), the

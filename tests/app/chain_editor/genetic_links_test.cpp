@@ -87,6 +87,13 @@ protected:
         if (auto* menu = f.find<AnchoredPopup>("g_link_menu_layer")) menu->close();
         ASSERT_TRUE(f.click("g_link_style_" + QString::number(style)));
     }
+    GL& addLink(int from, int to) {
+        GL l;
+        l.fromUid = from;
+        l.toUid = to;
+        st().links.append(l);
+        return st().links.last();
+    }
     QPushButton* control(const QString& what, int i) {
         QWidget* box = links->linkControls(i);
         return box ? box->findChild<QPushButton*>("g_link_" + what + "_" + QString::number(i))
@@ -209,11 +216,7 @@ TEST_F(GeneticLinksBoard, ChipsKeepOldLinksFlippingTwiceRestoresAndDeleteRemoves
 }
 
 TEST_F(GeneticLinksBoard, EditedTextsAreStoredKnown) {
-    GL l;
-    l.fromUid = fe;
-    l.toUid = fecl3;
-    l.top = {makeItem({.text = "Cl2", .unknown = true, .letter = "X"})};
-    st().links.append(l);
+    addLink(fe, fecl3).top = {makeItem({.text = "Cl2", .unknown = true, .letter = "X"})};
     st().rebuild();
     ASSERT_TRUE(control("edit", 0));
     control("edit", 0)->click();
@@ -225,10 +228,7 @@ TEST_F(GeneticLinksBoard, EditedTextsAreStoredKnown) {
 }
 
 TEST_F(GeneticLinksBoard, AnEditAnsweredAfterTheLinkWentChangesNothing) {
-    GL l;
-    l.fromUid = fe;
-    l.toUid = fecl3;
-    st().links.append(l);
+    addLink(fe, fecl3);
     st().rebuild();
     control("edit", 0)->click();
     ASSERT_TRUE(f.waitFor("ga_ok"));
@@ -259,10 +259,7 @@ TEST_F(GeneticLinksBoard, EscapeDoneAndTheButtonEachEndTheModeAndTheDrag) {
 }
 
 TEST_F(GeneticLinksBoard, ALinkToADeletedSubstanceDrawsNothingGoesAtTheCheckpointAndUndoReturns) {
-    GL l;
-    l.fromUid = fe;
-    l.toUid = feoh3;
-    st().links.append(l);
+    const GL l = addLink(fe, feoh3);
     st().checkpoint();
     EXPECT_GE(links->pathOf(l).size(), 2);
     // The last node goes: its cell is no longer laid out.
