@@ -40,7 +40,9 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/chain_editor/genetic_label_dialog.h"
+#include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_screen.h"
+#include "app/chain_editor/genetic_screen_state.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
@@ -344,6 +346,46 @@ void openGeneticDialog(QWidget* screen, const QString& open) {
     }
 }
 
+// A board with a fork, up and down branches, a 30° arrow, a drawn
+// substance, letters and one node still open.
+void fillGeneticBoard(zm::GeneticScreen* screen, double zoom) {
+    using namespace zm;
+    auto sub = [](const QString& t, bool unknown = false, const QString& letter = {}) {
+        GSubPtr s = GSub::make(t, unknown, letter);
+        s->done = true;
+        return s;
+    };
+    auto edge = [](GNPtr to, int dir, GItems top = {}, double angle = 0, int src = -1) {
+        auto e = std::make_shared<GE>();
+        e->to = std::move(to);
+        e->dir = dir;
+        e->top = std::move(top);
+        e->angle = angle;
+        e->src = src;
+        return e;
+    };
+    auto item = [](const QString& t, bool unknown = false, const QString& letter = {}) {
+        return makeItem({.text = t, .unknown = unknown, .letter = letter});
+    };
+    GeneticScreenState& st = screen->state();
+    StructureBuilder b;
+    b.benzene();
+    GSubPtr benzene = sub(QStringLiteral("C₆H₆"));
+    benzene->structure = std::make_shared<const Structure>(b.build());
+    GNPtr fork = GN::from({sub(QStringLiteral("FeCl₃"), true, QStringLiteral("X"))});
+    fork->forkTop = {item(QStringLiteral("NaOH"))};
+    fork->edges = {edge(GN::from({sub(QStringLiteral("Fe(OH)₃"))}), 0, {item(QStringLiteral("t°"))},
+                        -0.5235987755982988),
+                   edge(GN::make(), 0)};
+    GNPtr root = GN::from({sub(QStringLiteral("Fe")), sub(QStringLiteral("O₂"))});
+    root->edges = {edge(fork, 0, {item(QStringLiteral("Cl₂"))}),
+                   edge(GN::from({sub(QStringLiteral("Fe₃O₄"))}), 2, {item(QString(), true)}, 0, 1),
+                   edge(GN::from({benzene}), 3, {item(QStringLiteral("500")), item(QStringLiteral("°C"))})};
+    st.root = root;
+    st.rebuild();
+    screen->board()->setZoom(zoom);
+}
+
 // The test page editor with 30 plain reactions (some drawn) and 5 chains.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
@@ -393,7 +435,7 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter|board), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -401,6 +443,7 @@ int main(int argc, char** argv) {
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"zoom", "genetic --open board: the board's zoom", "z", "1"});
     cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
@@ -562,7 +605,11 @@ int main(int argc, char** argv) {
             if (open == QLatin1String("youtube")) compose->_editYoutube();
             if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
-        if (qobject_cast<zm::GeneticScreen*>(screen)) openGeneticDialog(screen, cli.value("open"));
+        if (auto* genetic = qobject_cast<zm::GeneticScreen*>(screen)) {
+            if (cli.value("open") == QLatin1String("board"))
+                fillGeneticBoard(genetic, cli.value("zoom").toDouble());
+            openGeneticDialog(screen, cli.value("open"));
+        }
         if (!cli.value("dialog").isEmpty()) {
             const QString key = cli.value("dialog") == QLatin1String("publish")
                                     ? QStringLiteral("set_publish")
