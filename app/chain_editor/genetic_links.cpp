@@ -12,11 +12,12 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/chain/chain_measures.h"
-#include "app/chain/chain_painters.h"
 #include "app/chain/link_painter.h"
+#include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_label_dialog.h"
+#include "app/chain_editor/genetic_screen.h"
 #include "app/chain_editor/genetic_screen_state.h"
+#include "app/reaction/rich_text.h"
 #include "app/shell/overlay_host.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
@@ -68,15 +69,6 @@ QPointF labelTopLeft(const LinkAnchor& an, QSizeF size, bool top) {
     // bottom label mirrors it.
     const bool bottomEdgeOnPoint = top ? upwards : !upwards;
     return {x, bottomEdgeOnPoint ? at.y() - size.height() : at.y()};
-}
-
-MarkedPaint labelPaint(const GItems& items, const QColor& color) {
-    TextStyle style;
-    style.family = baseFont(12.5).family();
-    style.fontSize = 12.5;
-    style.weight = 600;
-    style.color = color;
-    return MarkedPaint(markCarbon(linkLabel(items)), style);
 }
 
 QString linksKey(const QList<GL>& links) {
@@ -300,11 +292,11 @@ void LinksPainter::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
         paintLink(*p, path, accent, l.style, kLinkWidth, 1, std::nullopt, l.rev);
         const LinkAnchor an = linkAnchor(path, l.style == 3);
         if (!l.top.isEmpty()) {
-            const MarkedPaint t = labelPaint(l.top, QColor::fromRgba(pal.ink));
+            const RichText& t = links_.labelText(l.top, true);
             t.paint(*p, labelTopLeft(an, t.size(), true));
         }
         if (!l.bottom.isEmpty()) {
-            const MarkedPaint b = labelPaint(l.bottom, QColor::fromRgba(pal.inkSoft));
+            const RichText& b = links_.labelText(l.bottom, false);
             b.paint(*p, labelTopLeft(an, b.size(), false));
         }
     }
@@ -374,6 +366,7 @@ GeneticLinks::GeneticLinks(GeneticScreenState& state, QWidget* screen)
     : QObject(screen), state_(state), screen_(screen) {
     state_.toggleLinkMode = [this] { toggleLinkMode(); };
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] {
+        labels_.clear();
         refreshButton();
         refreshBar();
         placeControls();
@@ -387,6 +380,56 @@ GeneticLinks::~GeneticLinks() {
     controls_.clear();
     delete layer_.data();
     delete painter_.data();
+}
+
+const RichText& GeneticLinks::labelText(const GItems& items, bool top) {
+    QString key = top ? QStringLiteral("t|") : QStringLiteral("b|");
+    for (const GItemPtr& it : items) key += it->text + QLatin1Char('\n');
+    auto found = labels_.constFind(key);
+    if (found == labels_.cend()) {
+        const ZmPalette& p = palette();
+        const QColor ink = QColor::fromRgba(top ? p.ink : p.inkSoft);
+        found = labels_.insert(key, std::make_shared<RichText>(labelSpans(items, ink, p), ink));
+    }
+    return **found;
+}
+
+GeneticLinks* GeneticLinks::install(GeneticScreen* screen) {
+    auto* links = new GeneticLinks(screen->state(), screen);
+    GeneticBoard* board = screen->board();
+    screen->setLinkButton(links->linkButton());
+    QWidget* bar = links->linkBar();
+    screen->setBoardBar(bar);
+    if (QWidget* slot = bar->parentWidget()) slot->setVisible(screen->state().linkMode);
+    links->attach(board->scene());
+    links->onModeChanged = [board, bar](bool on) {
+        board->setPointerNavigation(!on);
+        if (QWidget* slot = bar->parentWidget()) slot->setVisible(on);
+    };
+    connect(board, &GeneticBoard::laidOut, links, [board, links] {
+        // Room round the chain for links that go around it; the board lays
+        // itself out again with it.
+        if (board->boardMargin() != links->boardMargin()) {
+            board->setBoardMargin(links->boardMargin());
+            return;
+        }
+        links->afterFrame(board->cellFrames());
+    });
+    if (board->boardMargin() != links->boardMargin())
+        board->setBoardMargin(links->boardMargin());
+    else
+        links->afterFrame(board->cellFrames());
+    // A board laid out before it was shown is measured when it shows.
+    links->board_ = board;
+    board->installEventFilter(links);
+    return links;
+}
+
+bool GeneticLinks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == board_ && event->type() == QEvent::Show)
+        if (auto* board = qobject_cast<GeneticBoard*>(board_.data()))
+            afterFrame(board->cellFrames());
+    return QObject::eventFilter(watched, event);
 }
 
 const ZmPalette& GeneticLinks::palette() const {

@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/chain_editor/link_mode_state.h"
@@ -28,7 +29,10 @@ class QVariantAnimation;
 
 namespace zm {
 
+class GeneticBoard;
+class GeneticScreen;
 class GeneticScreenState;
+class RichText;
 struct ZmPalette;
 
 // The small picture of a style in a w × h box: two boxes and a link between.
@@ -132,6 +136,11 @@ public:
     GeneticLinks(GeneticScreenState& state, QWidget* screen);
     ~GeneticLinks() override;
 
+    // The links of a genetic screen: the button first in its toolbar, the
+    // bar above its board, the layers over the board's scene, the board's
+    // margin and pointer navigation following the links and the mode.
+    static GeneticLinks* install(GeneticScreen* screen);
+
     // The toolbar's link mode button, "g_link_btn".
     QPushButton* linkButton();
     // The bar over the board while link mode is on.
@@ -169,10 +178,16 @@ public:
     void paintTick();
     int paintTicks() const { return ticks_; }
     const ZmPalette& palette() const;
+    // A link's texts as laid out for the board: the top ones in the text
+    // colour, the bottom ones muted; kept until the look changes.
+    const RichText& labelText(const GItems& items, bool top);
 
     // Told whenever link mode switches (the board stops panning and zooming
     // by pointer while it is on).
     std::function<void(bool)> onModeChanged;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void changedLinks();
@@ -188,11 +203,13 @@ private:
     QPointer<QWidget> bar_;
     QList<QPushButton*> chips_;
     QPointer<QGraphicsScene> scene_;
+    QPointer<QWidget> board_;  // measured again when it comes on screen
     // The scene owns its items and may go first.
     QPointer<LinksPainter> painter_;
     QPointer<LinkLayer> layer_;
     QList<QPointer<HoverFade>> controls_;
     QString placedKey_;  // the links the controls were placed for
+    QHash<QString, std::shared_ptr<RichText>> labels_;
     int ticks_ = 0;
 };
 

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QLayout>
 #include <QPainter>
 
 #include "app/chain/chain_diagram.h"
+#include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_screen.h"
 #include "app/chain_editor/genetic_screen_state.h"
 #include "app/theme/zm_motion.h"
@@ -32,10 +34,11 @@ protected:
         chain.root = test::node(
             {"Fe"},
             {makeEdge({.to = test::node({"FeCl3"}, {makeEdge({.to = test::node({"Fe(OH)3"})})})})});
-        screen = new GeneticScreen(std::nullopt, makeTree(chain));
+        state.load(chain);
+        screen = new QWidget;
         f.nav()->pushDetached(screen);
         test::spin(std::chrono::milliseconds(20));
-        links = new GeneticLinks(screen->state(), screen);
+        links = new GeneticLinks(state, screen);
         links->linkButton()->setParent(screen);
         links->linkButton()->show();
         links->linkBar()->setParent(screen);
@@ -54,7 +57,7 @@ protected:
     }
     void TearDown() override { ZmMotion::setReducedOverride(std::nullopt); }
 
-    GeneticScreenState& st() { return screen->state(); }
+    GeneticScreenState& st() { return state; }
     QHash<int, QRectF> cells() {
         // Only substances still on the board are laid out.
         QHash<int, QRectF> all = extra;
@@ -101,7 +104,8 @@ protected:
     }
 
     test::ScreenFrame f;
-    GeneticScreen* screen = nullptr;
+    GeneticScreenState state;
+    QWidget* screen = nullptr;
     GeneticLinks* links = nullptr;
     QGraphicsScene* scene = nullptr;
     QHash<int, QRectF> extra;
@@ -327,6 +331,88 @@ TEST_F(GeneticLinksBoard, ADragRepaintsWithoutLayoutAndTheSnakePreviewSearchesOn
     EXPECT_EQ(links->paintTicks(), ticks + 12);
     EXPECT_LE(links->mode().pathsComputed(), searched + 1);
     release({240, 15});
+}
+
+// The links on the genetic screen itself, over the board's real layout.
+class GeneticLinksScreen : public ::testing::Test {
+protected:
+    void SetUp() override { ZmMotion::setReducedOverride(true); }
+    void TearDown() override { ZmMotion::setReducedOverride(std::nullopt); }
+    void open(GeneticScreen* s) {
+        screen = s;
+        f.nav()->pushDetached(screen);
+        test::spin(std::chrono::milliseconds(20));
+        links = screen->findChild<GeneticLinks*>();
+        ASSERT_NE(links, nullptr);
+    }
+    static GeneticTreePtr chain(QList<GLinkPtr> links = {}) {
+        GeneticTree t;
+        t.root = test::node(
+            {"Fe"},
+            {makeEdge({.to = test::node({"FeCl3"}, {makeEdge({.to = test::node({"Fe(OH)3"})})})})});
+        t.links = std::move(links);
+        return makeTree(t);
+    }
+    QPointF centreOf(int node) {
+        const int uid = screen->state().nodes()[node]->subs[0]->uid;
+        return screen->board()->cellFrames().value(uid).center();
+    }
+    void send(QEvent::Type type, QPointF p, Qt::MouseButtons held) {
+        QGraphicsSceneMouseEvent e(type);
+        e.setScenePos(p);
+        e.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+        e.setButtons(held);
+        QApplication::sendEvent(screen->board()->scene(), &e);
+    }
+
+    test::ScreenFrame f;
+    GeneticScreen* screen = nullptr;
+    GeneticLinks* links = nullptr;
+};
+
+TEST_F(GeneticLinksScreen, TheButtonComesFirstAndLinkModeTakesThePointerFromTheBoard) {
+    open(new GeneticScreen(std::nullopt, chain()));
+    QWidget* toolbar = screen->toolbar();
+    ASSERT_TRUE(toolbar && toolbar->layout());
+    EXPECT_EQ(toolbar->layout()->itemAt(0)->widget(), links->linkButton());
+    EXPECT_EQ(screen->board()->boardMargin(), 10);
+    EXPECT_TRUE(screen->board()->pointerNavigation());
+    ASSERT_TRUE(f.click("g_link_btn"));
+    EXPECT_FALSE(screen->board()->pointerNavigation());
+    EXPECT_TRUE(f.waitFor("g_link_pick_0"));
+    ASSERT_TRUE(f.click("g_link_pick_0"));
+    EXPECT_TRUE(f.waitFor("g_link_bar"));
+    // Press on Fe, drag onto FeCl3: the link is drawn and the margin grows.
+    const QPointF a = centreOf(0), b = centreOf(1);
+    send(QEvent::GraphicsSceneMousePress, a, Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseMove, (a + b) / 2 + QPointF(0, 40), Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseMove, b, Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseRelease, b, Qt::NoButton);
+    ASSERT_EQ(screen->state().links.size(), 1);
+    EXPECT_EQ(screen->board()->boardMargin(), 50);
+    EXPECT_GE(links->pathOf(screen->state().links[0]).size(), 2);
+    EXPECT_TRUE(links->linkControls(0));
+    // Escape ends the mode; the board pans and zooms again.
+    QTest::keyClick(screen->window(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->state().linkMode);
+    EXPECT_TRUE(screen->board()->pointerNavigation());
+    EXPECT_FALSE(f.find("g_link_bar")->isVisible());
+}
+
+TEST_F(GeneticLinksScreen, ASetFromTheBaseOpensWithItsLinksOnTheBoard) {
+    Reaction r;
+    r.chain = chain({makeLink({.aNode = 0, .bNode = 2, .style = 3, .top = test::items({"HCl"})})});
+    open(new GeneticScreen(SavedSet{"Temir", {std::make_shared<const Reaction>(r)}}));
+    ASSERT_EQ(screen->state().links.size(), 1);
+    EXPECT_EQ(screen->board()->boardMargin(), 50);
+    const LinkPath path = links->pathOf(screen->state().links[0]);
+    ASSERT_GE(path.size(), 2);
+    EXPECT_TRUE(links->linkControls(0));
+    // The path joins the frames of Fe and Fe(OH)3 as the board lays them out now.
+    const auto& frames = links->mode().frames();
+    EXPECT_TRUE(frameOf(frames, screen->state().nodes()[0]->subs[0]->uid)
+                    ->adjusted(-1, -1, 1, 1)
+                    .contains(path.first()));
 }
 
 }  // namespace
