@@ -621,7 +621,7 @@ void GeneticLinks::chooseLinkStyle() {
         entry->setObjectName(QStringLiteral("g_link_pick_") + QString::number(s));
         entry->setProperty("zmVariant", QStringLiteral("text"));
         entry->setFixedHeight(48);
-        entry->setMinimumWidth(300);
+        entry->setMinimumWidth(360);
         entry->setFocusPolicy(Qt::NoFocus);
         entry->setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(entry);
