@@ -9,7 +9,7 @@
 // first planning of the same chain's links.
 #include <benchmark/benchmark.h>
 
-#include <QGraphicsScene>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -19,7 +19,9 @@
 #include "app/chain/link_planner.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain/snake_route.h"
+#include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_links.h"
+#include "app/chain_editor/genetic_screen.h"
 #include "app/chain_editor/genetic_screen_state.h"
 #include "bench/widget_bench_main.h"
 
@@ -136,46 +138,38 @@ GeneticTreePtr boardChain() {
                                                   link(20, 55, 4), link(33, 58, 3)});
 }
 
-// The editor's link layer over the board's cells, laid out as the diagram
-// lays the same chain out.
+// The genetic screen with the chain on its board, and the link layer over it.
 struct LinkBoard {
     GeneticTreePtr chain = boardChain();
-    ChainDiagram diagram{chain, kF, Qt::black};
-    QWidget screen;
-    GeneticScreenState state;
+    GeneticScreen* screen = new GeneticScreen(std::nullopt, chain);
     GeneticLinks* links = nullptr;
-    QGraphicsScene scene;
-    QHash<int, QRectF> cells;
     QImage image;
 
     LinkBoard() {
-        state.load(*chain);
-        screen.show();  // a screen no longer shown takes no frames
-        links = new GeneticLinks(state, &screen);
-        links->attach(&scene);
-        const QList<GNPtr> nodes = state.nodes();
-        for (int n = 0; n < nodes.size(); ++n)
-            for (int s = 0; s < nodes[n]->subs.size(); ++s)
-                if (const auto box = diagram.substanceBox(n, s))
-                    cells.insert(nodes[n]->subs[s]->uid, *box);
-        links->afterFrame(cells);
+        screen->resize(1280, 900);
+        screen->show();
+        QCoreApplication::processEvents();
+        links = screen->findChild<GeneticLinks*>();
         // What the board card shows at zoom 1.
-        image = QImage(1280, 520, QImage::Format_ARGB32);
+        image = QImage(1280, 520, QImage::Format_ARGB32_Premultiplied);
     }
-    QRectF cell(int node) const { return cells.value(state.nodes()[node]->subs[0]->uid); }
+    ~LinkBoard() { delete screen; }
+    GeneticScreenState& state() { return screen->state(); }
+    QRectF cell(int node) {
+        return screen->board()->cellFrames().value(state().nodes()[node]->subs[0]->uid);
+    }
     void repaint() {
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setClipRect(image.rect());
-        p.translate(50, 50);
         links->painter()->paint(&p, nullptr, nullptr);
     }
 };
 
 void BM_LinkDragMove60(benchmark::State& state) {
     LinkBoard b;
-    b.state.linkMode = true;
-    b.state.linkStyle = 4;
+    b.state().linkMode = true;
+    b.state().linkStyle = 4;
     b.links->linkDown(b.cell(2).center());
     const QRectF target = b.cell(50);
     b.links->linkMove(target.center());
@@ -195,7 +189,8 @@ BENCHMARK(BM_LinkDragMove60)->Unit(benchmark::kMillisecond);
 void BM_LinkRepaintAll60(benchmark::State& state) {
     LinkBoard b;
     int drawn = 0;
-    for (const GL& l : b.state.links) drawn += b.links->pathOf(l).size() >= 2;
+    state.counters["frames"] = double(b.links->mode().frames().size());
+    for (const GL& l : b.state().links) drawn += b.links->pathOf(l).size() >= 2;
     for (auto _ : state) b.repaint();
     state.counters["links_drawn"] = drawn;
 }

@@ -279,11 +279,23 @@ void LinksPainter::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*)
     const QColor accent = QColor::fromRgba(pal.accent);
     p->setRenderHint(QPainter::Antialiasing);
     if (st.linkMode) {
+        // Frames are filled, outline and all: an outline filled as a ring
+        // costs a fraction of a stroke, and a drag repaints them all at every
+        // move. Frames outside the painted area are left out.
+        const QRectF shown =
+            p->hasClipping() ? p->clipBoundingRect().adjusted(-3, -3, 3, 3) : QRectF();
         for (const SubFrame& f : mode.frames()) {
+            if (!shown.isNull() && !shown.intersects(f.rect)) continue;
             const bool hot = f.uid == mode.dragFrom || f.uid == mode.dragOver;
-            p->setPen(QPen(withOpacity(pal.accent, hot ? 0.95 : 0.55), hot ? 2.2 : 1.5));
-            p->setBrush(withOpacity(pal.accent, hot ? 0.16 : 0.06));
-            p->drawRoundedRect(f.rect, 9, 9);
+            const double h = (hot ? 2.2 : 1.5) / 2;
+            QPainterPath inside;
+            inside.addRoundedRect(f.rect, 9, 9);
+            p->fillPath(inside, withOpacity(pal.accent, hot ? 0.16 : 0.06));
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addRoundedRect(f.rect.adjusted(-h, -h, h, h), 9 + h, 9 + h);
+            ring.addRoundedRect(f.rect.adjusted(h, h, -h, -h), 9 - h, 9 - h);
+            p->fillPath(ring, withOpacity(pal.accent, hot ? 0.95 : 0.55));
         }
     }
     for (const GL& l : st.links) {
