@@ -17,6 +17,7 @@
 #include "app/check/check_screen.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
+#include "app/reaction/reaction_picture.h"
 #include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
@@ -77,6 +78,11 @@ void installSetScreens() {
         TopicScreens::generator() = [](const QList<ReactionPtr>& reactions,
                                        std::optional<TestMode> mode) -> QWidget* {
             return new GenScreen(reactions, mode);
+        };
+    // Saved chains become PNG pictures.
+    if (!TopicScreens::picture())
+        TopicScreens::picture() = [](const Reaction& reaction, int seed) {
+            return reactionToPng(makeReaction(reaction), seed);
         };
 }
 
