@@ -1,6 +1,7 @@
 #include "app/chain_editor/genetic_board.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -90,8 +91,31 @@ int mapSide(int side, int turns) {
     return side;
 }
 
+void appendSpanKey(QString& out, const TextSpan& span) {
+    out += span.text;
+    out += QChar(1);
+    if (span.style) {
+        const TextStyle& st = *span.style;
+        out += st.family + QString::number(st.size()) + u'/' + QString::number(st.weight) +
+               (st.italic ? u'i' : u'r') + QString::number(st.color ? st.color->rgba() : 0, 16);
+    }
+    out += QChar(2);
+    for (const InlineSpan& child : span.children)
+        if (const auto* t = std::get_if<TextSpan>(&child.item)) appendSpanKey(out, *t);
+    out += QChar(3);
+}
+
+// Laid-out texts by their spans: a board repeats its texts and is laid out at
+// every step of a drag, and a laid-out text is only read once made.
 std::shared_ptr<RichText> laidText(const TextSpan& span) {
-    return std::make_shared<RichText>(span);
+    thread_local QHash<QString, std::shared_ptr<RichText>> cache;
+    QString key;
+    appendSpanKey(key, span);
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    auto laid = std::make_shared<RichText>(span);
+    if (cache.size() > 4096) cache.clear();
+    cache.insert(key, laid);
+    return laid;
 }
 
 TextStyle styleOf(double size, int weight, QColor colour) {
@@ -123,24 +147,15 @@ void levelAbout(QPainter& p, QSizeF size) {
 
 // A leaf of the board's layout: a box of a fixed size whose drawing is an
 // item, placed once the layout gives its transform to the scene.
-class BoardLeaf : public ChainElement {
+class BoardLeaf : public ChainFixedBox {
 public:
     using Place = std::function<void(const QTransform&, QSizeF)>;
-    BoardLeaf(QSizeF size, Place place) : size_(size), place_(std::move(place)) {}
+    BoardLeaf(QSizeF size, Place place) : ChainFixedBox(size), place_(std::move(place)) {}
     void place(const QTransform& toScene, QSizeF size) const {
         if (place_) place_(toScene, size);
     }
 
-protected:
-    LaidOutPtr computeLayout(const ChainConstraints& c) const override {
-        auto r = makeResult(this, ChainKind::Plain);
-        r->size = c.constrain(size_);
-        return r;
-    }
-    QSizeF computeIntrinsic() const override { return size_; }
-
 private:
-    QSizeF size_;
     Place place_;
 };
 
@@ -245,19 +260,31 @@ BoardItem::BoardItem(const QString& key) {
     setObjectName(key);
     setData(0, key);
     setAcceptHoverEvents(true);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
-void BoardItem::setup(QSizeF size, Paint paint, std::function<void()> onTap, QString tooltip) {
+void BoardItem::setup(QSizeF size, const QString& look, Paint paint, std::function<void()> onTap,
+                      const QString& tooltip) {
     if (size != size_) {
         prepareGeometryChange();
         size_ = size;
+        look_.clear();
     }
-    paint_ = std::move(paint);
     onTap_ = std::move(onTap);
-    setToolTip(tooltip);
-    setCursor(onTap_ || onDrag_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAcceptedMouseButtons(onTap_ || onDrag_ ? Qt::LeftButton : Qt::NoButton);
-    update();
+    if (tooltip != toolTip()) setToolTip(tooltip);
+    const bool active = onTap_ || onDrag_;
+    if (active != active_) {
+        active_ = active;
+        setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setAcceptedMouseButtons(active ? Qt::LeftButton : Qt::NoButton);
+    }
+    // The drawing is cached; it is made again only when what it shows changed.
+    if (look != look_ || !paint_) {
+        look_ = look;
+        paint_ = std::move(paint);
+        update();
+    }
 }
 
 void BoardItem::setFaint(bool faint) {
@@ -614,7 +641,15 @@ private:
     }
 
     void put(BoardItem* it, const QTransform& toScene, QPointF at = {}, double z = 1) {
-        it->setTransform(QTransform::fromTranslate(at.x(), at.y()) * toScene);
+        const QTransform t = QTransform::fromTranslate(at.x(), at.y()) * toScene;
+        // A level or quarter-turned item keeps its drawing in screen pixels
+        // while the board moves it; one turned by a free angle (a branch being
+        // dragged round) is drawn afresh, which costs less than turning a
+        // kept picture.
+        const bool square = std::abs(t.m12()) < 1e-9 || std::abs(t.m11()) < 1e-9;
+        const auto mode = square ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
+        if (it->cacheMode() != mode) it->setCacheMode(mode);
+        it->setTransform(t);
         it->setZValue(z);
         it->show();
     }
@@ -635,7 +670,7 @@ private:
         return leaf(size, [this, dir, key, tap, size, across, accent](const QTransform& t, QSizeF) {
             BoardItem* it = itemFor(key);
             it->setup(
-                size,
+                size, QStringLiteral("side%1/%2").arg(dir).arg(accent.rgba()),
                 [dir, across, accent](QPainter& p, const BoardItem& self) {
                     const QRectF r = QRectF(QPointF(0, 0), self.size()).adjusted(1, 1, -1, -1);
                     p.setRenderHint(QPainter::Antialiasing);
@@ -670,6 +705,10 @@ private:
             BoardItem* it = itemFor(key);
             it->setup(
                 QSizeF(size, size),
+                icon + QStringLiteral("/%1/%2/%3")
+                           .arg(ink.rgba())
+                           .arg(surface.rgba())
+                           .arg(line.rgba()),
                 [=](QPainter& p, const BoardItem& self) {
                     levelAbout(p, self.size());
                     paintCircle(p, QRectF(QPointF(0, 0), self.size()), surface, line, 1.2);
@@ -689,12 +728,13 @@ private:
         soft.setAlphaF(0.1);
         return leaf(size, [=, this](const QTransform& t, QSizeF) {
             BoardItem* bg = itemFor(QStringLiteral("g_forksel_") + id);
-            bg->setup(size, [soft](QPainter& p, const BoardItem& self) {
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(Qt::NoPen);
-                p.setBrush(soft);
-                p.drawRoundedRect(QRectF(QPointF(0, 0), self.size()), 10, 10);
-            });
+            bg->setup(size, QString::number(soft.rgba()),
+                      [soft](QPainter& p, const BoardItem& self) {
+                          p.setRenderHint(QPainter::Antialiasing);
+                          p.setPen(Qt::NoPen);
+                          p.setBrush(soft);
+                          p.drawRoundedRect(QRectF(QPointF(0, 0), self.size()), 10, 10);
+                      });
             bg->setToolTip(QStringLiteral("Shundan keyin nechta strelka chiqadi"));
             put(bg, t, {}, 2);
             for (int n = 1; n <= 3; ++n) {
@@ -702,6 +742,12 @@ private:
                 const bool on = n == count;
                 tile->setup(
                     QSizeF(34, 26),
+                    QStringLiteral("%1/%2/%3/%4/%5")
+                        .arg(n)
+                        .arg(on)
+                        .arg(accent.rgba())
+                        .arg(onAccent.rgba())
+                        .arg(muted.rgba()),
                     [=](QPainter& p, const BoardItem& self) {
                         const double w = self.size().width(), h = self.size().height();
                         p.setRenderHint(QPainter::Antialiasing);
@@ -894,10 +940,12 @@ private:
         const int uid = g->uid;
         const QString letter = g->unknown ? g->letter : QString();
         const QColor accent = accent_, onAccent = rgba(pal_.onAccent);
+        const QString look = g->text + QChar(1) + QString::number(colour.rgba()) +
+                             (g->structure ? g->structure->key() : QString());
         return leaf(size, [=, this](const QTransform& t, QSizeF) {
             BoardItem* it = itemFor(QStringLiteral("g_text_") + s);
             it->setup(
-                size,
+                size, look,
                 [=](QPainter& p, const BoardItem& self) {
                     const QSizeF sz = self.size();
                     QPointF at((sz.width() - content.width()) / 2,
@@ -926,15 +974,17 @@ private:
                 auto badgeText = laidText(TextSpan{letter, styleOf(10, 900, onAccent), {}});
                 const QSizeF bs(std::max(16.0, badgeText->size().width() + 8), 16);
                 BoardItem* badge = itemFor(QStringLiteral("g_badge_") + s);
-                badge->setup(bs, [=](QPainter& p, const BoardItem& self) {
-                    p.setRenderHint(QPainter::Antialiasing);
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(accent);
-                    p.drawRoundedRect(QRectF(QPointF(0, 0), self.size()), 8, 8);
-                    badgeText->paint(p,
+                badge->setup(bs, letter + QString::number(accent.rgba()),
+                             [=](QPainter& p, const BoardItem& self) {
+                                 p.setRenderHint(QPainter::Antialiasing);
+                                 p.setPen(Qt::NoPen);
+                                 p.setBrush(accent);
+                                 p.drawRoundedRect(QRectF(QPointF(0, 0), self.size()), 8, 8);
+                                 badgeText->paint(
+                                     p,
                                      QPointF((self.size().width() - badgeText->size().width()) / 2,
                                              (16 - badgeText->size().height()) / 2));
-                });
+                             });
                 put(badge, t, QPointF(size.width() + 9 - bs.width(), -7), 2);
             }
         });
@@ -955,8 +1005,19 @@ private:
 
     ChainElementPtr arrowCell(ArrowSpec a) {
         const double tip = a.movable && a.onFlip ? 30 : a.movable ? 8 : 0;
-        auto top = a.top.isEmpty() ? nullptr : laidText(labelSpans(a.top, ink_, pal_));
-        auto bottom = a.bottom.isEmpty() ? nullptr : laidText(labelSpans(a.bottom, ink_, pal_));
+        QString textKey;
+        std::shared_ptr<RichText> top, bottom;
+        if (!a.top.isEmpty()) {
+            const TextSpan span = labelSpans(a.top, ink_, pal_);
+            appendSpanKey(textKey, span);
+            top = laidText(span);
+        }
+        textKey += QChar(4);
+        if (!a.bottom.isEmpty()) {
+            const TextSpan span = labelSpans(a.bottom, ink_, pal_);
+            appendSpanKey(textKey, span);
+            bottom = laidText(span);
+        }
         const double tw = top ? top->naturalWidth() : 0, bw = bottom ? bottom->naturalWidth() : 0;
         const double w = std::max(std::max(tw, bw) + 14 + tip, 58.0) + a.extra;
         const QSizeF size(w, kArrowHeight);
@@ -970,8 +1031,11 @@ private:
         auto cell = leaf(size, [=, this](const QTransform& t, QSizeF) {
             BoardItem* body = itemFor(a.key);
             const double leftInset = a.headLeft ? tip : 0, rightInset = a.headLeft ? 0 : tip;
+            const QString look =
+                QStringLiteral("%1/%2/%3/").arg(leftInset).arg(rightInset).arg(accent.rgba()) +
+                textKey;
             body->setup(
-                size,
+                size, look,
                 [=](QPainter& p, const BoardItem& self) {
                     const double cw = self.size().width();
                     QPen pen(accent, kLine);
@@ -1006,6 +1070,7 @@ private:
                 const bool headLeft = a.headLeft;
                 tipItem->setup(
                     QSizeF(26, 26),
+                    QStringLiteral("%1/%2/%3").arg(headLeft).arg(accent.rgba()).arg(surface.rgba()),
                     [=](QPainter& p, const BoardItem& self) {
                         const QRectF r(QPointF(0, 0), self.size());
                         if (self.hovered()) {
@@ -1027,6 +1092,7 @@ private:
             BoardItem* edit = itemFor(a.key + QStringLiteral("_edit"));
             edit->setup(
                 QSizeF(22, 22),
+                QStringLiteral("%1/%2/%3").arg(accent.rgba()).arg(surface.rgba()).arg(line.rgba()),
                 [=](QPainter& p, const BoardItem& self) {
                     levelAbout(p, self.size());
                     const QRectF r(QPointF(0, 0), self.size());
@@ -1043,6 +1109,10 @@ private:
                                          {}});
             unk->setup(
                 QSizeF(22, 22),
+                dotText + QStringLiteral("/%1/%2/%3")
+                              .arg(allUnknown)
+                              .arg(accent.rgba())
+                              .arg(surface.rgba()),
                 [=](QPainter& p, const BoardItem& self) {
                     levelAbout(p, self.size());
                     const QRectF r(QPointF(0, 0), self.size());

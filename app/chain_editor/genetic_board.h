@@ -59,7 +59,10 @@ public:
     explicit BoardItem(const QString& key);
 
     QString key() const { return objectName(); }
-    void setup(QSizeF size, Paint paint, std::function<void()> onTap = {}, QString tooltip = {});
+    // `look` names what the drawing shows: the item is drawn again only when
+    // it changes.
+    void setup(QSizeF size, const QString& look, Paint paint, std::function<void()> onTap = {},
+               const QString& tooltip = {});
     void setOnDrag(std::function<void(QPointF scenePoint)> onDrag) { onDrag_ = std::move(onDrag); }
     // Drawn at 0.3 opacity, and fully while the pointer is over it.
     void setFaint(bool faint);
@@ -88,7 +91,9 @@ private:
     double scaleNow() const;
 
     QSizeF size_;
+    QString look_;
     Paint paint_;
+    bool active_ = false;
     std::function<void()> onTap_;
     std::function<void(QPointF)> onDrag_;
     bool faint_ = false;

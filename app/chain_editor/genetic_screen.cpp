@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -139,6 +140,7 @@ GeneticScreen::GeneticScreen(std::optional<SavedSet> set, GeneticTreePtr tree, O
     stripHolder_->setObjectName(QStringLiteral("g_tool_strip_content"));
     auto* stripRow = new QHBoxLayout(stripHolder_);
     stripRow->setContentsMargins(10, 0, 10, 0);
+    stripRow->addStretch(1);
     strip->setWidget(stripHolder_);
     strip->viewport()->setObjectName(QStringLiteral("g_tool_strip_viewport"));
     strip->setStyleSheet(
@@ -265,8 +267,20 @@ void GeneticScreen::togglePill(bool sup) {
 void GeneticScreen::refreshToolbar() {
     const bool manual = state_->manualLen;
     lenBtn_->setText(manual ? QStringLiteral("Strelka: qo'lda") : QStringLiteral("Strelka: avto"));
-    lenBtn_->setIcon(zmIcon(manual ? QStringLiteral("toggle_on") : QStringLiteral("straighten"),
-                            QColor::fromRgba(ZmContext::zm(this).accent), 20));
+    // The switch at the button's right end shows the mode at a glance.
+    auto* knob = lenBtn_->findChild<QLabel*>(QStringLiteral("g_len_switch"));
+    if (!knob) {
+        knob = new QLabel(lenBtn_);
+        knob->setObjectName(QStringLiteral("g_len_switch"));
+        knob->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lenBtn_->setStyleSheet(QStringLiteral("padding-right: 44px;"));
+    }
+    const ZmPalette& pal = ZmContext::zm(this);
+    knob->setPixmap(zmIcon(manual ? QStringLiteral("toggle_on") : QStringLiteral("toggle_off"),
+                           QColor::fromRgba(manual ? pal.accent : pal.inkFaint), 30)
+                        .pixmap(30, 30));
+    knob->resize(30, 30);
+    knob->move(lenBtn_->sizeHint().width() - 40, (lenBtn_->sizeHint().height() - 30) / 2);
     lenBtn_->setToolTip(
         manual
             ? QStringLiteral("Qo'lda: strelka uchini bosib turib sursangiz, strelka buriladi VA "
@@ -289,7 +303,7 @@ void GeneticScreen::placeToolbar() {
     toolbarPlaced_ = true;
     narrow_ = narrow;
     if (narrow) {
-        static_cast<QHBoxLayout*>(stripHolder_->layout())->addWidget(toolbar_);
+        static_cast<QHBoxLayout*>(stripHolder_->layout())->insertWidget(0, toolbar_);
     } else {
         static_cast<QHBoxLayout*>(appBar_->layout())->addWidget(toolbar_);
     }

@@ -70,6 +70,16 @@ protected:
         return e;
     }
 
+    // The board "A → B", drags ending 30 ms after the last movement.
+    GEPtr oneArrow() {
+        GEPtr e = edgeTo(doneNode("B"));
+        st().root = doneNode("A");
+        st().root->edges = {e};
+        board->setDragIntervals(400, 30);
+        board->rebuild();
+        return e;
+    }
+
     test::ScreenFrame f;
     GeneticScreen* screen = nullptr;
     GeneticBoard* board = nullptr;
@@ -247,11 +257,7 @@ TEST_F(GeneticBoardTest, ArrowCellsAreWideEnoughForTheirTexts) {
 }
 
 TEST_F(GeneticBoardTest, DraggingTheTipTurnsTheArrowInSteps) {
-    GEPtr e = edgeTo(doneNode("B"));
-    st().root = doneNode("A");
-    st().root->edges = {e};
-    board->setDragIntervals(400, 30);
-    board->rebuild();
+    GEPtr e = oneArrow();
     st().checkpoint();
     const int steps = int(st().undo.size());
     const std::optional<QPointF> pivot = board->pivotOf(e);
@@ -278,12 +284,8 @@ TEST_F(GeneticBoardTest, DraggingTheTipTurnsTheArrowInSteps) {
 }
 
 TEST_F(GeneticBoardTest, ManualDragsLengthenInStepsOfSix) {
-    GEPtr e = edgeTo(doneNode("B"));
-    st().root = doneNode("A");
-    st().root->edges = {e};
+    GEPtr e = oneArrow();
     st().manualLen = true;
-    board->setDragIntervals(400, 30);
-    board->rebuild();
     const QPointF pivot = *board->pivotOf(e);
     board->dragAngle(e, 0, pivot + QPointF(100, 0));
     EXPECT_EQ(e->len, 0);
@@ -296,11 +298,7 @@ TEST_F(GeneticBoardTest, ManualDragsLengthenInStepsOfSix) {
 }
 
 TEST_F(GeneticBoardTest, UndoInTheMiddleOfADragIsSafe) {
-    GEPtr e = edgeTo(doneNode("B"));
-    st().root = doneNode("A");
-    st().root->edges = {e};
-    board->setDragIntervals(400, 30);
-    board->rebuild();
+    GEPtr e = oneArrow();
     st().checkpoint();
     const QPointF pivot = *board->pivotOf(e);
     board->dragAngle(e, 0, pivot + 120 * QPointF(std::cos(-30 * kDeg), std::sin(-30 * kDeg)));
@@ -398,6 +396,17 @@ TEST_F(GeneticBoardTest, ThePillsExcludeEachOtherAndGiveTheCaretBack) {
     EXPECT_TRUE(field->hasFocus());
     QTest::keyClicks(field, "2-");
     EXPECT_EQ(st().root->subs[0]->text, "S²⁻");
+}
+
+TEST_F(GeneticBoardTest, TheLengthSwitchSetsTheModeForLaterScreensToo) {
+    const bool before = st().manualLen;
+    ASSERT_TRUE(f.click("g_len_mode"));
+    EXPECT_EQ(st().manualLen, !before);
+    EXPECT_EQ(GeneticScreenState::manualLenDefault(), !before);
+    EXPECT_EQ(f.find<QPushButton>("g_len_mode")->text(),
+              before ? "Strelka: avto" : "Strelka: qo'lda");
+    ASSERT_TRUE(f.click("g_len_mode"));
+    EXPECT_EQ(GeneticScreenState::manualLenDefault(), before);
 }
 
 TEST_F(GeneticBoardTest, ANarrowWindowMovesTheToolbarUnderTheTitle) {
