@@ -259,14 +259,22 @@ void LinksPainter::refreshBounds() {
     for (const GL& l : links_.state().links) {
         const LinkPath path = mode.pathOf(l);
         for (QPointF pt : path) r = r.united(QRectF(pt, QSizeF(1, 1)));
+        if (path.size() < 2) continue;
+        const LinkAnchor an = linkAnchor(path, l.style == 3);
+        for (const bool top : {true, false}) {
+            const GItems& items = top ? l.top : l.bottom;
+            if (items.isEmpty()) continue;
+            const QSizeF size = links_.labelText(items, top).size();
+            r = r.united(QRectF(labelTopLeft(an, size, top), size));
+        }
     }
     if (mode.dragging()) {
         for (QPointF pt : mode.trail) r = r.united(QRectF(pt, QSizeF(1, 1)));
         if (const auto pv = mode.preview(links_.state().linkStyle))
             for (QPointF pt : pv->path) r = r.united(QRectF(pt, QSizeF(1, 1)));
     }
-    // Heads, rounded frames and labels reach beyond the points.
-    r = r.adjusted(-160, -60, 160, 60);
+    // Heads and frame outlines reach a little beyond.
+    r = r.adjusted(-20, -20, 20, 20);
     if (r == bounds_) return;
     prepareGeometryChange();
     bounds_ = r;
