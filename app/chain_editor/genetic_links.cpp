@@ -395,6 +395,7 @@ GeneticLinks::GeneticLinks(GeneticScreenState& state, QWidget* screen)
 }
 
 GeneticLinks::~GeneticLinks() {
+    closing_ = true;
     // The scene's items point back here; they go with us.
     for (const QPointer<HoverFade>& c : controls_) delete c.data();
     controls_.clear();
@@ -689,6 +690,8 @@ void GeneticLinks::linkMove(QPointF p) {
 }
 
 void GeneticLinks::linkUp(QPointF p) {
+    // A layer going with the screen ends its grab: nothing is drawn then.
+    if (closing_) return;
     const LinkModeState::Release r = mode_.up(p, state_.linkStyle);
     paintTick();
     if (r.kind == LinkRelease::Outside) {

@@ -211,6 +211,7 @@ private:
     QString placedKey_;  // the links the controls were placed for
     QHash<QString, std::shared_ptr<RichText>> labels_;
     int ticks_ = 0;
+    bool closing_ = false;
 };
 
 }  // namespace zm

@@ -7,6 +7,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "app/chain/chain_diagram.h"
 #include "app/chain_editor/genetic_board.h"
@@ -392,6 +393,14 @@ TEST_F(GeneticLinksScreen, TheButtonComesFirstAndLinkModeTakesThePointerFromTheB
     EXPECT_EQ(screen->board()->boardMargin(), 50);
     EXPECT_GE(links->pathOf(screen->state().links[0]).size(), 2);
     EXPECT_TRUE(links->linkControls(0));
+    // The zoom buttons still work; the wheel does not zoom.
+    const double zoom = screen->board()->zoom();
+    ASSERT_TRUE(f.click("g_zoom_in"));
+    EXPECT_NEAR(screen->board()->zoom(), zoom * 1.2, 1e-6);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(screen->board()->viewport(), &wheel);
+    EXPECT_NEAR(screen->board()->zoom(), zoom * 1.2, 1e-6);
     // Escape ends the mode; the board pans and zooms again.
     QTest::keyClick(screen->window(), Qt::Key_Escape);
     EXPECT_FALSE(screen->state().linkMode);
