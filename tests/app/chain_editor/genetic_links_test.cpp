@@ -288,11 +288,17 @@ TEST_F(GeneticLinksBoard, TheSavedChainNamesTheEndsPastBlanksAndItsDiagramDrawsT
     links->afterFrame(cells());
     linkMode(1);
     drag({{40, 15}, {40, 45}, {40, 135}, {70, 135}, {120, 135}});
-    ASSERT_EQ(st().links.size(), 1);
+    // And one around the drawing, from the last substance back to the first.
+    linkMode(3);
+    drag({{140, 135}, {140, 170}, {40, 170}, {40, 15}});
+    ASSERT_EQ(st().links.size(), 2);
     const GL made = st().links[0];
     const CurrentTree t = st().currentTree();
     ASSERT_TRUE(t.tree) << t.message.toStdString();
-    ASSERT_EQ(t.tree->links.size(), 1);
+    ASSERT_EQ(t.tree->links.size(), 2);
+    EXPECT_EQ(t.tree->links[1]->aNode, 2);
+    EXPECT_EQ(t.tree->links[1]->bNode, 0);
+    EXPECT_EQ(t.tree->links[1]->bSub, 0);
     const GLink& g = *t.tree->links[0];
     EXPECT_EQ(g.aNode, 0);
     EXPECT_EQ(g.aSub, 0);
@@ -309,9 +315,12 @@ TEST_F(GeneticLinksBoard, TheSavedChainNamesTheEndsPastBlanksAndItsDiagramDrawsT
     QPainter painter(&image);
     d.paint(painter);
     const LinkPlan plan = diagramState->planCache.value(d.planKey());
-    ASSERT_EQ(plan.size(), 1u);
+    ASSERT_EQ(plan.size(), 2u);
     ASSERT_TRUE(plan[0]);
     EXPECT_GE(plan[0]->points.size(), 2);
+    // The way around the chain is clear: drawn in its own style.
+    ASSERT_TRUE(plan[1]);
+    EXPECT_EQ(plan[1]->style, 3);
 }
 
 TEST_F(GeneticLinksBoard, ADragRepaintsWithoutLayoutAndTheSnakePreviewSearchesOncePerFrame) {
