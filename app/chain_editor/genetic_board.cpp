@@ -126,8 +126,17 @@ TextStyle styleOf(double size, int weight, QColor colour) {
     return s;
 }
 
+// Set while a control turned by a free angle is drawn in the middle of a
+// drag: its shapes are drawn without smoothing, which keeps every step of the
+// drag inside a frame; the step after the drag draws them smooth again.
+bool roughShapes = false;
+
+void antialias(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, !roughShapes);
+}
+
 void paintCircle(QPainter& p, QRectF r, QColor fill, QColor border, double width) {
-    p.setRenderHint(QPainter::Antialiasing);
+    antialias(p);
     p.setPen(width > 0 ? QPen(border, width) : Qt::NoPen);
     p.setBrush(fill);
     const double inset = width / 2;
@@ -316,7 +325,9 @@ void BoardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         painter->scale(s, s);
         painter->translate(-size_.width() / 2, -size_.height() / 2);
     }
+    roughShapes = rough && cacheMode() == QGraphicsItem::NoCache;
     paint_(*painter, *this);
+    roughShapes = false;
     painter->restore();
 }
 
@@ -673,7 +684,7 @@ private:
                 size, QStringLiteral("side%1/%2").arg(dir).arg(accent.rgba()),
                 [dir, across, accent](QPainter& p, const BoardItem& self) {
                     const QRectF r = QRectF(QPointF(0, 0), self.size()).adjusted(1, 1, -1, -1);
-                    p.setRenderHint(QPainter::Antialiasing);
+                    antialias(p);
                     p.setPen(QPen(accent, 1.4));
                     QColor fill = accent;
                     fill.setAlphaF(0.08);
@@ -730,7 +741,7 @@ private:
             BoardItem* bg = itemFor(QStringLiteral("g_forksel_") + id);
             bg->setup(size, QString::number(soft.rgba()),
                       [soft](QPainter& p, const BoardItem& self) {
-                          p.setRenderHint(QPainter::Antialiasing);
+                          antialias(p);
                           p.setPen(Qt::NoPen);
                           p.setBrush(soft);
                           p.drawRoundedRect(QRectF(QPointF(0, 0), self.size()), 10, 10);
@@ -750,7 +761,7 @@ private:
                         .arg(muted.rgba()),
                     [=](QPainter& p, const BoardItem& self) {
                         const double w = self.size().width(), h = self.size().height();
-                        p.setRenderHint(QPainter::Antialiasing);
+                        antialias(p);
                         if (on) {
                             p.setPen(Qt::NoPen);
                             p.setBrush(accent);
@@ -976,7 +987,7 @@ private:
                 BoardItem* badge = itemFor(QStringLiteral("g_badge_") + s);
                 badge->setup(bs, letter + QString::number(accent.rgba()),
                              [=](QPainter& p, const BoardItem& self) {
-                                 p.setRenderHint(QPainter::Antialiasing);
+                                 antialias(p);
                                  p.setPen(Qt::NoPen);
                                  p.setBrush(accent);
                                  p.drawRoundedRect(QRectF(QPointF(0, 0), self.size()), 8, 8);
@@ -1040,7 +1051,7 @@ private:
                     const double cw = self.size().width();
                     QPen pen(accent, kLine);
                     pen.setCapStyle(Qt::RoundCap);
-                    p.setRenderHint(QPainter::Antialiasing);
+                    antialias(p);
                     p.setPen(pen);
                     p.drawLine(QPointF(0, 42), QPointF(cw, 42));
                     const double span = cw - leftInset - rightInset;
@@ -1440,6 +1451,10 @@ bool GeneticBoard::shown() const {
 void GeneticBoard::rebuild() {
     if (placing_) return;
     placing_ = true;
+    if (BoardItem::rough && !state_.dragging)
+        for (BoardItem* it : std::as_const(items_))
+            if (it->cacheMode() == QGraphicsItem::NoCache) it->update();
+    BoardItem::rough = state_.dragging;
     for (BoardItem* it : std::as_const(items_)) it->used = false;
     for (Cell* c : std::as_const(cells_)) c->used = false;
     cellFrames_.clear();

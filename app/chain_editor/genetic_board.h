@@ -78,6 +78,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
     bool used = false;
+    // Set by the board in the middle of a drag: turned controls draw their
+    // shapes unsmoothed.
+    static inline bool rough = false;
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent*) override;

@@ -150,7 +150,9 @@ GeneticScreen::GeneticScreen(std::optional<SavedSet> set, GeneticTreePtr tree, O
     col->addWidget(strip_);
 
     col->addWidget(new ZmBackdrop(buildBody(), this), 1);
-    connect(board_, &GeneticBoard::laidOut, this, [this] { refreshToolbar(); });
+    connect(board_, &GeneticBoard::laidOut, this, [this] {
+        if (board_) refreshToolbar();
+    });
     qApp->installEventFilter(this);
     GeneticLinks::install(this);
     placeToolbar();
@@ -320,6 +322,9 @@ void GeneticScreen::resizeEvent(QResizeEvent* event) {
 GeneticScreen::~GeneticScreen() {
     qApp->removeEventFilter(this);
     state_->typingTimer().stop();
+    // The board works on the state: it goes first.
+    delete board_;
+    board_ = nullptr;
 }
 
 GeneticTreePtr GeneticScreen::currentTree() {

@@ -271,6 +271,7 @@ TEST_F(GeneticBoardTest, DraggingTheTipTurnsTheArrowInSteps) {
     board->dragAngle(e, 0, at(-30, 120));
     EXPECT_NEAR(e->angle, -30 * kDeg, 1e-9);
     EXPECT_TRUE(st().dragging);
+    EXPECT_TRUE(BoardItem::rough);
     // The branch keeps its box while it turns: the pivot stays put.
     ASSERT_TRUE(board->pivotOf(e));
     EXPECT_NEAR(board->pivotOf(e)->x(), pivot->x(), 1e-6);
@@ -278,6 +279,7 @@ TEST_F(GeneticBoardTest, DraggingTheTipTurnsTheArrowInSteps) {
     board->dragAngle(e, 0, at(55, 120));
     EXPECT_NEAR(e->angle, 40 * kDeg, 1e-9);
     ASSERT_TRUE(test::waitUntil([&] { return !st().dragging; }));
+    EXPECT_FALSE(BoardItem::rough);  // drawn smooth again once the drag is over
     EXPECT_EQ(st().undo.size(), steps + 1);
     st().undoOp();
     EXPECT_EQ(st().root->edges[0]->angle, 0);
@@ -308,6 +310,34 @@ TEST_F(GeneticBoardTest, UndoInTheMiddleOfADragIsSafe) {
     EXPECT_TRUE(st().dragEdge.expired());
     ASSERT_TRUE(test::waitUntil([&] { return st().dragEdge.expired() && !st().dragging; }));
     EXPECT_TRUE(has("g_edge_r"));
+}
+
+TEST_F(GeneticBoardTest, UnknownsAreChosenInTheLetterDialog) {
+    // A blank substance is named "Bu modda" in the dialog.
+    auto* unk = qobject_cast<QToolButton*>(board->control("g_unk_r_0"));
+    ASSERT_NE(unk, nullptr);
+    unk->click();
+    ASSERT_TRUE(f.waitFor("gl_text"));
+    EXPECT_TRUE(f.find<QLabel>("gl_text")->text().contains("'Bu modda' moddasi"));
+    f.find<QLineEdit>("gl_input")->setText("AB");
+    ASSERT_TRUE(f.click("gl_ok"));
+    ASSERT_TRUE(test::waitUntil([&] { return st().root->subs[0]->unknown; }));
+    EXPECT_EQ(st().root->subs[0]->letter, "AB");
+    ASSERT_TRUE(test::waitUntil([&] { return !f.find("gl_text"); }));
+
+    // An arrow without texts becomes one "?" above the line, and back.
+    GEPtr e = oneArrow();
+    board->tap("g_edge_r_unk");
+    ASSERT_TRUE(f.waitFor("gl_ok"));
+    ASSERT_TRUE(f.click("gl_ok"));
+    ASSERT_TRUE(test::waitUntil([&] { return e->top.size() == 1; }));
+    EXPECT_TRUE(e->top[0]->unknown);
+    EXPECT_TRUE(e->bottom.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return !f.find("gl_ok"); }));
+    board->tap("g_edge_r_unk");
+    ASSERT_TRUE(f.waitFor("gl_clear"));
+    ASSERT_TRUE(f.click("gl_clear"));
+    ASSERT_TRUE(test::waitUntil([&] { return e->top.isEmpty(); }));
 }
 
 TEST(GeneticLabels, ItemsReadAsAChemistWritesThem) {
