@@ -13,6 +13,7 @@
 #include "app/base/save_set_dialogs.h"
 #include "app/base/set_screens.h"
 #include "app/chain_editor/genetic_board.h"
+#include "app/chain_editor/genetic_links.h"
 #include "app/chain_editor/genetic_screen_state.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
@@ -153,6 +154,7 @@ GeneticScreen::GeneticScreen(std::optional<SavedSet> set, GeneticTreePtr tree, O
         if (board_) refreshToolbar();
     });
     qApp->installEventFilter(this);
+    GeneticLinks::install(this);
     placeToolbar();
     refreshToolbar();
 }

@@ -40,6 +40,8 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/chain_editor/genetic_label_dialog.h"
+#include "app/chain_editor/genetic_links.h"
+#include "app/ui/anchored_popup.h"
 #include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_screen.h"
 #include "app/chain_editor/genetic_screen_state.h"
@@ -386,6 +388,59 @@ void fillGeneticBoard(zm::GeneticScreen* screen, double zoom) {
     screen->board()->setZoom(zoom);
 }
 
+// Extra links on the filled board: links of all five styles with labels
+// ("links"), link mode with its frames, bar and style menu ("linkmode"), or
+// an automatic link being dragged with its preview ("linkdrag").
+void showGeneticLinks(zm::GeneticScreen* screen, const QString& open) {
+    using namespace zm;
+    auto* links = screen->findChild<GeneticLinks*>();
+    if (!links) return;
+    GeneticScreenState& st = screen->state();
+    QHash<QString, int> uid;
+    for (const GNPtr& n : st.nodes())
+        for (const GSubPtr& s : n->subs) uid.insert(s->text, s->uid);
+    const auto items = [](const QString& t) {
+        return t.isEmpty() ? GItems{} : GItems{makeItem({.text = t})};
+    };
+    if (open == QLatin1String("links")) {
+        const struct {
+            const char* from;
+            const char* to;
+            int style;
+            const char* top;
+            const char* bottom;
+        } made[] = {{"O₂", "FeCl₃", 0, "t°", ""},
+                    {"Fe₃O₄", "Fe(OH)₃", 1, "", "H₂"},
+                    {"C₆H₆", "Fe(OH)₃", 2, "HNO₃", ""},
+                    {"Fe", "Fe(OH)₃", 3, "HCl", "t°"},
+                    {"Fe₃O₄", "C₆H₆", 4, "Δ", ""}};
+        for (const auto& m : made) {
+            GL l;
+            l.fromUid = uid.value(QString::fromUtf8(m.from));
+            l.toUid = uid.value(QString::fromUtf8(m.to));
+            l.style = m.style;
+            l.top = items(QString::fromUtf8(m.top));
+            l.bottom = items(QString::fromUtf8(m.bottom));
+            st.links.append(l);
+        }
+        st.rebuild();
+        return;
+    }
+    links->toggleLinkMode();
+    if (open != QLatin1String("linkdrag")) return;
+    if (auto* menu = screen->window()->findChild<AnchoredPopup*>("g_link_menu_layer"))
+        menu->close();
+    links->setLinkStyle(4);
+    const QHash<int, QRectF> cells = screen->board()->cellFrames();
+    const QPointF a = cells.value(uid.value(QStringLiteral("Fe₃O₄"))).center();
+    const QPointF b = cells.value(uid.value(QStringLiteral("FeCl₃"))).center();
+    links->linkDown(a);
+    for (int i = 1; i <= 24; ++i) {
+        const double t = i / 24.0;
+        links->linkMove(a + (b - a) * t + QPointF(0, -60 * std::sin(t * 3.14159)));
+    }
+}
+
 // The test page editor with 30 plain reactions (some drawn) and 5 chains.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
@@ -437,7 +492,7 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter|board), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -608,9 +663,11 @@ int main(int argc, char** argv) {
             if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
         if (auto* genetic = qobject_cast<zm::GeneticScreen*>(screen)) {
-            if (cli.value("open") == QLatin1String("board"))
+            const QString open = cli.value("open");
+            if (open == QLatin1String("board") || open.startsWith(QLatin1String("link")))
                 fillGeneticBoard(genetic, cli.value("zoom").toDouble());
-            openGeneticDialog(screen, cli.value("open"));
+            if (open.startsWith(QLatin1String("link"))) showGeneticLinks(genetic, open);
+            openGeneticDialog(screen, open);
         }
         if (!cli.value("dialog").isEmpty()) {
             const QString key = cli.value("dialog") == QLatin1String("publish")
