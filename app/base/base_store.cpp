@@ -142,24 +142,39 @@ void keepBrokenBase(const QString& path) {
         QDir::toNativeSeparators(copy->path);
 }
 
-Json toJson(const QList<SavedSet>& sets) {
-    Json top = Json::array();
-    for (const SavedSet& set : sets) {
-        Json items = Json::array();
-        for (const ReactionPtr& r : set.items) items.push_back(ReactionJson::toJson(*r));
-        Json obj = Json::object();
-        obj["name"] = set.name.toStdString();
-        obj["items"] = std::move(items);
-        top.push_back(std::move(obj));
+// One value in the stored compact form.
+void appendJson(QByteArray& out, const Json& value) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out.append(text.data(), qsizetype(text.size()));
+}
+
+// The compact text of the whole base, written reaction by reaction: the same
+// bytes as one dump of the whole list, without building the tree of every
+// reaction of the base at once.
+QByteArray baseText(const QList<SavedSet>& sets, qsizetype expected) {
+    QByteArray out;
+    out.reserve(expected);
+    out.append('[');
+    for (qsizetype s = 0; s < sets.size(); ++s) {
+        if (s > 0) out.append(',');
+        out.append("{\"name\":");
+        appendJson(out, Json(sets[s].name.toStdString()));
+        out.append(",\"items\":[");
+        const QList<ReactionPtr>& items = sets[s].items;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0) out.append(',');
+            appendJson(out, ReactionJson::toJson(*items[i]));
+        }
+        out.append("]}");
     }
-    return top;
+    out.append(']');
+    return out;
 }
 
 // Writes through the temporary file and a rename, so that a reader never
 // sees a half-written base.
 void writeFile(const QString& path, const QList<SavedSet>& sets) {
-    const QByteArray bytes = QByteArray::fromStdString(
-        toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QByteArray bytes = baseText(sets, QFileInfo(path).size() + 4096);
     if (const std::optional<QString> failure = writeFileSafely(path, bytes))
         throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + *failure);
     seen() = {};  // the next save reads the file it replaces again

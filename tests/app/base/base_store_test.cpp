@@ -105,6 +105,20 @@ TEST_F(BaseStoreTest, DeleteRemovesEveryCaseVariantAndAlwaysRewrites) {
     EXPECT_EQ(readAll(BaseStore::_file()), "[{\"name\":\"A\",\"items\":[]}]");
 }
 
+// A base written elsewhere, with every object's keys in reverse order and
+// nested objects inside the texts (which become their text forms in the
+// order they were read), is rewritten byte for byte as before: the writer
+// decides the order of the stored keys, the reader that of the text forms.
+TEST_F(BaseStoreTest, LoadAndSaveWriteTheSameBytesWhateverTheKeyOrderRead) {
+    const QString data = QStringLiteral(ZM_SOURCE_DIR "/tests/data/base/");
+    writeAll(BaseStore::_file(), readAll(data + QStringLiteral("unusual_key_order.json")));
+    const QList<SavedSet> sets = BaseStore::load();
+    ASSERT_EQ(sets.size(), 3);
+    BaseStore::saveSet(sets[1].name, sets[1].items);
+    EXPECT_EQ(readAll(BaseStore::_file()),
+              readAll(data + QStringLiteral("unusual_key_order.saved.json")));
+}
+
 TEST_F(BaseStoreTest, ExistsIgnoresCase) {
     BaseStore::_write({{"Metallar", {}}});
     EXPECT_TRUE(BaseStore::exists("METALLAR"));
