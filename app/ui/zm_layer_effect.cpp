@@ -146,6 +146,22 @@ bool ZmLayerEffect::transformed() const {
            !offset_.isNull();
 }
 
+const QPixmap& ZmLayerEffect::picture(const QPainter& painter) {
+    // The toolkit keeps a shared copy of the last picture in its pixmap cache
+    // and drops that copy as soon as the widget or anything inside it is
+    // marked for repainting (or the cache needs the room): once the copy is
+    // gone, ours is the only reference left and the picture is taken anew.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QSize size = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
+    if (picture_.isNull() || picture_.isDetached() || pictureDpr_ != dpr || pictureSize_ != size) {
+        picture_ = QPixmap();  // never keep an old copy alive in the cache
+        picture_ = sourcePixmap(Qt::LogicalCoordinates, &pictureOrigin_);
+        pictureDpr_ = dpr;
+        pictureSize_ = size;
+    }
+    return picture_;
+}
+
 QRectF ZmLayerEffect::boundingRectFor(const QRectF& rect) const {
     QRectF r = rect;
     for (const Layer& l : shadows_) {
@@ -174,12 +190,13 @@ void ZmLayerEffect::draw(QPainter* painter) {
         for (const Layer& l : shadows_) paintShadow(*painter, box, radius_, l.shadow, l.opacity);
         painter->restore();
     }
-    // The widget is drawn from its offscreen picture (kept by the toolkit
-    // until the widget changes): children with layer effects of their own can
-    // only paint into a picture of their parent, never straight into the
-    // device the parent is being painted on.
-    QPoint origin;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin);
+    // The widget is drawn from its offscreen picture: children with layer
+    // effects of their own can only paint into a picture of their parent,
+    // never straight into the device the parent is being painted on. The
+    // picture is kept while nothing in the widget changed, so that a repaint
+    // of what lies beneath (the moving backdrop) only composes it again.
+    const QPixmap& pm = picture(*painter);
+    const QPoint origin = pictureOrigin_;
     if (transformed()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale_ - 1) > 1e-4);
         const QPointF c = box.center();

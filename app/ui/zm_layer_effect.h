@@ -6,6 +6,7 @@
 // that whatever lies beneath them is painted while the layer moves or fades.
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 #include <functional>
 #include <vector>
 
@@ -43,12 +44,17 @@ protected:
 private:
     explicit ZmLayerEffect(QWidget* w);
     bool transformed() const;
+    const QPixmap& picture(const QPainter& painter);
     double opacity_ = 1;
     QPointF offset_;
     double lift_ = 0;
     double scale_ = 1;
     std::vector<Layer> shadows_;
     double radius_ = 0;
+    QPixmap picture_;
+    QPoint pictureOrigin_;
+    qreal pictureDpr_ = 0;
+    QSize pictureSize_;
 };
 
 }  // namespace zm

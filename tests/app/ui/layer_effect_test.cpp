@@ -1,8 +1,11 @@
 // Layer effects (shadows, lift, entrance) nest: a card holding a pill button
-// and a badge paints without painter conflicts, idle and lifted.
+// and a badge paints without painter conflicts, idle and lifted. A layer keeps
+// its picture while only what lies beneath it repaints, and takes it anew
+// when something inside it changes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -57,6 +60,46 @@ TEST(LayerEffect, NestedEffectsPaintWithoutConflicts) {
     g_warnings = nullptr;
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     EXPECT_FALSE(shot.isNull());
+}
+
+class PaintCount : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++n;
+        return false;
+    }
+};
+
+TEST(LayerEffect, KeepsItsPictureWhileOnlyWhatLiesBeneathRepaints) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    auto* backdrop = new ZmBackdrop(content);
+    layout->addWidget(backdrop);
+    auto* card = new ZmCard(content);
+    card->setGeometry(60, 60, 240, 120);
+    auto* label = new QLabel(QStringLiteral("Benzol"));
+    card->setChild(label);
+    PaintCount cardPaints, labelPaints;
+    card->installEventFilter(&cardPaints);
+    label->installEventFilter(&labelPaints);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return labelPaints.n > 0; }));
+    test::spin(std::chrono::milliseconds(50));
+
+    const int cards = cardPaints.n, labels = labelPaints.n;
+    for (int i = 0; i < 4; ++i) backdrop->repaint(QRect(40, 40, 320, 160));
+    EXPECT_EQ(cardPaints.n, cards);
+    EXPECT_EQ(labelPaints.n, labels);
+    const QImage before = window.grab().toImage();
+
+    label->setText(QStringLiteral("Toluol va ksilol"));
+    EXPECT_TRUE(test::waitUntil([&] { return labelPaints.n > labels; }));
+    const QImage after = window.grab().toImage();
+    EXPECT_NE(before, after) << "the card shows its new text";
 }
 
 }  // namespace
