@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/soft_shadow.h"
@@ -146,6 +147,14 @@ bool ZmLayerEffect::transformed() const {
            !offset_.isNull();
 }
 
+bool ZmLayerEffect::holdsLayers() const {
+    const auto* owner = qobject_cast<const QWidget*>(parent());
+    if (!owner) return false;
+    const QList<QWidget*> inside = owner->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(),
+                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
+}
+
 const QPixmap& ZmLayerEffect::picture(const QPainter& painter) {
     // The toolkit keeps a shared copy of the last picture in its pixmap cache
     // and drops that copy as soon as the widget or anything inside it is
@@ -190,11 +199,24 @@ void ZmLayerEffect::draw(QPainter* painter) {
         for (const Layer& l : shadows_) paintShadow(*painter, box, radius_, l.shadow, l.opacity);
         painter->restore();
     }
-    // The widget is drawn from its offscreen picture: children with layer
-    // effects of their own can only paint into a picture of their parent,
-    // never straight into the device the parent is being painted on. The
-    // picture is kept while nothing in the widget changed, so that a repaint
-    // of what lies beneath (the moving backdrop) only composes it again.
+    // A layer at rest without layers inside it, painted into the window's
+    // own buffer, paints straight where it stands: taking a picture first
+    // would make the toolkit walk every widget of the window for pending
+    // moves, once per layer and repaint. Inside the picture of an enclosing
+    // layer or a grab (a pixmap) the toolkit would place it twice over, so
+    // there it goes through a picture as well.
+    const QPaintDevice* target = painter->device();
+    if (target && target->devType() == QInternal::Image && !transformed() && !holdsLayers()) {
+        picture_ = QPixmap();
+        drawSource(painter);
+        painter->restore();
+        return;
+    }
+    // Otherwise the widget is drawn from its offscreen picture: children with
+    // layer effects of their own can only paint into a picture of their
+    // parent, never straight into the device the parent is being painted on.
+    // The picture is kept while nothing in the widget changed, so that a
+    // repaint of what lies beneath (the moving backdrop) only composes it again.
     const QPixmap& pm = picture(*painter);
     const QPoint origin = pictureOrigin_;
     if (transformed()) {

@@ -44,6 +44,7 @@ protected:
 private:
     explicit ZmLayerEffect(QWidget* w);
     bool transformed() const;
+    bool holdsLayers() const;
     const QPixmap& picture(const QPainter& painter);
     double opacity_ = 1;
     QPointF offset_;

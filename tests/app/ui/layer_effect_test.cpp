@@ -81,8 +81,13 @@ TEST(LayerEffect, KeepsItsPictureWhileOnlyWhatLiesBeneathRepaints) {
     layout->addWidget(backdrop);
     auto* card = new ZmCard(content);
     card->setGeometry(60, 60, 240, 120);
+    // A badge with a layer of its own: the card is drawn from its picture.
+    auto* inside = new QWidget;
+    auto* row = new QHBoxLayout(inside);
+    row->addWidget(new ZmIconBadge(QStringLiteral("science"), 40));
     auto* label = new QLabel(QStringLiteral("Benzol"));
-    card->setChild(label);
+    row->addWidget(label);
+    card->setChild(inside);
     PaintCount cardPaints, labelPaints;
     card->installEventFilter(&cardPaints);
     label->installEventFilter(&labelPaints);
