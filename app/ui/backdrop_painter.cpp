@@ -144,22 +144,58 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
         p.setOpacity(old);
     }
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
+    // The drawings come from pictures drawn once per look at the device's
+    // resolution, turned and moved by the painter's transform: a frame is a
+    // few image draws, not dozens of antialiased outlines.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
     const double drawingOpacity = pal.isDark ? 0.15 : 0.16;
     for (int i = 0; i < kMotifCount; ++i) {
         const MotifPlacement& m = motif(i);
         const QColor colour =
             withOpacity(m.motif == Motif::Atoms ? pal.warm : pal.accent, drawingOpacity);
-        QPen pen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
+        const double k = dpr;
+        const QImage& sprite = motifSprite(i, colour.rgba(), k);
         p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(motifOrigin(i, size, t));
         p.rotate(motifRotation(i, t) * 180 / std::numbers::pi);
-        drawMotif(p, m.motif, m.size);
+        p.scale(1 / k, 1 / k);
+        const QPointF corner(-sprite.width() / 2.0, -sprite.height() / 2.0);
+        // In bands of a few dozen rows: each draw stays below the size from
+        // which the toolkit hands a fill to its worker threads, whose wake-ups
+        // cost more than these small draws.
+        const QTransform placed = p.transform();
+        const QRect box = placed.mapRect(QRectF(corner, sprite.size())).toAlignedRect();
+        for (int y = box.top(); y <= box.bottom(); y += kBandRows) {
+            p.save();
+            p.resetTransform();
+            p.setClipRect(QRect(box.left(), y, box.width(), kBandRows), Qt::IntersectClip);
+            p.setTransform(placed);
+            p.drawImage(corner, sprite);
+            p.restore();
+        }
         p.restore();
     }
-    p.restore();
+}
+
+const QImage& BackdropPainter::motifSprite(int i, QRgb colour, double k) {
+    Sprite& s = sprites_[i];
+    if (s.image.isNull() || s.colour != colour || s.scale != k) {
+        const MotifPlacement& m = motif(i);
+        // Every drawing stays within 0.8 of its size from its origin.
+        const int side = int(std::ceil(2 * (0.8 * m.size + 4) * k));
+        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(Qt::transparent);
+        QPainter sp(&s.image);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.translate(side / 2.0, side / 2.0);
+        sp.scale(k, k);
+        sp.setPen(QPen(QColor::fromRgba(colour), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawMotif(sp, m.motif, m.size);
+        s.colour = colour;
+        s.scale = k;
+    }
+    return s.image;
 }
 
 }  // namespace zm

@@ -49,6 +49,14 @@ public:
     static void drawMotif(QPainter& p, Motif motif, double size);
 
 private:
+    static constexpr int kBandRows = 48;
+    const QImage& motifSprite(int i, QRgb colour, double scale);
+    struct Sprite {
+        QImage image;
+        QRgb colour = 0;
+        double scale = 0;
+    };
+    Sprite sprites_[kMotifCount];
     QImage background_;
     QSize backgroundSize_;
     QRgb backgroundKey_[2] = {0, 0};

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -155,18 +156,22 @@ bool ZmLayerEffect::holdsLayers() const {
                        [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
 }
 
-const QPixmap& ZmLayerEffect::picture(const QPainter& painter) {
+bool ZmLayerEffect::pictureValid(const QPainter& painter) const {
     // The toolkit keeps a shared copy of the last picture in its pixmap cache
     // and drops that copy as soon as the widget or anything inside it is
     // marked for repainting (or the cache needs the room): once the copy is
-    // gone, ours is the only reference left and the picture is taken anew.
+    // gone, ours is the only reference left and the picture is out of date.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    const QSize size = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
-    if (picture_.isNull() || picture_.isDetached() || pictureDpr_ != dpr || pictureSize_ != size) {
+    return !picture_.isNull() && !picture_.isDetached() && pictureDpr_ == dpr &&
+           pictureSize_ == sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
+}
+
+const QPixmap& ZmLayerEffect::picture(const QPainter& painter) {
+    if (!pictureValid(painter)) {
         picture_ = QPixmap();  // never keep an old copy alive in the cache
         picture_ = sourcePixmap(Qt::LogicalCoordinates, &pictureOrigin_);
-        pictureDpr_ = dpr;
-        pictureSize_ = size;
+        pictureDpr_ = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        pictureSize_ = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
     }
     return picture_;
 }
@@ -200,18 +205,35 @@ void ZmLayerEffect::draw(QPainter* painter) {
         painter->restore();
     }
     // A layer at rest without layers inside it, painted into the window's
-    // own buffer, paints straight where it stands: taking a picture first
-    // would make the toolkit walk every widget of the window for pending
-    // moves, once per layer and repaint. Inside the picture of an enclosing
-    // layer or a grab (a pixmap) the toolkit would place it twice over, so
-    // there it goes through a picture as well.
+    // own buffer, paints straight where it stands while it changes: taking a
+    // picture makes the toolkit walk every widget of the window for pending
+    // moves, once per layer and repaint. A moment after it first paints so
+    // it takes one picture, which then serves every repaint of what lies
+    // beneath it until the layer changes again.
+    // Inside the picture of an enclosing layer or a grab (a pixmap) the
+    // toolkit would place a straight paint twice over, so there it always
+    // goes through a picture.
     const QPaintDevice* target = painter->device();
-    if (target && target->devType() == QInternal::Image && !transformed() && !holdsLayers()) {
+    if (target && target->devType() == QInternal::Image && !transformed() && !holdsLayers() &&
+        !pictureValid(*painter) && !settled_) {
         picture_ = QPixmap();
         drawSource(painter);
         painter->restore();
+        if (!settle_) {
+            settle_ = new QTimer(this);
+            settle_->setSingleShot(true);
+            settle_->setInterval(kSettleMs);
+            connect(settle_, &QTimer::timeout, this, [this] {
+                settled_ = true;
+                update();
+            });
+        }
+        // Not restarted by later paints: a layer repainted again and again
+        // (over the moving backdrop, or changing) still takes its picture.
+        if (!settle_->isActive()) settle_->start();
         return;
     }
+    settled_ = false;
     // Otherwise the widget is drawn from its offscreen picture: children with
     // layer effects of their own can only paint into a picture of their
     // parent, never straight into the device the parent is being painted on.

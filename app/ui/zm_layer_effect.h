@@ -7,6 +7,8 @@
 
 #include <QGraphicsEffect>
 #include <QPixmap>
+
+class QTimer;
 #include <functional>
 #include <vector>
 
@@ -45,7 +47,11 @@ private:
     explicit ZmLayerEffect(QWidget* w);
     bool transformed() const;
     bool holdsLayers() const;
+    bool pictureValid(const QPainter& painter) const;
     const QPixmap& picture(const QPainter& painter);
+    static constexpr int kSettleMs = 400;  // rest before a changing layer takes a picture
+    QTimer* settle_ = nullptr;
+    bool settled_ = false;
     double opacity_ = 1;
     QPointF offset_;
     double lift_ = 0;

@@ -71,7 +71,13 @@ public:
     }
 };
 
-TEST(LayerEffect, KeepsItsPictureWhileOnlyWhatLiesBeneathRepaints) {
+// With a badge inside (a layer of its own) the card is always drawn from its
+// picture; with only text inside it paints straight while it changes and
+// takes its picture once it rests.
+class KeepsPicture : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KeepsPicture, WhileOnlyWhatLiesBeneathRepaints) {
+    const bool withBadge = GetParam();
     QWidget window;
     window.resize(400, 300);
     auto* layout = new QVBoxLayout(&window);
@@ -81,10 +87,9 @@ TEST(LayerEffect, KeepsItsPictureWhileOnlyWhatLiesBeneathRepaints) {
     layout->addWidget(backdrop);
     auto* card = new ZmCard(content);
     card->setGeometry(60, 60, 240, 120);
-    // A badge with a layer of its own: the card is drawn from its picture.
     auto* inside = new QWidget;
     auto* row = new QHBoxLayout(inside);
-    row->addWidget(new ZmIconBadge(QStringLiteral("science"), 40));
+    if (withBadge) row->addWidget(new ZmIconBadge(QStringLiteral("science"), 40));
     auto* label = new QLabel(QStringLiteral("Benzol"));
     row->addWidget(label);
     card->setChild(inside);
@@ -93,19 +98,26 @@ TEST(LayerEffect, KeepsItsPictureWhileOnlyWhatLiesBeneathRepaints) {
     label->installEventFilter(&labelPaints);
     window.show();
     ASSERT_TRUE(test::waitUntil([&] { return labelPaints.n > 0; }));
-    test::spin(std::chrono::milliseconds(50));
 
-    const int cards = cardPaints.n, labels = labelPaints.n;
-    for (int i = 0; i < 4; ++i) backdrop->repaint(QRect(40, 40, 320, 160));
-    EXPECT_EQ(cardPaints.n, cards);
-    EXPECT_EQ(labelPaints.n, labels);
+    // Repaints beneath the card stop reaching it once it has its picture.
+    auto restsOverRepaints = [&] {
+        const int cards = cardPaints.n, labels = labelPaints.n;
+        for (int i = 0; i < 4; ++i) backdrop->repaint(QRect(40, 40, 320, 160));
+        return cardPaints.n == cards && labelPaints.n == labels;
+    };
+    ASSERT_TRUE(test::waitUntil(restsOverRepaints));
+    EXPECT_TRUE(restsOverRepaints());
     const QImage before = window.grab().toImage();
 
+    const int labels = labelPaints.n;
     label->setText(QStringLiteral("Toluol va ksilol"));
     EXPECT_TRUE(test::waitUntil([&] { return labelPaints.n > labels; }));
     const QImage after = window.grab().toImage();
     EXPECT_NE(before, after) << "the card shows its new text";
+    EXPECT_TRUE(test::waitUntil(restsOverRepaints));
 }
+
+INSTANTIATE_TEST_SUITE_P(LayerEffect, KeepsPicture, ::testing::Bool());
 
 }  // namespace
 }  // namespace zm
