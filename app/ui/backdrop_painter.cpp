@@ -114,8 +114,9 @@ void BackdropPainter::drawMotif(QPainter& p, Motif motif, double S) {
 }
 
 void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double glowT,
-                            const ZmPalette& pal) {
+                            const ZmPalette& pal, const QRectF& area) {
     const QRectF all(QPointF(0, 0), size);
+    const QRectF within = area.isEmpty() ? all : area;
     // The gradient never moves: it is drawn once per size and look.
     const QSize whole = size.toSize();
     if (background_.isNull() || backgroundSize_ != whole || backgroundKey_[0] != pal.bg ||
@@ -138,9 +139,12 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
     for (int i = 0; i < 2; ++i) {
         const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
         const QPointF c = glowCentre(i, size, glowT);
+        const QRectF placed(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0),
+                            sprite.size());
+        if (!placed.intersects(within)) continue;
         const double old = p.opacity();
         p.setOpacity(old * glowOpacity[i]);
-        p.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+        p.drawImage(placed.topLeft(), sprite);
         p.setOpacity(old);
     }
 
@@ -150,6 +154,7 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
     const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
     const double drawingOpacity = pal.isDark ? 0.15 : 0.16;
     for (int i = 0; i < kMotifCount; ++i) {
+        if (!motifBounds(i, size, t).intersects(within)) continue;
         const MotifPlacement& m = motif(i);
         const QColor colour =
             withOpacity(m.motif == Motif::Atoms ? pal.warm : pal.accent, drawingOpacity);

@@ -40,7 +40,9 @@ public:
 
     // Paints one frame. The glows may lag the drawings (glowT) so that a
     // caller can refresh the wide glows less often than the small drawings.
-    void paint(QPainter& p, const QSizeF& size, double t, double glowT, const ZmPalette& palette);
+    // Only what reaches into `area` is drawn (the whole picture when empty).
+    void paint(QPainter& p, const QSizeF& size, double t, double glowT, const ZmPalette& palette,
+               const QRectF& area = {});
     void paint(QPainter& p, const QSizeF& size, double t, const ZmPalette& palette) {
         paint(p, size, t, t, palette);
     }

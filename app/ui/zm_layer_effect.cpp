@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -187,8 +188,7 @@ QRectF ZmLayerEffect::boundingRectFor(const QRectF& rect) const {
     return r;
 }
 
-void ZmLayerEffect::draw(QPainter* painter) {
-    if (opacity_ <= 0.001) return;
+void ZmLayerEffect::compose(QPainter* painter, const QPixmap* pm) {
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
@@ -204,6 +204,21 @@ void ZmLayerEffect::draw(QPainter* painter) {
         for (const Layer& l : shadows_) paintShadow(*painter, box, radius_, l.shadow, l.opacity);
         painter->restore();
     }
+    if (pm) {
+        if (transformed()) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale_ - 1) > 1e-4);
+            const QPointF c = box.center();
+            painter->translate(c + move);
+            painter->scale(scale_, scale_);
+            painter->translate(-c);
+        }
+        painter->drawPixmap(pictureOrigin_, *pm);
+    }
+    painter->restore();
+}
+
+void ZmLayerEffect::draw(QPainter* painter) {
+    if (opacity_ <= 0.001) return;
     // A layer at rest without layers inside it, painted into the window's
     // own buffer, paints straight where it stands while it changes: taking a
     // picture makes the toolkit walk every widget of the window for pending
@@ -217,8 +232,8 @@ void ZmLayerEffect::draw(QPainter* painter) {
     if (target && target->devType() == QInternal::Image && !transformed() && !holdsLayers() &&
         !pictureValid(*painter) && !settled_) {
         picture_ = QPixmap();
+        compose(painter, nullptr);
         drawSource(painter);
-        painter->restore();
         if (!settle_) {
             settle_ = new QTimer(this);
             settle_->setSingleShot(true);
@@ -240,16 +255,21 @@ void ZmLayerEffect::draw(QPainter* painter) {
     // The picture is kept while nothing in the widget changed, so that a
     // repaint of what lies beneath (the moving backdrop) only composes it again.
     const QPixmap& pm = picture(*painter);
-    const QPoint origin = pictureOrigin_;
-    if (transformed()) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale_ - 1) > 1e-4);
-        const QPointF c = box.center();
-        painter->translate(c + move);
-        painter->scale(scale_, scale_);
-        painter->translate(-c);
+    // Rectangle by rectangle: under a plain rectangular clip the toolkit
+    // copies the picture and the shadows straight, where a clip of many
+    // rectangles sends each draw through its worker threads.
+    const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+    if (clip.rectCount() <= 1) {
+        compose(painter, &pm);
+        return;
     }
-    painter->drawPixmap(origin, pm);
-    painter->restore();
+    const QTransform back = painter->deviceTransform().inverted();
+    for (const QRect& r : clip) {
+        painter->save();
+        painter->setClipRect(back.mapRect(QRectF(r)), Qt::IntersectClip);
+        compose(painter, &pm);
+        painter->restore();
+    }
 }
 
 }  // namespace zm

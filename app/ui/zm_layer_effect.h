@@ -7,10 +7,10 @@
 
 #include <QGraphicsEffect>
 #include <QPixmap>
-
-class QTimer;
 #include <functional>
 #include <vector>
+
+class QTimer;
 
 #include "app/theme/zm_palette.h"
 
@@ -48,6 +48,8 @@ private:
     bool transformed() const;
     bool holdsLayers() const;
     bool pictureValid(const QPainter& painter) const;
+    // Shadows and, when given, the picture, moved, scaled and faded.
+    void compose(QPainter* painter, const QPixmap* picture);
     const QPixmap& picture(const QPainter& painter);
     static constexpr int kSettleMs = 400;  // rest before a changing layer takes a picture
     QTimer* settle_ = nullptr;
