@@ -9,7 +9,8 @@ build=build-rel
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZM_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --parallel 6 --target reaction_json_bench zm_idle smiles_bench >/dev/null
+cmake --build "$build" --parallel 6 --target reaction_json_bench zm_idle smiles_bench \
+    zelmoran_app app zm_bare_window >/dev/null
 
 # Saving a set into the 5,000-reaction base against a plain parse and dump
 # of the same file (CPU time), from five repetitions of each in one run.
@@ -24,6 +25,10 @@ cmake --build "$build" --parallel 6 --target reaction_json_bench zm_idle smiles_
             for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
             printf "base save: ratio %.2f (min %.2f, goal 2)\n", r[int((n + 1) / 2)], r[1]
         }'
+
+# Time to the first frame on the screen of the program (home screen) against
+# a bare Qt Widgets window, ten pairs started alternately.
+bash bench/startup/first_paint.sh "$build" 10 home | grep '^startup'
 
 # Idle CPU of the home and login screens.
 bash bench/idle/idle_cpu.sh "$build" 3 | grep '^idle '

@@ -22,6 +22,11 @@ QString EngineProject::libraryPath() const {
 #endif
 }
 
+QString moduleLibraryPath(const QString& baseName) {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("data/") + baseName);
+}
+
 EngineView::EngineView(Engine* engine, QWidget* parent) : QWidget(parent), engine_(engine) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -97,9 +102,13 @@ std::unique_ptr<PluginRegistrar> Engine::registrarForPlugin(const QString& plugi
     return std::make_unique<PluginRegistrar>(pluginName);
 }
 
-void Engine::setNextFrameCallback(std::function<void()> callback) { nextFrame_ = std::move(callback); }
+void Engine::setNextFrameCallback(std::function<void()> callback) {
+    nextFrame_ = std::move(callback);
+}
 
-void Engine::forceRedraw() { scheduleFrame(); }
+void Engine::forceRedraw() {
+    scheduleFrame();
+}
 
 void Engine::reloadSystemFonts() {
     // Qt reads the installed fonts when it starts; newly installed

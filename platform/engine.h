@@ -94,6 +94,11 @@ private:
     int frames_ = 0;
 };
 
+// A module library in the program's data folder, loaded on first use, by its
+// base name: QLibrary adds the platform's prefix and suffix (libNAME.so,
+// NAME.dll).
+QString moduleLibraryPath(const QString& baseName);
+
 // Creates the engine and its view at a size in physical pixels. When the
 // library cannot be loaded, engine() is null.
 class ViewController {

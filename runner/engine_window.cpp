@@ -1,10 +1,41 @@
 #include "runner/engine_window.h"
 
 #include <QTimer>
+#include <QWindow>
+#include <utility>
 
 #include "platform/plugins/plugin_entry_points.h"
 
 namespace zm::runner {
+
+namespace {
+
+// Runs a callback after the first exposure of a shown window. Qt paints and
+// flushes the widgets while it handles the exposure, so the callback, queued
+// behind it, runs once the frame is on the screen.
+class FirstExposure : public QObject {
+public:
+    FirstExposure(QWindow* window, std::function<void()> callback)
+        : QObject(window), window_(window), callback_(std::move(callback)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed() &&
+            callback_) {
+            QTimer::singleShot(0, this, [this, callback = std::exchange(callback_, nullptr)] {
+                deleteLater();
+                callback();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    std::function<void()> callback_;
+};
+
+}  // namespace
 
 void RegisterPluginSet(platform::Engine* engine) {
     using namespace platform;
@@ -60,7 +91,13 @@ bool EngineWindow::OnWindowCreated() {
         });
 
     AttachContent(viewController_->view());
-    eng->setNextFrameCallback([this] { ShowMaximized(); });
+    eng->setNextFrameCallback([this] {
+        ShowMaximized();
+        // The exposure comes from the window system later, on the event loop.
+        if (QWindow* w = NativeHandle() ? NativeHandle()->windowHandle() : nullptr;
+            w && shownFrame_)
+            w->installEventFilter(new FirstExposure(w, std::exchange(shownFrame_, nullptr)));
+    });
     eng->forceRedraw();
     return true;
 }

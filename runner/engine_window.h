@@ -2,6 +2,7 @@
 // The program's main window: hosts the engine's view, registers the four
 // plug-ins, and closes only after the application confirms over "zm/window".
 
+#include <functional>
 #include <memory>
 
 #include "platform/engine.h"
@@ -19,8 +20,14 @@ public:
 
     bool HandleMessage(WindowMessage message) override;
 
-    platform::Engine* engine() const { return viewController_ ? viewController_->engine() : nullptr; }
+    platform::Engine* engine() const {
+        return viewController_ ? viewController_->engine() : nullptr;
+    }
     bool closeConfirmed() const { return closeConfirmed_; }
+    // Runs once after the first frame drawn in the shown window.
+    void SetShownFrameCallback(std::function<void()> callback) {
+        shownFrame_ = std::move(callback);
+    }
 
 protected:
     bool OnWindowCreated() override;
@@ -31,6 +38,7 @@ private:
     std::unique_ptr<platform::ViewController> viewController_;
     std::unique_ptr<platform::MethodChannel> windowChannel_;
     bool closeConfirmed_ = false;
+    std::function<void()> shownFrame_;
 };
 
 // Registers the file selector, share, URL launcher and video player plug-ins,

@@ -5,6 +5,7 @@
 
 #include "runner/command_line.h"
 #include "runner/engine_window.h"
+#include "runner/first_frame_report.h"
 #include "runner/program_identity.h"
 
 #ifdef Q_OS_WIN
@@ -32,8 +33,19 @@ int main(int argc, char** argv) {
     zm::platform::EngineProject project;
     project.dataFolder = QStringLiteral("data");
     project.entrypointArguments = zm::runner::commandLineArguments(argc, argv);
+    // For measuring start-up: the moment the first frame is on the screen,
+    // then the program ends.
+    const bool exitAfterFirstFrame =
+        project.entrypointArguments.removeAll(QStringLiteral("--exit-after-first-frame")) > 0;
 
     auto window = std::make_unique<zm::runner::EngineWindow>(project);
+    window->SetShownFrameCallback([exitAfterFirstFrame] {
+        if (exitAfterFirstFrame) {
+            zm::runner::reportFirstFrameAndQuit();
+            return;
+        }
+        zm::runner::applyProgramIcon();
+    });
     if (!window->OpenWindow(QStringLiteral("Zelmoran tuzish"), QPoint(10, 10), QSize(1280, 720))) {
         window.reset();
         return 1;

@@ -20,6 +20,9 @@ QIcon programIcon() {
 void applyProgramIdentity() {
     QApplication::setApplicationName(QStringLiteral("zelmoran_app"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::kFullVersion));
+}
+
+void applyProgramIcon() {
     QApplication::setWindowIcon(programIcon());
 }
 

@@ -9,8 +9,12 @@ namespace zm::runner {
 // The application icon in all its sizes, read from the program's resources.
 QIcon programIcon();
 
-// Names the application with its version and gives every window its icon.
-// Needs the application object.
+// Names the application with its version. Needs the application object.
 void applyProgramIdentity();
+
+// Gives every window the program's icon. Reading the icon's large image goes
+// through every image format plug-in of the toolkit, so the program does it
+// once its window is on the screen.
+void applyProgramIcon();
 
 }  // namespace zm::runner

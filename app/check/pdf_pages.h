@@ -28,8 +28,13 @@ public:
     virtual std::optional<QByteArray> render(int page, int longSide) = 0;
 };
 
-// The Qt Pdf document.
+// The Qt Pdf document, from the module library "zm_pdf" in the program's
+// data folder (its entry point answers a new document). Without the module
+// the document's open says so.
 std::unique_ptr<PdfPages> makeQtPdfPages();
+inline constexpr const char* kPdfModuleEntry = "zm_pdf_pages_create";
+inline constexpr const char* kPdfModuleMissing =
+    "PDF faylni ochib bo'lmadi: dastur papkasidagi PDF kutubxonasi (zm_pdf) yuklanmadi.";
 
 // Makes the document of a run; called on the worker thread. Tests put their
 // own in place; an empty function restores the Qt Pdf one.

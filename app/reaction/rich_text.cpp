@@ -143,9 +143,12 @@ RichText::RichText(const TextSpan& span, std::optional<QColor> ambient, double m
     document_->setTextWidth(maxWidth < 0 ? -1 : maxWidth);
     cursor.beginEditBlock();
     if (root.lineHeight) {
-        // Every line exactly lineHeight × size tall, as the style asks.
+        // Every line exactly lineHeight × size tall, as the style asks, or at
+        // least that tall where the lines hold their boxes.
         QTextBlockFormat block = cursor.blockFormat();
-        block.setLineHeight(*root.lineHeight * root.size(), QTextBlockFormat::FixedHeight);
+        block.setLineHeight(*root.lineHeight * root.size(), root.linesHoldBoxes
+                                                                ? QTextBlockFormat::MinimumHeight
+                                                                : QTextBlockFormat::FixedHeight);
         cursor.setBlockFormat(block);
     }
     for (const Piece& piece : pieces) cursor.insertText(piece.text, piece.format);

@@ -18,6 +18,9 @@ struct TextStyle {
     // Line height as a multiple of the font size; the font's own when absent.
     // Applies to a whole laid-out text: the root span's style sets it.
     std::optional<double> lineHeight{};
+    // With a line height: a line holding a taller inline box (a drawn
+    // structure) grows to hold it instead of letting it run into its neighbours.
+    bool linesHoldBoxes = false;
     std::optional<QColor> color{};
     std::optional<QColor> background{};
 

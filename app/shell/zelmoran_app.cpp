@@ -15,6 +15,7 @@
 #include "app/base/set_screens.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
+#include "app/reaction/reaction_picture.h"
 #include "app/shell/home_menu.h"
 #include "app/check/check_screen.h"
 #include "app/shell/navigator.h"
@@ -62,6 +63,11 @@ void installSetScreens() {
         TopicScreens::generator() = [](const QList<ReactionPtr>& reactions,
                                        std::optional<TestMode> mode) -> QWidget* {
             return new GenScreen(reactions, mode);
+        };
+    // Saved chains become PNG pictures.
+    if (!TopicScreens::picture())
+        TopicScreens::picture() = [](const Reaction& reaction, int seed) {
+            return reactionToPng(makeReaction(reaction), seed);
         };
 }
 

@@ -20,7 +20,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_card.h"
-#include "app/widgets/equation_text.h"
+#include "app/widgets/reaction_picture_view.h"
 #include "app/widgets/virtual_grid.h"
 #include "app/widgets/zm_spinner.h"
 
@@ -32,6 +32,7 @@ constexpr int kWideFrom = 700;
 constexpr double kPictureSize = 19;
 constexpr int kPictureMaxWidth = 900;
 constexpr int kCheckWidth = 28;
+constexpr int kRowGap = 10;
 constexpr int kRowPadY = 8;
 
 struct SourceInfo {
@@ -180,6 +181,7 @@ MemorizeScreen::MemorizeScreen(QWidget* parent)
     grid_->setEstimatedHeight([](int, int) { return 48; });
     grid_->setFactory([this](int i, QWidget* p) { return buildRow(i, p); });
     grid_->setRefresh([this](int i, QWidget* tile) {
+        if (auto* view = tile->findChild<ReactionPictureView*>()) view->setPicture(pictureOf(i));
         if (auto* box = tile->findChild<QCheckBox*>()) {
             const QSignalBlocker block(box);
             box->setChecked(folderKey_ && pickAt(*folderKey_, i) >= 0);
@@ -187,6 +189,12 @@ MemorizeScreen::MemorizeScreen(QWidget* parent)
     });
     listColumn->addWidget(grid_, 1);
     itemsStack_->addWidget(list);
+    // The pictures are drawn in the theme's ink: a theme change draws them anew
+    // (their size stays).
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] {
+        pictures_.clear();
+        grid_->refreshBuilt();
+    });
 
     panes->addWidget(sourcesPane_, 1);
     rules_.append(rule(body, true));
@@ -481,8 +489,7 @@ void MemorizeScreen::rebuildFolders() {
 }
 
 void MemorizeScreen::rebuildItems() {
-    shown_.clear();
-    heights_.clear();
+    pictures_.clear();
     auto showMessage = [this](const QString& text) {
         clearLayout(itemsMessage_->layout());
         itemsMessage_->layout()->addWidget(message(text, itemsMessage_));
@@ -521,28 +528,20 @@ void MemorizeScreen::refreshPicks() {
     if (source_) rebuildFolders();
 }
 
-ReactionPtr MemorizeScreen::shownCopy(int index) {
-    if (auto it = shown_.constFind(index); it != shown_.constEnd()) return *it;
+ReactionPicturePtr MemorizeScreen::pictureOf(int index) {
+    if (auto it = pictures_.constFind(index); it != pictures_.constEnd()) return *it;
     ReactionPtr r = folderItems_ ? folderItems_->value(index) : nullptr;
     r = r ? revealed(r) : makeReaction(Reaction{});
-    shown_.insert(index, r);
-    return r;
+    ReactionPicturePtr picture = pictureBody(
+        r, 0, QColor::fromRgba(ZmTheme::instance().palette().ink), kPictureSize, kPictureMaxWidth);
+    pictures_.insert(index, picture);
+    return picture;
 }
 
 int MemorizeScreen::rowHeight(int index, int width) {
-    if (width != heightsWidth_) {
-        heights_.clear();
-        heightsWidth_ = width;
-    }
-    if (auto it = heights_.constFind(index); it != heights_.constEnd()) return *it;
-    EquationTextOptions options;
-    options.size = kPictureSize;
-    const int textWidth = std::clamp(width - kCheckWidth - 10, 40, kPictureMaxWidth);
-    const int h =
-        std::max(EquationText::measure(*shownCopy(index), options, textWidth), kCheckWidth) +
-        2 * kRowPadY;
-    heights_.insert(index, h);
-    return h;
+    const int pictureWidth = std::max(0, width - kCheckWidth - kRowGap);
+    return std::max(ReactionPictureView::heightFor(*pictureOf(index), pictureWidth), kCheckWidth) +
+           2 * kRowPadY;
 }
 
 QWidget* MemorizeScreen::buildRow(int index, QWidget* parent) {
@@ -550,18 +549,16 @@ QWidget* MemorizeScreen::buildRow(int index, QWidget* parent) {
     row->setObjectName(QStringLiteral("mem_row_%1").arg(index));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, kRowPadY, 0, kRowPadY);
-    layout->setSpacing(10);
+    layout->setSpacing(kRowGap);
     auto* box = new QCheckBox(row);
     box->setObjectName(QStringLiteral("mem_item_%1").arg(index));
     box->setFixedWidth(kCheckWidth);
     box->setChecked(folderKey_ && pickAt(*folderKey_, index) >= 0);
     connect(box, &QCheckBox::toggled, this, [this, index](bool on) { setPicked(index, on); });
     layout->addWidget(box, 0, Qt::AlignVCenter);
-    EquationTextOptions options;
-    options.size = kPictureSize;
-    auto* picture = new EquationText(shownCopy(index), options, row);
-    picture->setMaximumWidth(kPictureMaxWidth);
-    layout->addWidget(picture, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* picture = new ReactionPictureView(pictureOf(index), row);
+    picture->setObjectName(QStringLiteral("mem_picture_%1").arg(index));
+    layout->addWidget(picture, 1);
     return row;
 }
 

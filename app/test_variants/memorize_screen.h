@@ -15,6 +15,7 @@
 #include "app/account/platform_api.h"
 #include "app/base/base_store.h"
 #include "app/reaction/reaction.h"
+#include "app/reaction/reaction_picture.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/topics/topic_store.h"
 
@@ -85,7 +86,8 @@ private:
     QWidget* message(const QString& text, QWidget* parent) const;
     QWidget* buildRow(int index, QWidget* parent);
     int rowHeight(int index, int width);
-    ReactionPtr shownCopy(int index);
+    // The revealed copy's picture, made on first use.
+    ReactionPicturePtr pictureOf(int index);
 
     QCoro::Task<> loadTeachers();
     QCoro::Task<> loadSets(qint64 teacherId);
@@ -104,10 +106,8 @@ private:
     QHash<qint64, QString> teacherErrors_;
     QSet<qint64> expanded_;
     QHash<QString, QList<ReactionPtr>> platformItems_;
-    // Revealed copies and row heights of the open folder's items.
-    QHash<int, ReactionPtr> shown_;
-    QHash<int, int> heights_;
-    int heightsWidth_ = -1;
+    // The pictures of the open folder's items (their revealed copies, laid out).
+    QHash<int, ReactionPicturePtr> pictures_;
 
     QPushButton* doneButton_ = nullptr;
     QWidget* sourcesPane_ = nullptr;

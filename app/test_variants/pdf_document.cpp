@@ -1,16 +1,14 @@
 #include "app/test_variants/pdf_document.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
+#include <QLibrary>
 #include <QtEndian>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <mutex>
 #include <string>
-#include <vector>
+
+#include "app/test_variants/pdf_objects.h"
 
 namespace zm {
 
@@ -21,12 +19,29 @@ constexpr double kTitulTop = 11.34;    // 4 mm below the top edge
 constexpr double kTitulRight = 25.51;  // 9 mm from the right edge
 constexpr double kHelveticaBoldAscent = 0.718;
 
-std::string str(const QByteArray& bytes) {
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 QString fmt(double v) {
     return QString::number(v, 'f', 2);
+}
+
+// The objects of the file come from the module library "zm_qpdf" in the
+// program's data folder, loaded with the first document: libqpdf and what it
+// brings stay out of the start-up.
+PdfObjects* newPdfObjects() {
+    static std::once_flag once;
+    static PdfObjectsEntry entry = nullptr;
+    static QString failure;
+    std::call_once(once, [] {
+        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/zm_qpdf"));
+        if (library.load())
+            entry = reinterpret_cast<PdfObjectsEntry>(library.resolve(kPdfObjectsEntry));
+        if (!entry) failure = library.errorString();
+        // Loaded for the rest of the process: its documents may outlive the call.
+    });
+    if (!entry) {
+        qWarning("%s (%s)", kPdfObjectsMissing, qPrintable(failure));
+        throw std::runtime_error(kPdfObjectsMissing);
+    }
+    return entry();
 }
 
 }  // namespace
@@ -118,52 +133,28 @@ double helveticaBoldWidth(const QString& text, double size) {
 }
 
 struct PdfDocument::Impl {
-    QPDF pdf;
-    std::vector<QPDFObjectHandle> images;
-    QPDFObjectHandle font;
+    std::unique_ptr<PdfObjects> objects;
+    int images = 0;
     int pages = 0;
 };
 
 PdfDocument::PdfDocument() : d_(std::make_unique<Impl>()) {
-    d_->pdf.emptyPDF();
-    d_->font = d_->pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>"));
+    d_->objects.reset(newPdfObjects());
 }
 
 PdfDocument::~PdfDocument() = default;
 
 int PdfDocument::addImage(const QByteArray& png) {
-    const PngImageData image = pngImageData(png);
-    QPDFObjectHandle stream = d_->pdf.newStream();
-    const QString dict =
-        QStringLiteral(
-            "<< /Type /XObject /Subtype /Image /Width %1 /Height %2 /ColorSpace %3 "
-            "/BitsPerComponent 8 >>")
-            .arg(image.width)
-            .arg(image.height)
-            .arg(image.colors == 3 ? QStringLiteral("/DeviceRGB") : QStringLiteral("/DeviceGray"));
-    stream.replaceDict(QPDFObjectHandle::parse(dict.toStdString()));
-    QPDFObjectHandle parms = QPDFObjectHandle::newNull();
-    if (image.predicted)
-        parms = QPDFObjectHandle::parse(
-            QStringLiteral("<< /Predictor 15 /Colors %1 /BitsPerComponent 8 /Columns %2 >>")
-                .arg(image.colors)
-                .arg(image.width)
-                .toStdString());
-    stream.replaceStreamData(str(image.data), QPDFObjectHandle::newName("/FlateDecode"), parms);
-    d_->images.push_back(stream);
-    return int(d_->images.size()) - 1;
+    const int id = d_->objects->addImage(pngImageData(png));
+    d_->images = id + 1;
+    return id;
 }
 
 void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
-    if (image < 0 || image >= int(d_->images.size())) throw std::runtime_error("sahifa rasmi yo'q");
+    if (image < 0 || image >= d_->images) throw std::runtime_error("sahifa rasmi yo'q");
     const double w = landscape ? kA4HeightPt : kA4WidthPt;
     const double h = landscape ? kA4WidthPt : kA4HeightPt;
     QString content = QStringLiteral("q %1 0 0 %2 0 0 cm /Im0 Do Q\n").arg(fmt(w), fmt(h));
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-    xobjects.replaceKey("/Im0", d_->images[size_t(image)]);
-    resources.replaceKey("/XObject", xobjects);
     if (!titul.isEmpty()) {
         const QString text = QStringLiteral("Titul: ") + titul;
         QString ascii;
@@ -175,17 +166,9 @@ void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
         content += QStringLiteral("BT /F1 %1 Tf 0 g %2 %3 Td (%4) Tj ET\n")
                        .arg(fmt(kTitulSize), QString::number(x, 'f', 3), QString::number(y, 'f', 3),
                             ascii);
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", d_->font);
-        resources.replaceKey("/Font", fonts);
     }
-    QPDFObjectHandle page = d_->pdf.makeIndirectObject(
-        QPDFObjectHandle::parse(QStringLiteral("<< /Type /Page /MediaBox [0 0 %1 %2] >>")
-                                    .arg(fmt(w), fmt(h))
-                                    .toStdString()));
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&d_->pdf, content.toStdString()));
-    QPDFPageDocumentHelper(d_->pdf).addPage(QPDFPageObjectHelper(page), false);
+    d_->objects->addPage(image, fmt(w).toStdString(), fmt(h).toStdString(), content.toStdString(),
+                         !titul.isEmpty());
     ++d_->pages;
 }
 
@@ -194,14 +177,7 @@ int PdfDocument::pageCount() const {
 }
 
 QByteArray PdfDocument::bytes() {
-    QPDFWriter writer(d_->pdf);
-    writer.setOutputMemory();
-    // The pictures keep the PNG data they came with: nothing is decoded.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      qsizetype(buffer->getSize()));
+    return d_->objects->bytes();
 }
 
 }  // namespace zm

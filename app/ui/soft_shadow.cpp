@@ -12,25 +12,42 @@ namespace zm {
 
 namespace {
 
-// One pass of a Gaussian kernel along rows (horizontal) or columns.
-void blurPass(QImage& img, const std::vector<float>& kernel, bool horizontal) {
+// Both passes of a Gaussian kernel: along rows, then along columns. Each
+// output pixel sums its neighbours in ascending order in float, so the result
+// does not depend on how the loops run; they run over whole rows, which keeps
+// the memory access linear.
+void blurPasses(QImage& img, const std::vector<float>& kernel) {
     const int w = img.width(), h = img.height();
     const int r = int(kernel.size() / 2);
-    const int lines = horizontal ? h : w;
-    const int len = horizontal ? w : h;
-    std::vector<float> src(len);
-    for (int l = 0; l < lines; ++l) {
-        for (int i = 0; i < len; ++i) src[i] = horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l];
-        for (int i = 0; i < len; ++i) {
-            float acc = 0;
-            const int lo = std::max(0, i - r), hi = std::min(len - 1, i + r);
-            for (int k = lo; k <= hi; ++k) acc += src[k] * kernel[k - i + r];
-            const uchar v = uchar(std::clamp(int(std::lround(acc)), 0, 255));
-            if (horizontal)
-                img.scanLine(l)[i] = v;
-            else
-                img.scanLine(i)[l] = v;
+    const qsizetype stride = img.bytesPerLine();
+    uchar* bits = img.bits();
+    auto store = [](float acc) { return uchar(std::clamp(int(std::lround(acc)), 0, 255)); };
+    std::vector<float> src(size_t(w) * size_t(h));
+    std::vector<float> acc(w);
+    // Along rows.
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = bits + y * stride;
+        float* row = src.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) row[x] = line[x];
+        std::fill(acc.begin(), acc.end(), 0.f);
+        for (int d = -r; d <= r; ++d) {
+            const float k = kernel[d + r];
+            const int lo = std::max(0, -d), hi = std::min(w, w - d);
+            for (int x = lo; x < hi; ++x) acc[x] += row[x + d] * k;
         }
+        for (int x = 0; x < w; ++x) row[x] = store(acc[x]);
+    }
+    // Along columns, from the rows' rounded values.
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.f);
+        const int lo = std::max(0, y - r), hi = std::min(h - 1, y + r);
+        for (int k = lo; k <= hi; ++k) {
+            const float weight = kernel[k - y + r];
+            const float* row = src.data() + size_t(k) * size_t(w);
+            for (int x = 0; x < w; ++x) acc[x] += row[x] * weight;
+        }
+        uchar* line = bits + y * stride;
+        for (int x = 0; x < w; ++x) line[x] = store(acc[x]);
     }
 }
 
@@ -90,8 +107,7 @@ void blurAlpha(QImage& img, double sigma) {
     for (int i = -r; i <= r; ++i)
         sum += kernel[i + r] = float(std::exp(-i * i / (2 * sigma * sigma)));
     for (float& k : kernel) k /= sum;
-    blurPass(img, kernel, true);
-    blurPass(img, kernel, false);
+    blurPasses(img, kernel);
 }
 
 ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, QRgb color) {

@@ -16,4 +16,14 @@ void ShareRegisterWithRegistrar(PluginRegistrar* registrar);
 void UrlLauncherRegisterWithRegistrar(PluginRegistrar* registrar);
 void VideoPlayerRegisterWithRegistrar(PluginRegistrar* registrar);
 
+// The video player's Qt Multimedia module: its entry point, which answers a
+// new factory, and where the program keeps it (the data folder, without the
+// platform's prefix and suffix).
+inline constexpr const char* kVideoModuleEntry = "zm_video_player_factory";
+QString videoModulePath();
+// A factory that loads the module at `modulePath` on its first player.
+std::shared_ptr<VideoPlayerFactory> makeVideoPlayerFactory(const QString& modulePath);
+inline constexpr const char* kVideoModuleMissing =
+    "Videoni ochib bo'lmadi: dastur papkasidagi video kutubxonasi (zm_video) yuklanmadi.";
+
 }  // namespace zm::platform

@@ -1,85 +1,91 @@
-// Video player backed by Qt Multimedia.
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QVideoWidget>
+// The video player plug-in: registers a factory that loads the Qt Multimedia
+// module library from the program's data folder when the first video is
+// opened. Without the module every player it makes is in the error state and
+// shows why.
+#include <QLabel>
+#include <QLibrary>
+#include <QMutex>
 
+#include "platform/engine.h"
 #include "platform/plugins/plugin_entry_points.h"
 
 namespace zm::platform {
+
 namespace {
 
-class QtVideoPlayer : public VideoPlayer {
+// What a teacher sees in place of the video when the module is missing.
+class UnavailableVideoPlayer : public VideoPlayer {
 public:
-    explicit QtVideoPlayer(const QUrl& source) : source_(source) {
-        player_.setAudioOutput(&audio_);
-        connect(&player_, &QMediaPlayer::positionChanged, this, &VideoPlayer::positionChanged);
-        connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this] { Q_EMIT stateChanged(state()); });
-        connect(&player_, &QMediaPlayer::playbackStateChanged, this, [this] { Q_EMIT stateChanged(state()); });
-        connect(&player_, &QMediaPlayer::errorOccurred, this, [this] { Q_EMIT stateChanged(state()); });
-    }
-    ~QtVideoPlayer() override { delete view_; }
-
-    void initialize() override {
-        if (!view_) view_ = new QVideoWidget;
-        player_.setVideoOutput(view_);
-        player_.setSource(source_);
-    }
-    void play() override { player_.play(); }
-    void pause() override { player_.pause(); }
-    void seek(qint64 ms) override { player_.setPosition(ms); }
-    void setVolume(double v) override { audio_.setVolume(float(qBound(0.0, v, 1.0))); }
-    void setSpeed(double s) override { player_.setPlaybackRate(s); }
-    qint64 positionMs() const override { return player_.position(); }
-    qint64 durationMs() const override { return player_.duration(); }
-    State state() const override {
-        if (player_.error() != QMediaPlayer::NoError) return State::Error;
-        switch (player_.mediaStatus()) {
-            case QMediaPlayer::NoMedia:
-                return State::Idle;
-            case QMediaPlayer::LoadingMedia:
-                return State::Loading;
-            case QMediaPlayer::EndOfMedia:
-                return State::Completed;
-            case QMediaPlayer::InvalidMedia:
-                return State::Error;
-            default:
-                break;
-        }
-        switch (player_.playbackState()) {
-            case QMediaPlayer::PlayingState:
-                return State::Playing;
-            case QMediaPlayer::PausedState:
-                return State::Paused;
-            default:
-                return State::Ready;
-        }
-    }
+    void initialize() override {}
+    void play() override {}
+    void pause() override {}
+    void seek(qint64) override {}
+    void setVolume(double) override {}
+    void setSpeed(double) override {}
+    qint64 positionMs() const override { return 0; }
+    qint64 durationMs() const override { return 0; }
+    State state() const override { return State::Error; }
     QWidget* view() override {
-        if (!view_) view_ = new QVideoWidget;
-        return view_;
+        if (!view_) {
+            view_ = std::make_unique<QLabel>(QString::fromUtf8(kVideoModuleMissing));
+            view_->setTextFormat(Qt::PlainText);
+            view_->setAlignment(Qt::AlignCenter);
+            view_->setWordWrap(true);
+        }
+        return view_.get();
     }
 
 private:
-    QUrl source_;
-    QMediaPlayer player_;
-    QAudioOutput audio_;
-    QVideoWidget* view_ = nullptr;
+    std::unique_ptr<QLabel> view_;
 };
 
-class QtVideoPlayerFactory : public VideoPlayerFactory {
+class LazyVideoPlayerFactory : public VideoPlayerFactory {
 public:
+    explicit LazyVideoPlayerFactory(QString modulePath) : library_(modulePath) {}
+
     std::unique_ptr<VideoPlayer> createFromUrl(const QUrl& url) override {
-        return std::make_unique<QtVideoPlayer>(url);
+        VideoPlayerFactory* f = real();
+        return f ? f->createFromUrl(url) : std::make_unique<UnavailableVideoPlayer>();
     }
     std::unique_ptr<VideoPlayer> createFromFile(const QString& path) override {
-        return std::make_unique<QtVideoPlayer>(QUrl::fromLocalFile(path));
+        VideoPlayerFactory* f = real();
+        return f ? f->createFromFile(path) : std::make_unique<UnavailableVideoPlayer>();
     }
+
+private:
+    // The module's factory, loaded on the first call; null when it cannot be.
+    VideoPlayerFactory* real() {
+        QMutexLocker lock(&mutex_);
+        if (tried_) return real_.get();
+        tried_ = true;
+        using Entry = VideoPlayerFactory* (*)();
+        auto entry = library_.load() ? reinterpret_cast<Entry>(library_.resolve(kVideoModuleEntry))
+                                     : nullptr;
+        if (entry) real_.reset(entry());
+        if (!real_) qWarning("%s (%s)", kVideoModuleMissing, qPrintable(library_.errorString()));
+        // The module stays loaded for the rest of the process: its players may
+        // outlive this factory.
+        return real_.get();
+    }
+
+    QMutex mutex_;
+    QLibrary library_;
+    bool tried_ = false;
+    std::unique_ptr<VideoPlayerFactory> real_;
 };
 
 }  // namespace
 
+QString videoModulePath() {
+    return moduleLibraryPath(QStringLiteral("zm_video"));
+}
+
+std::shared_ptr<VideoPlayerFactory> makeVideoPlayerFactory(const QString& modulePath) {
+    return std::make_shared<LazyVideoPlayerFactory>(modulePath);
+}
+
 void VideoPlayerRegisterWithRegistrar(PluginRegistrar* registrar) {
-    registrar->registry().setVideoPlayers(std::make_shared<QtVideoPlayerFactory>());
+    registrar->registry().setVideoPlayers(makeVideoPlayerFactory(videoModulePath()));
     registrar->registry().noteRegistered(registrar->pluginName());
 }
 

@@ -50,11 +50,11 @@ struct FakeApp {
         p.entryOverride = [this](platform::Engine* e) {
             engine = e;
             channel = std::make_unique<platform::MethodChannel>(e->appMessenger(), "zm/window");
-            channel->setMethodCallHandler(
-                [this](const platform::MethodCall& call, std::unique_ptr<platform::MethodResult> r) {
-                    if (call.method == "closeRequested") ++closeRequests;
-                    r->success();
-                });
+            channel->setMethodCallHandler([this](const platform::MethodCall& call,
+                                                 std::unique_ptr<platform::MethodResult> r) {
+                if (call.method == "closeRequested") ++closeRequests;
+                r->success();
+            });
             e->view()->setContent(new QLabel("app"));
         };
         return p;
@@ -96,7 +96,8 @@ TEST(EngineWindow, ConfirmCloseIsComparedAsAWholeName) {
 
     // A confirmation without a preceding request closes the window too.
     std::optional<platform::MethodResponse> reply;
-    app.channel->invokeMethod("confirmClose", {}, [&](const platform::MethodResponse& r) { reply = r; });
+    app.channel->invokeMethod("confirmClose", {},
+                              [&](const platform::MethodResponse& r) { reply = r; });
     ASSERT_TRUE(test::waitUntil([&] { return reply.has_value(); }));
     EXPECT_TRUE(reply->isSuccess());
     EXPECT_TRUE(window.closeConfirmed());
@@ -129,4 +130,24 @@ TEST(EngineWindow, RegistersThePlugInsInOrder) {
               QStringList({"FileSelector", "Share", "UrlLauncher", "VideoPlayer"}));
     EXPECT_NE(platform::PluginRegistry::instance().fileSelector(), nullptr);
     EXPECT_NE(platform::PluginRegistry::instance().videoPlayers(), nullptr);
+}
+
+TEST(EngineWindow, ReportsTheFirstFrameOfTheShownWindowOnce) {
+    FakeApp app;
+    EngineWindow window(app.project());
+    int reports = 0;
+    bool visibleAtReport = false;
+    window.SetShownFrameCallback([&] {
+        ++reports;
+        visibleAtReport = window.NativeHandle()->isVisible();
+    });
+    ASSERT_TRUE(window.OpenWindow("Zelmoran tuzish", QPoint(10, 10), QSize(640, 480)));
+    ASSERT_TRUE(test::waitUntil([&] { return reports > 0; }));
+    EXPECT_TRUE(visibleAtReport);
+    // Later frames and exposures report nothing more.
+    window.NativeHandle()->hide();
+    window.NativeHandle()->show();
+    window.NativeHandle()->update();
+    test::spin(std::chrono::milliseconds(100));
+    EXPECT_EQ(reports, 1);
 }

@@ -157,6 +157,7 @@ TEST(ProgramIdentity, VersionResourceAgreesWithTheRunningProgram) {
     const QString oldVersion = QCoreApplication::applicationVersion();
     const QIcon oldIcon = QApplication::windowIcon();
     runner::applyProgramIdentity();
+    runner::applyProgramIcon();
     const QString version = QCoreApplication::applicationVersion();
     const QString name = QCoreApplication::applicationName();
     const bool hasIcon = !QApplication::windowIcon().isNull();

@@ -362,8 +362,9 @@ QWidget* genScreen(const QString& kind) {
     return gen;
 }
 
-// The memorize screen with picks in two folders and the chains folder open.
-QWidget* memorizeScreen() {
+// The memorize screen with picks in two folders and the chains folder open
+// (with `reactions`, the first folder of plain reactions).
+QWidget* memorizeScreen(bool reactions) {
     auto* screen = new zm::MemorizeScreen;
     const QList<zm::SavedSet> sets = zm::BaseStore::load();
     screen->chooseSource(0);
@@ -376,6 +377,7 @@ QWidget* memorizeScreen() {
         screen->openFolder(QStringLiteral("b") + sets[0].name);
         screen->setPicked(1, true);
     }
+    if (reactions && sets.size() > 1) screen->openFolder(QStringLiteral("b") + sets[1].name);
     return screen;
 }
 
@@ -518,7 +520,7 @@ int main(int argc, char** argv) {
         else if (screenName == QLatin1String("genetic"))
             screen = new zm::GeneticScreen;
         else if (screenName == QLatin1String("memorize"))
-            screen = memorizeScreen();
+            screen = memorizeScreen(cli.value("open") == QLatin1String("reactions"));
         else if (screenName == QLatin1String("gen"))
             screen = genScreen(cli.value("gen"));
         else if (screenName == QLatin1String("formula")) {

@@ -7,10 +7,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/account/auth.h"
 #include "app/base/base_store.h"
+#include "app/chain/sample_chains.h"
 #include "app/reaction/reaction_json.h"
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/variant_plan.h"
+#include "app/theme/zm_theme.h"
+#include "app/widgets/reaction_picture_view.h"
 #include "app/widgets/virtual_grid.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/support/local_servers.h"
@@ -39,6 +43,11 @@ QString subtitle(const test::ScreenFrame& f, const QString& folderKey) {
 struct MemorizeScreenTest : test::LocalServers {
     void SetUp() override {
         test::LocalServers::SetUp();
+        // Signed in, so that the frame shows the screen and its panes get their sizes.
+        AuthUser user;
+        user.name = QStringLiteral("Test O'qituvchi");
+        Auth::save(std::make_shared<const AuthSession>(
+            AuthSession{server->issueToken(server->defaultUserId), user}));
         test::clearBase();
     }
     void TearDown() override {
@@ -158,6 +167,80 @@ TEST_F(MemorizeScreenTest, BuildsOnlyTheRowsInView) {
     const int built = int(s->itemsGrid()->builtIndices().size());
     EXPECT_GT(built, 0);
     EXPECT_LT(built, 60);
+}
+
+TEST_F(MemorizeScreenTest, RowsShowTheRevealedPictureScaledDownToFit) {
+    // A short reaction asking two, a chain with unknowns and room left empty
+    // in its layout, and an equation wider than any row.
+    Reaction asking = *test::reactionOf({"2Na", "Cl₂"}, {"2NaCl"});
+    asking.n = 2;
+    Reaction wide = *test::reactionOf({"Fe"}, {});
+    for (int i = 0; i < 40; ++i) wide.right.append(makeSubstance(Substance{"Fe₂(SO₄)₃"}));
+    wide.n = 0;
+    ReactionPtr chain;
+    for (const samples::NamedChain& c : samples::galleryChains())
+        if (c.name == "links") chain = Reaction::fromChain(c.chain);
+    ASSERT_TRUE(chain);
+    BaseStore::saveSet("Aralash", {makeReaction(asking), chain, makeReaction(wide)});
+    for (const int width : {600, 2560}) {
+        SCOPED_TRACE(width);
+        test::ScreenFrame f(QSize(width, 1440));
+        MemorizeScreen* s = open(f);
+        s->chooseSource(0);
+        s->openFolder("bAralash");
+        // Built, and laid out: each picture beside its check box.
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (s->itemsGrid()->builtIndices().size() != 3) return false;
+            for (int i = 0; i < 3; ++i) {
+                auto* view = f.find<QWidget>(QStringLiteral("mem_picture_%1").arg(i));
+                if (!view || view->width() != s->itemsGrid()->tile(i)->width() - 38) return false;
+            }
+            return true;
+        }));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            auto* view = f.find<ReactionPictureView>(QStringLiteral("mem_picture_%1").arg(i));
+            ASSERT_TRUE(view);
+            const ReactionPicture& p = *view->picture();
+            EXPECT_EQ(p.fontPx(), 19);
+            EXPECT_EQ(p.maxWidth(), 900);
+            EXPECT_EQ(p.color().rgba(), ZmTheme::instance().palette().ink);
+            EXPECT_TRUE(p.unknowns().isEmpty());  // revealed: every substance shown
+            EXPECT_EQ(p.reaction()->n, i == 1 ? 1 : 0);
+            // Never wider than the row, never grown; the row is as tall as the picture.
+            const double k = ReactionPictureView::scaleFor(p, view->width());
+            EXPECT_LE(k, 1.0);
+            EXPECT_LE(p.size().width() * k, view->width() + 0.5);
+            const QWidget* row = s->itemsGrid()->tile(i);
+            EXPECT_EQ(row->height(),
+                      std::max(int(std::ceil(p.size().height() * k - 1e-6)), 28) + 16);
+        }
+        const ReactionPicture& widePicture =
+            *f.find<ReactionPictureView>("mem_picture_2")->picture();
+        EXPECT_GT(widePicture.size().width(), 850);  // wrapped at 900
+        const bool narrow = width == 600;
+        EXPECT_EQ(ReactionPictureView::scaleFor(widePicture,
+                                                f.find<QWidget>("mem_picture_2")->width()) < 1,
+                  narrow);
+        EXPECT_EQ(
+            ReactionPictureView::scaleFor(*f.find<ReactionPictureView>("mem_picture_0")->picture(),
+                                          f.find<QWidget>("mem_picture_0")->width()),
+            1.0);
+    }
+}
+
+TEST_F(MemorizeScreenTest, PicturesFollowTheTheme) {
+    BaseStore::saveSet("Bir", fiveReactions("A"));
+    test::ScreenFrame f;
+    MemorizeScreen* s = open(f);
+    s->chooseSource(0);
+    s->openFolder("bBir");
+    ASSERT_TRUE(test::waitUntil([&] { return f.find("mem_picture_0") != nullptr; }));
+    ZmTheme::instance().apply(true, false);
+    const QRgb dark = ZmTheme::instance().palette().ink;
+    EXPECT_EQ(f.find<ReactionPictureView>("mem_picture_0")->picture()->color().rgba(), dark);
+    ZmTheme::instance().apply(false, false);
+    EXPECT_NE(f.find<ReactionPictureView>("mem_picture_0")->picture()->color().rgba(), dark);
 }
 
 TEST_F(MemorizeScreenTest, PlatformRepliesGoToTheFolderThatAskedAndFailuresShowWhereTheyWait) {

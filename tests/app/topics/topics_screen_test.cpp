@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <cmath>
 
+#include "app/reaction/reaction_picture.h"
 #include "app/topics/gen_result_screen.h"
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topic_run.h"
@@ -146,6 +149,26 @@ TEST_F(TopicsScreenTest, ChainPictureIsOfferedUnderTheChainsTime) {
     s->_toPng(4);
     ASSERT_TRUE(test::waitUntil([&] { return files->saveRequests == 2; }));
     EXPECT_EQ(files->lastSave.suggestedName, QStringLiteral("zanjir_4.png"));
+}
+
+TEST_F(TopicsScreenTest, TheFrameSavesAChainAsItsPictureInPng) {
+    // The application frame installed the picture maker.
+    ASSERT_TRUE(TopicScreens::picture());
+    test::InstalledFileSelector files;
+    QTemporaryDir dir;
+    files->saveAnswer = dir.filePath("zanjir.png");
+    TopicData data;
+    data.chains = {chain(5)};
+    TopicsScreen* s = open(data);
+    s->_toPng(5);
+    ASSERT_TRUE(test::waitUntil([&] { return frame.snack().startsWith("Saqlandi: "); }));
+    EXPECT_EQ(frame.snack(), "Saqlandi: " + *files->saveAnswer);
+    QImage image;
+    ASSERT_TRUE(image.load(*files->saveAnswer, "PNG"));
+    const QSizeF body = pictureBody(Reaction::fromChain(test::carbonOxidesChain()), 5)->size();
+    EXPECT_EQ(image.width(), (int(std::ceil(body.width() - 1e-6)) + 44) * 3);
+    EXPECT_EQ(image.height(), (int(std::ceil(body.height() - 1e-6)) + 44) * 3);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
 }
 
 TEST_F(TopicsScreenTest, NewBadgeAndSelectionReachTheGeneratorInStoredOrder) {

@@ -1,0 +1,90 @@
+// Video player backed by Qt Multimedia: a module library of its own, which
+// the video player plug-in loads when the first video is opened, so that the
+// multimedia stack and the sound server's client stay out of the start-up.
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QVideoWidget>
+
+#include "platform/plugins/plugin_entry_points.h"
+
+namespace zm::platform {
+namespace {
+
+class QtVideoPlayer : public VideoPlayer {
+public:
+    explicit QtVideoPlayer(const QUrl& source) : source_(source) {
+        player_.setAudioOutput(&audio_);
+        connect(&player_, &QMediaPlayer::positionChanged, this, &VideoPlayer::positionChanged);
+        connect(&player_, &QMediaPlayer::mediaStatusChanged, this,
+                [this] { Q_EMIT stateChanged(state()); });
+        connect(&player_, &QMediaPlayer::playbackStateChanged, this,
+                [this] { Q_EMIT stateChanged(state()); });
+        connect(&player_, &QMediaPlayer::errorOccurred, this,
+                [this] { Q_EMIT stateChanged(state()); });
+    }
+    ~QtVideoPlayer() override { delete view_; }
+
+    void initialize() override {
+        if (!view_) view_ = new QVideoWidget;
+        player_.setVideoOutput(view_);
+        player_.setSource(source_);
+    }
+    void play() override { player_.play(); }
+    void pause() override { player_.pause(); }
+    void seek(qint64 ms) override { player_.setPosition(ms); }
+    void setVolume(double v) override { audio_.setVolume(float(qBound(0.0, v, 1.0))); }
+    void setSpeed(double s) override { player_.setPlaybackRate(s); }
+    qint64 positionMs() const override { return player_.position(); }
+    qint64 durationMs() const override { return player_.duration(); }
+    State state() const override {
+        if (player_.error() != QMediaPlayer::NoError) return State::Error;
+        switch (player_.mediaStatus()) {
+            case QMediaPlayer::NoMedia:
+                return State::Idle;
+            case QMediaPlayer::LoadingMedia:
+                return State::Loading;
+            case QMediaPlayer::EndOfMedia:
+                return State::Completed;
+            case QMediaPlayer::InvalidMedia:
+                return State::Error;
+            default:
+                break;
+        }
+        switch (player_.playbackState()) {
+            case QMediaPlayer::PlayingState:
+                return State::Playing;
+            case QMediaPlayer::PausedState:
+                return State::Paused;
+            default:
+                return State::Ready;
+        }
+    }
+    QWidget* view() override {
+        if (!view_) view_ = new QVideoWidget;
+        return view_;
+    }
+
+private:
+    QUrl source_;
+    QMediaPlayer player_;
+    QAudioOutput audio_;
+    QVideoWidget* view_ = nullptr;
+};
+
+class QtVideoPlayerFactory : public VideoPlayerFactory {
+public:
+    std::unique_ptr<VideoPlayer> createFromUrl(const QUrl& url) override {
+        return std::make_unique<QtVideoPlayer>(url);
+    }
+    std::unique_ptr<VideoPlayer> createFromFile(const QString& path) override {
+        return std::make_unique<QtVideoPlayer>(QUrl::fromLocalFile(path));
+    }
+};
+
+}  // namespace
+
+}  // namespace zm::platform
+
+extern "C" Q_DECL_EXPORT zm::platform::VideoPlayerFactory* zm_video_player_factory() {
+    return new zm::platform::QtVideoPlayerFactory;
+}
