@@ -132,21 +132,28 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
         backgroundKey_[0] = pal.bg;
         backgroundKey_[1] = pal.bgTint;
     }
-    p.drawImage(QPointF(0, 0), background_);
-
-    const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
-    const QRgb glowColour[2] = {pal.accent, pal.warm};
-    for (int i = 0; i < 2; ++i) {
-        const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
-        const QPointF c = glowCentre(i, size, glowT);
-        const QRectF placed(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0),
-                            sprite.size());
-        if (!placed.intersects(within)) continue;
-        const double old = p.opacity();
-        p.setOpacity(old * glowOpacity[i]);
-        p.drawImage(placed.topLeft(), sprite);
-        p.setOpacity(old);
+    // The glows move only with glowT: the gradient with the glows over it is
+    // composed once per glow position, and a frame copies what it needs.
+    if (composite_.size() != background_.size() || compositeGlowT_ != glowT ||
+        compositeKey_[0] != pal.accent || compositeKey_[1] != pal.warm ||
+        compositeKey_[2] != background_.cacheKey() || compositeDark_ != pal.isDark) {
+        composite_ = background_.copy();
+        QPainter cp(&composite_);
+        const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
+        const QRgb glowColour[2] = {pal.accent, pal.warm};
+        for (int i = 0; i < 2; ++i) {
+            const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
+            const QPointF c = glowCentre(i, size, glowT);
+            cp.setOpacity(glowOpacity[i]);
+            cp.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+        }
+        compositeGlowT_ = glowT;
+        compositeKey_[0] = pal.accent;
+        compositeKey_[1] = pal.warm;
+        compositeKey_[2] = background_.cacheKey();
+        compositeDark_ = pal.isDark;
     }
+    p.drawImage(within.topLeft(), composite_, within);
 
     // The drawings come from pictures drawn once per look at the device's
     // resolution, turned and moved by the painter's transform: a frame is a

@@ -60,6 +60,10 @@ private:
     };
     Sprite sprites_[kMotifCount];
     QImage background_;
+    QImage composite_;  // the gradient with the glows over it
+    double compositeGlowT_ = -1;
+    qint64 compositeKey_[3] = {0, 0, 0};
+    bool compositeDark_ = false;
     QSize backgroundSize_;
     QRgb backgroundKey_[2] = {0, 0};
 };
