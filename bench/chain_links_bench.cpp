@@ -2,15 +2,28 @@
 // (budget 2 ms), the first planning of that chain with 3 links, 2 of them
 // re-routed (budget 100 ms), a repaint that finds its plan in the cache
 // (budget 0.2 ms), and a chain with 20 links, reported with its router calls.
+//
+// The chain editor's link layer on a 60-node board with 5 links, one of them
+// automatic: one drag move with its preview and repaint, and one repaint of
+// all the links (each goal 16.7 ms, a frame), beside the read-only diagram's
+// first planning of the same chain's links.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include "app/chain/chain_diagram.h"
+#include "app/chain/chain_measures.h"
 #include "app/chain/link_planner.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain/snake_route.h"
-#include "bench/qt_bench_main.h"
+#include "app/chain_editor/genetic_board.h"
+#include "app/chain_editor/genetic_links.h"
+#include "app/chain_editor/genetic_screen.h"
+#include "app/chain_editor/genetic_screen_state.h"
+#include "bench/widget_bench_main.h"
 
 using namespace zm;
 
@@ -119,8 +132,84 @@ void BM_Planning20Links(benchmark::State& state) {
 }
 BENCHMARK(BM_Planning20Links)->Unit(benchmark::kMillisecond);
 
+// 60 nodes, five links across the board; the fourth is automatic.
+GeneticTreePtr boardChain() {
+    return withLinks(samples::branchedChain(60), {link(1, 7, 0), link(4, 30, 1), link(12, 41, 2),
+                                                  link(20, 55, 4), link(33, 58, 3)});
+}
+
+// The genetic screen with the chain on its board, and the link layer over it.
+struct LinkBoard {
+    GeneticTreePtr chain = boardChain();
+    GeneticScreen* screen = new GeneticScreen(std::nullopt, chain);
+    GeneticLinks* links = nullptr;
+    QImage image;
+
+    LinkBoard() {
+        screen->resize(1280, 900);
+        screen->show();
+        QCoreApplication::processEvents();
+        links = screen->findChild<GeneticLinks*>();
+        // What the board card shows at zoom 1.
+        image = QImage(1280, 520, QImage::Format_ARGB32_Premultiplied);
+    }
+    ~LinkBoard() { delete screen; }
+    GeneticScreenState& state() { return screen->state(); }
+    QRectF cell(int node) {
+        return screen->board()->cellFrames().value(state().nodes()[node]->subs[0]->uid);
+    }
+    void repaint() {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setClipRect(image.rect());
+        links->painter()->paint(&p, nullptr, nullptr);
+    }
+};
+
+void BM_LinkDragMove60(benchmark::State& state) {
+    LinkBoard b;
+    b.state().linkMode = true;
+    b.state().linkStyle = 4;
+    b.links->linkDown(b.cell(2).center());
+    const QRectF target = b.cell(50);
+    b.links->linkMove(target.center());
+    // Moves back and forth inside the target, as a hand does before letting go.
+    const int computedBefore = b.links->mode().pathsComputed();
+    int i = 0;
+    for (auto _ : state) {
+        const double dx = (i++ % 2) ? 3 : -3;
+        b.links->linkMove(target.center() + QPointF(dx, 0));
+        b.repaint();
+    }
+    state.counters["trail"] = double(b.links->mode().trail.size());
+    state.counters["paths_computed_in_moves"] = b.links->mode().pathsComputed() - computedBefore;
+}
+BENCHMARK(BM_LinkDragMove60)->Unit(benchmark::kMillisecond);
+
+void BM_LinkRepaintAll60(benchmark::State& state) {
+    LinkBoard b;
+    int drawn = 0;
+    state.counters["frames"] = double(b.links->mode().frames().size());
+    for (const GL& l : b.state().links) drawn += b.links->pathOf(l).size() >= 2;
+    for (auto _ : state) b.repaint();
+    state.counters["links_drawn"] = drawn;
+}
+BENCHMARK(BM_LinkRepaintAll60)->Unit(benchmark::kMillisecond);
+
+// The read-only diagram's first planning of the same five links.
+void BM_DiagramPlanning60(benchmark::State& state) {
+    const ChainDiagram d(boardChain(), kF, Qt::black);
+    const Boxes b = boxesOf(d);
+    const double m = linkMargin(kF);
+    const QRectF bounds = b.bounds.adjusted(-m, -m, m, m);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(planChainLinks(d.edgeInfo(), b.edges, std::nullopt, Qt::black,
+                                                d.chain()->links, b.subs, kF, bounds));
+}
+BENCHMARK(BM_DiagramPlanning60)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runQtBenchmarks(argc, argv);
+    return zm::bench::runWidgetBenchmarks(argc, argv);
 }

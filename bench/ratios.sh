@@ -33,24 +33,22 @@ bash bench/startup/first_paint.sh "$build" 10 home | grep '^startup'
 # Idle CPU of the home and login screens.
 bash bench/idle/idle_cpu.sh "$build" 3 | grep '^idle '
 
-# SMILES to drawn structure against RDKit's parse plus 2D coordinates (one
-# RDKit timing per text; the project's side over three repetitions).
-# (Two runs: the CSV output wants the same counters on every row.)
-{
-    "$build/smiles_bench" --benchmark_filter='StructureFromSmiles' --benchmark_repetitions=3 \
-        --benchmark_format=csv 2>/dev/null
-    "$build/smiles_bench" --benchmark_filter='Rdkit' --benchmark_format=csv 2>/dev/null
-} |
+# SMILES to drawn structure against RDKit's parse plus 2D coordinates, both
+# timed in each of five repetitions, RDKit right after the project.
+"$build/smiles_bench" --benchmark_filter='SmilesAgainstRdkit' --benchmark_repetitions=5 \
+    --benchmark_format=csv 2>/dev/null |
     awk -F, '
-        /^"BM_StructureFromSmiles\/[0-9]+"/ { split($1, a, "/"); k = a[2] + 0; z[k, ++nz[k]] = $3 }
-        /^"BM_RdkitParseAnd2D\/[0-9]+\/iterations:1\/manual_time"/ { split($1, a, "/"); r[a[2] + 0] = $3 }
+        NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "\"ratio\"") col = i }
+        /^"BM_SmilesAgainstRdkit\/[0-9]+\/iterations:1\/manual_time"/ {
+            split($1, a, "/"); k = a[2] + 0; z[k, ++nz[k]] = $col
+        }
         END {
-            split("20 60 200 10", keys, " ")
-            split("20 atoms,60 atoms,200 atoms,adamantane", names, ",")
-            for (i = 1; i <= 4; ++i) {
+            split("20 60 200 400 10", keys, " ")
+            split("20 atoms,60 atoms,200 atoms,400 atoms,adamantane", names, ",")
+            for (i = 1; i <= 5; ++i) {
                 k = keys[i]; n = nz[k]
-                if (!(k in r) || n == 0) continue
-                for (j = 1; j <= n; ++j) v[j] = z[k, j] / r[k]
+                if (!col || n == 0) continue
+                for (j = 1; j <= n; ++j) v[j] = z[k, j]
                 for (j = 1; j <= n; ++j) for (m = j + 1; m <= n; ++m) if (v[m] < v[j]) { t = v[j]; v[j] = v[m]; v[m] = t }
                 printf "smiles %s: ratio %.2f (min %.2f, goal 1)\n", names[i], v[int((n + 1) / 2)], v[1]
             }

@@ -1,31 +1,32 @@
-// Reading SMILES into a drawn structure at three sizes: a 20-atom drug-like
+// Reading SMILES into a drawn structure at four sizes: a 20-atom drug-like
 // molecule with a nitro group, a 60-atom mixed triglyceride with a fused
-// aromatic acid, a 200-atom chain of fourteen substituted naphthalenes, and
-// the cages adamantane and hexamine.
-// The 2D relaxation, quadratic in the atom count, dominates the large case;
-// the separate steps show where the time goes.
+// aromatic acid, chains of 14 and 28 substituted naphthalenes (200 and 400
+// atoms), and the cages adamantane and hexamine. The separate steps show
+// where the time goes.
 //
-// BM_RdkitParseAnd2D times RDKit (python3-rdkit, through
-// bench/smiles_rdkit_timing.py and /usr/bin/python3) on the same texts:
-// MolFromSmiles with its sanitizing plus Compute2DCoords per call, timed in
-// Python and reported here as manual time, so that both appear in one table.
-// It is skipped with a message when RDKit is not installed.
+// BM_SmilesAgainstRdkit times RDKit (python3-rdkit, through
+// bench/smiles_rdkit_timing.py and /usr/bin/python3) on the same texts right
+// after the project's own reading, in every repetition: MolFromSmiles with
+// its sanitizing plus Compute2DCoords per call, timed in Python. It is
+// skipped with a message when RDKit is not installed.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
-#include <map>
+#include <chrono>
 
 #include "app/structure/smiles_graph.h"
 #include "app/structure/smiles_reader.h"
 
 namespace {
 
-QString naphthaleneChain() {
-    QString s = "CCCC";
-    for (int i = 0; i < 14; ++i) s += (i ? "-" : "") + QString("c1ccc2cc(CC(=O)N)ccc2c1");
+// A butyl (or octyl) chain and 14 (or 28) linked substituted naphthalenes:
+// 200 (or 400) atoms.
+QString naphthaleneChain(int units) {
+    QString s = units > 14 ? "CCCCCCCC" : "CCCC";
+    for (int i = 0; i < units; ++i) s += (i ? "-" : "") + QString("c1ccc2cc(CC(=O)N)ccc2c1");
     return s;
 }
 
@@ -41,8 +42,10 @@ QString textOf(int atoms) {
         case 60:
             return "CCCCCCCCCCCCCCCCCC(=O)OCC(OC(=O)CCCCCCC/C=C\\CCCCCCCC)COC(=O)"
                    "c1ccc2cc3ccccc3cc2c1";
+        case 400:
+            return naphthaleneChain(28);
         default:
-            return naphthaleneChain();
+            return naphthaleneChain(14);
     }
 }
 
@@ -59,6 +62,7 @@ BENCHMARK(BM_StructureFromSmiles)
     ->Arg(20)
     ->Arg(60)
     ->Arg(200)
+    ->Arg(400)
     ->Arg(10)
     ->Arg(11)
     ->Unit(benchmark::kMicrosecond);
@@ -82,57 +86,95 @@ void BM_Layout(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zm::smiles::layout(p.atoms, p.bonds));
     setCounters(state, text);
 }
-BENCHMARK(BM_Layout)->Arg(20)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Layout)->Arg(20)->Arg(60)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-struct RdkitTiming {
-    double seconds = 0;  // per call
-    double repetitions = 0;
-    double atoms = 0;
-    QString error;
-};
+// RDKit's side: one Python process for the whole run, which times each text
+// it is sent at that moment.
+class RdkitServer {
+public:
+    struct Timing {
+        double seconds = 0;  // per call
+        double repetitions = 0;
+        double atoms = 0;
+        QString error;
+    };
 
-RdkitTiming rdkitTiming(const QString& text) {
-    static std::map<QString, RdkitTiming> cache;
-    const auto found = cache.find(text);
-    if (found != cache.end()) return found->second;
-    RdkitTiming out;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(ZM_SOURCE_DIR "/bench/smiles_rdkit_timing.py"), text});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0) {
-        out.error = QString::fromUtf8(python.readAllStandardError()).trimmed();
-        if (out.error.isEmpty()) out.error = python.errorString();
-    } else {
-        const QStringList f =
-            QString::fromUtf8(python.readAllStandardOutput()).simplified().split(' ');
+    Timing time(const QString& text) {
+        Timing out;
+        if (python_.state() == QProcess::NotRunning && error_.isEmpty()) start();
+        if (!error_.isEmpty()) {
+            out.error = error_;
+            return out;
+        }
+        python_.write(text.toUtf8() + '\n');
+        python_.waitForBytesWritten(10000);
+        while (!python_.canReadLine()) {
+            if (!python_.waitForReadyRead(120000)) {
+                out.error = QStringLiteral("no answer from the RDKit timing script: ") +
+                            QString::fromUtf8(python_.readAllStandardError()).trimmed();
+                return out;
+            }
+        }
+        const QStringList f = QString::fromUtf8(python_.readLine()).simplified().split(' ');
         if (f.size() == 3) {
             out.seconds = f[0].toDouble();
             out.repetitions = f[1].toDouble();
             out.atoms = f[2].toDouble();
         } else {
-            out.error = QStringLiteral("unexpected output from the RDKit timing script");
+            out.error = f.join(' ');
         }
+        return out;
     }
-    cache[text] = out;
-    return out;
+
+private:
+    void start() {
+        python_.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(ZM_SOURCE_DIR "/bench/smiles_rdkit_timing.py")});
+        if (!python_.waitForStarted(10000)) error_ = python_.errorString();
+    }
+
+    QProcess python_;
+    QString error_;
+};
+
+RdkitServer& rdkit() {
+    static RdkitServer server;
+    return server;
 }
 
-void BM_RdkitParseAnd2D(benchmark::State& state) {
+// The project's reading and RDKit's parse plus 2D coordinates of one text,
+// timed one right after the other, so that each repetition holds both sides
+// under the same load. The row's time is the project's; `rdkit_us` is
+// RDKit's and `ratio` the project's time over RDKit's.
+void BM_SmilesAgainstRdkit(benchmark::State& state) {
     const QString text = textOf(static_cast<int>(state.range(0)));
-    const RdkitTiming t = rdkitTiming(text);
-    if (!t.error.isEmpty()) {
-        state.SkipWithError(("RDKit not available: " + t.error.left(200)).toStdString().c_str());
-        return;
+    for (auto _ : state) {
+        int calls = 0;
+        const auto start = std::chrono::steady_clock::now();
+        std::chrono::duration<double> elapsed{};
+        while (calls < 3 || elapsed.count() < 0.1) {
+            benchmark::DoNotOptimize(zm::structureFromSmiles(text));
+            ++calls;
+            elapsed = std::chrono::steady_clock::now() - start;
+        }
+        const double ours = elapsed.count() / calls;
+        const RdkitServer::Timing t = rdkit().time(text);
+        if (!t.error.isEmpty()) {
+            state.SkipWithError(
+                ("RDKit not available: " + t.error.left(200)).toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(ours);
+        state.counters["rdkit_us"] = t.seconds * 1e6;
+        state.counters["ratio"] = ours / t.seconds;
+        state.counters["atoms"] = t.atoms;
     }
-    for (auto _ : state) state.SetIterationTime(t.seconds);
-    state.counters["atoms"] = t.atoms;
-    state.counters["rdkit_reps"] = t.repetitions;
 }
-BENCHMARK(BM_RdkitParseAnd2D)
+BENCHMARK(BM_SmilesAgainstRdkit)
     ->Arg(20)
     ->Arg(60)
     ->Arg(200)
+    ->Arg(400)
     ->Arg(10)
     ->Arg(11)
     ->UseManualTime()

@@ -4,7 +4,8 @@
 // written and the test recorded for checking. Beside it, in the same
 // iteration, rendering and encoding the same page pictures alone: the
 // assembly should add at most a fifth to the pictures it cannot avoid.
-// The peak resident memory of the process is reported as well.
+// The peak resident memory of the process is reported as well, and that of
+// the whole run alone (from a level set back to what the process held then).
 //
 // The usual size runs by default; the full sizes (500 pupils × 50 variants ×
 // 120 questions, and matching with 500 pupils) only when a filter names them:
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 
 #include "app/test_variants/pdf_output.h"
@@ -44,6 +46,32 @@ double peakMb() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// The process's peak resident memory is set back to what it holds now, so
+// that runPeakMb tells the peak of what follows alone (Linux; the process's
+// own peak is then kept by the caller).
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+double runPeakMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// CPU seconds of all the process's threads so far: the work done, which a
+// busy machine does not stretch as it stretches wall time.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) * 1e-9;
 }
@@ -59,31 +87,44 @@ void BM_TestPdfRun(benchmark::State& state) {
     const zm::PageSettings settings;
     const zm::PdfRequest request{pupils, variants, 1, false};
     const QString file = QDir(qEnvironmentVariable("APPDATA")).filePath("bench_test.pdf");
-    double renderTotal = 0, wholeTotal = 0;
+    double renderTotal = 0, wholeTotal = 0, runPeak = 0, processPeak = 0;
+    double renderCpu = 0, wholeCpu = 0;
     qsizetype bytes = 0;
     int pages = 0;
     for (auto _ : state) {
         // The pictures alone.
         QElapsedTimer timer;
+        double cpu = cpuSeconds();
         timer.start();
         {
             const QList<QList<QByteArray>> alone = zm::_renderVariants(plan, settings, variants);
             benchmark::DoNotOptimize(alone.size());
         }
         const double render = seconds(timer);
+        renderCpu += cpuSeconds() - cpu;
 
         // The whole run, as the screen's path does it.
+        processPeak = std::max(processPeak, runPeakMb());
+        resetPeak();
+        cpu = cpuSeconds();
         timer.restart();
         try {
-            const QList<QList<QByteArray>> rendered = zm::_renderVariants(plan, settings, variants);
-            const zm::PdfBuild build = zm::_assemblePdf(
-                plan, rendered, request, QDateTime::currentDateTime(), zm::usedTitles());
+            const zm::PdfBuild build = zm::_renderPdf(
+                plan, settings, request, QDateTime::currentDateTime(), zm::usedTitles());
             QFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(build.bytes) != build.bytes.size()) {
                 state.SkipWithError("the PDF could not be written");
                 return;
             }
             out.close();
+            // For a look with real tools: TEST_PDF_BENCH_KEEP=<folder> keeps each run's file.
+            const QString keep = qEnvironmentVariable("TEST_PDF_BENCH_KEEP");
+            if (!keep.isEmpty()) {
+                const QString kept = QDir(keep).filePath(
+                    QStringLiteral("%1_%2.pdf").arg(match ? "match" : "test").arg(pupils));
+                QFile::remove(kept);
+                QFile::copy(file, kept);
+            }
             if (build.test) zm::TestStore::put(*build.test);
             bytes = build.bytes.size();
             pages = build.pages;
@@ -92,6 +133,8 @@ void BM_TestPdfRun(benchmark::State& state) {
             return;
         }
         const double whole = seconds(timer);
+        wholeCpu += cpuSeconds() - cpu;
+        runPeak = std::max(runPeak, runPeakMb());
         state.SetIterationTime(whole);
         renderTotal += render;
         wholeTotal += whole;
@@ -100,7 +143,9 @@ void BM_TestPdfRun(benchmark::State& state) {
     state.counters["render_s"] = renderTotal / n;
     state.counters["whole_s"] = wholeTotal / n;
     state.counters["ratio"] = wholeTotal / renderTotal;
-    state.counters["peak_MB"] = peakMb();
+    state.counters["cpu_ratio"] = wholeCpu / renderCpu;
+    state.counters["peak_MB"] = std::max({processPeak, runPeak, peakMb()});
+    state.counters["run_peak_MB"] = runPeak;
     state.counters["pdf_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["pages"] = pages;
 }

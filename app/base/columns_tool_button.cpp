@@ -82,11 +82,7 @@ QColor accent(double opacity = 1.0) {
 }
 
 QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alphaF());
+    return cssColor(c);
 }
 
 // Fades a part in while it slides `dy` pixels down into place.

@@ -292,23 +292,28 @@ LaidOutPtr Upright::computeLayout(const ChainConstraints& c) const {
     return r;
 }
 
+QTransform Upright::childTurn(const QTransform& toDevice, QSizeF size) const {
+    const double s = std::hypot(toDevice.m11(), toDevice.m12());
+    if (!(s > 0)) return {};
+    const bool was = flips_ && flips_->value(id_, false);
+    const bool flip = flipFor(toDevice.m11() / s, was);
+    if (flips_) flips_->insert(id_, flip);
+    if (!flip) return {};
+    QTransform t;
+    t.translate(size.width() / 2, size.height() / 2);
+    t.rotate(180);
+    t.translate(-size.width() / 2, -size.height() / 2);
+    return t;
+}
+
 void Upright::paint(ChainPaintContext& ctx, const LaidOut& result) const {
-    const QTransform m = ctx.painter.combinedTransform();
-    const double s = std::hypot(m.m11(), m.m12());
-    bool flip = false;
-    if (s > 0) {
-        const bool was = flips_ && flips_->value(id_, false);
-        flip = flipFor(m.m11() / s, was);
-        if (flips_) flips_->insert(id_, flip);
-    }
-    if (!flip) {
+    const QTransform turn = childTurn(ctx.painter.combinedTransform(), result.size);
+    if (turn.isIdentity()) {
         paintChildren(ctx, result);
         return;
     }
     ctx.painter.save();
-    ctx.painter.translate(result.size.width() / 2, result.size.height() / 2);
-    ctx.painter.rotate(180);
-    ctx.painter.translate(-result.size.width() / 2, -result.size.height() / 2);
+    ctx.painter.setTransform(turn, true);
     paintChildren(ctx, result);
     ctx.painter.restore();
 }

@@ -114,6 +114,11 @@ public:
 
     // The decision for a cosine of the total turn, given the last one.
     static bool flipFor(double cosine, bool wasFlipped);
+    // The map from the child's coordinates into this box's for a box drawn
+    // through `toDevice`: the half turn about the centre when the text would
+    // read upside down, else none. Records the decision for the hysteresis;
+    // boxes placed as items rather than painted take their turn from here.
+    QTransform childTurn(const QTransform& toDevice, QSizeF size) const;
 
 protected:
     LaidOutPtr computeLayout(const ChainConstraints& c) const override;

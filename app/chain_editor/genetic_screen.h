@@ -6,6 +6,7 @@
 // takes the edited chain back.
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -15,7 +16,10 @@
 
 namespace zm {
 
+class GeneticBoard;
 class GeneticScreenState;
+class PillButton;
+class ZmToolbarButton;
 
 class GeneticScreen : public QWidget {
     Q_OBJECT
@@ -36,13 +40,47 @@ public:
     // Opens the test variant generator for the board's chain.
     void generate();
 
+    GeneticBoard* board() const { return board_; }
+    // Puts a control at the first place of the toolbar (the extra-link
+    // button); the screen takes ownership, a second call replaces the first.
+    void setLinkButton(QWidget* button);
+    // Puts a bar above the board card (none removes it).
+    void setBoardBar(QWidget* bar);
+    // Whether the toolbar stands in the strip under the title.
+    bool narrow() const { return narrow_; }
+    QWidget* toolbar() const { return toolbar_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // True while this screen is the navigator's top route with nothing over it.
     bool onTop() const;
     bool shown() const;
+    QWidget* buildBody();
+    void refreshToolbar();
+    void placeToolbar();
+    void togglePill(bool sup);
+
+    GeneticBoard* board_ = nullptr;
+    QWidget* appBar_ = nullptr;
+    QWidget* toolbar_ = nullptr;
+    QWidget* strip_ = nullptr;
+    QWidget* stripHolder_ = nullptr;
+    QWidget* body_ = nullptr;
+    QWidget* boardBarSlot_ = nullptr;
+    QWidget* boardHolder_ = nullptr;
+    QWidget* zoomBox_ = nullptr;
+    QPointer<QWidget> linkButton_;
+    QPointer<QWidget> boardBar_;
+    ZmToolbarButton* lenBtn_ = nullptr;
+    ZmToolbarButton* undoBtn_ = nullptr;
+    ZmToolbarButton* redoBtn_ = nullptr;
+    PillButton* supBtn_ = nullptr;
+    PillButton* subBtn_ = nullptr;
+    bool narrow_ = false;
+    bool toolbarPlaced_ = false;
 
     GeneticScreenState* state_;
     std::optional<SavedSet> set_;

@@ -352,8 +352,7 @@ void GeneticScreenState::pruneLinks() {
 
 bool GeneticScreenState::onKey(int key, Qt::KeyboardModifiers modifiers) {
     if (linkMode && key == Qt::Key_Escape) {
-        linkMode = false;
-        rebuild();
+        toggleLinkMode();
         return true;
     }
     if (!(modifiers & Qt::ControlModifier)) return false;

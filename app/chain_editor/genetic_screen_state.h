@@ -154,6 +154,12 @@ public:
     // drawn again after a structural change or an undo, and its snack bar.
     std::function<bool()> shown = [] { return true; };
     std::function<void()> rebuild = [] {};
+    // Switches link mode; the screen's link layer puts its own in (which
+    // also ends a drag and offers the styles).
+    std::function<void()> toggleLinkMode = [this] {
+        linkMode = !linkMode;
+        rebuild();
+    };
 
     GNPtr root = GN::make();
     QList<SnapPtr> undo;

@@ -44,6 +44,7 @@
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_pill.h"
 #include "app/ui/zm_search_decoration.h"
+#include "app/ui/zm_tips_card.h"
 #include "app/ui/zm_toolbar_button.h"
 #include "app/utils/quoted.h"
 #include "app/utils/zm_random.h"
@@ -82,33 +83,10 @@ protected:
 
 // The tips box over the pills.
 QWidget* makeTips(QWidget* parent) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("compose_tips"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
-    auto* icon = new QLabel(box);
-    setThemedIcon(icon, QStringLiteral("lightbulb"), 20,
-                  [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* text = new QLabel(
-        QStringLiteral("Zelmoranni yozing. Koeffitsiyentni modda oldiga yozing (2H2O), harfdan "
-                       "keyingi raqam o'zi pastki indeks bo'ladi."),
-        box);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
-    auto recolour = [box, text] {
-        const ZmPalette& pal = ZmContext::zm(box);
-        box->setStyleSheet(
-            QStringLiteral("QFrame#compose_tips { background: %1; border-radius: 14px; }")
-                .arg(QColor::fromRgba(pal.accentSoft).name(QColor::HexArgb)));
-        text->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                .arg(QColor::fromRgba(pal.inkSoft).name()));
-    };
-    recolour();
-    QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, box, recolour);
-    return box;
+    return makeTipsCard(
+        parent, QStringLiteral("compose_tips"),
+        QStringLiteral("Zelmoranni yozing. Koeffitsiyentni modda oldiga yozing "
+                       "(2H2O), harfdan keyingi raqam o'zi pastki indeks bo'ladi."));
 }
 
 // The add button at the end of a side, level with the fields' frames.
@@ -726,9 +704,9 @@ QCoro::Task<> ComposeScreen::_saveToBase() {
         co_return;
     }
     const int count = int(cards_.size());
-    auto nameTask = askSetName(this, setName_.value_or(QString()),
-                               QString::number(count) +
-                                   QStringLiteral(" ta zelmoran shu nom bilan saqlanadi"));
+    auto nameTask =
+        askSetName(this, setName_.value_or(QString()),
+                   QString::number(count) + QStringLiteral(" ta zelmoran shu nom bilan saqlanadi"));
     const std::optional<QString> answer = co_await nameTask;
     if (!self || !answer) co_return;
     const QString name = *answer;

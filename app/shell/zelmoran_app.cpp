@@ -13,11 +13,12 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/base/set_screens.h"
+#include "app/chain_editor/genetic_screen.h"
+#include "app/check/check_screen.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/reaction/reaction_picture.h"
 #include "app/shell/home_menu.h"
-#include "app/check/check_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/overlay_host.h"
 #include "app/shell/settings_screen.h"
@@ -47,16 +48,30 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
     home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
+    home->setCardScreen(QStringLiteral("genetic"), [] { return new GeneticScreen; });
 }
 
 // The screens that the base screens open for a set (a maker installed
 // before, such as a test's, stays).
 void installSetScreens() {
     if (!SetScreens::compose())
-        SetScreens::compose() = [](const SavedSet& set) -> QWidget* { return new ComposeScreen(set); };
+        SetScreens::compose() = [](const SavedSet& set) -> QWidget* {
+            return new ComposeScreen(set);
+        };
+    if (!SetScreens::genetic())
+        SetScreens::genetic() = [](const SavedSet& set) -> QWidget* {
+            return new GeneticScreen(set);
+        };
     if (!SetScreens::generator())
         SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
             return new GenScreen(reactions);
+        };
+    // The topics screens edit a chain in the chain editor, which hands it back.
+    if (!TopicScreens::chainEditor())
+        TopicScreens::chainEditor() = [](GeneticTreePtr tree,
+                                         std::function<void(GeneticTreePtr)> done) -> QWidget* {
+            return new GeneticScreen(std::nullopt, std::move(tree),
+                                     [done](const GeneticTreePtr& t) { done(t); });
         };
     // The topics screens print chains as a test, a matching test or a plain printout.
     if (!TopicScreens::generator())

@@ -44,7 +44,7 @@ struct Offset2 {
 // Longest text and largest molecule the reader accepts. The texts come from a
 // server and are read on the UI thread; these keep one reading short.
 inline constexpr int kMaxSmilesLength = 1500;
-inline constexpr int kMaxSmilesAtoms = 250;
+inline constexpr int kMaxSmilesAtoms = 400;
 
 // Reads the text into atoms and bonds; throws SmilesException on any text
 // outside the supported dialect.

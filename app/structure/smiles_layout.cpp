@@ -83,6 +83,9 @@ public:
         return pos_;
     }
 
+    // Whether a ring was closed with straight bridges (only when asked to).
+    bool laidBridges() const { return laidBridges_; }
+
 private:
     bool placed(int v) const { return has_[v] != 0; }
     void put(int v, double x, double y) {
@@ -242,6 +245,7 @@ private:
 
             if (bridges_ && placeBridges(ring)) {
                 ringPlaced_[r] = 1;
+                laidBridges_ = true;
                 any = true;
                 continue;
             }
@@ -309,6 +313,7 @@ private:
     }
 
     const bool bridges_;
+    bool laidBridges_ = false;
     const std::vector<std::vector<int>>& adj_;
     const std::vector<std::vector<int>>& rings_;
     const std::vector<char>& linear_;
@@ -389,6 +394,154 @@ void straighten(std::vector<Offset2>& pos, const std::vector<LinearRun>& runs) {
     }
 }
 
+// Calls `visit(l, m, wx, wy, d2)` for every pair of atoms l < m closer than
+// `reach`, with (wx, wy) the vector from l to m and d2 its squared length, in
+// the order of a plain double loop over l and then m (so sums over the pairs
+// come out the same to the last bit). A large molecule keeps a list of the
+// pairs within the reach plus a margin, found through a grid of squares as
+// wide as that; the list is built again only once some atom has moved by
+// half the margin, so a pass costs about n instead of n².
+class NearPairs {
+public:
+    explicit NearPairs(double reach) : reach_(reach) {}
+
+    template <typename Visit>
+    void forEachPair(const std::vector<Offset2>& pos, Visit&& visit) {
+        const int n = static_cast<int>(pos.size());
+        const double reach2 = reach_ * reach_;
+        auto consider = [&](int l, int m) {
+            const double wx = pos[m].x - pos[l].x;
+            const double wy = pos[m].y - pos[l].y;
+            const double d2 = wx * wx + wy * wy;
+            if (d2 < reach2) visit(l, m, wx, wy, d2);
+        };
+        if (n < kListFrom || !(listValid(pos) || build(pos))) {
+            for (int l = 0; l < n; ++l)
+                for (int m = l + 1; m < n; ++m) consider(l, m);
+            return;
+        }
+        for (const auto& [l, m] : pairs_) consider(l, m);
+    }
+
+    // Every pair closer than the reach in no particular order, for sums and
+    // minima that do not depend on it.
+    template <typename Visit>
+    void forEachPairAnyOrder(const std::vector<Offset2>& pos, Visit&& visit) const {
+        if (!scan(pos, reach_, visit)) {
+            const int n = static_cast<int>(pos.size());
+            const double reach2 = reach_ * reach_;
+            for (int l = 0; l < n; ++l) {
+                for (int m = l + 1; m < n; ++m) {
+                    const double wx = pos[m].x - pos[l].x;
+                    const double wy = pos[m].y - pos[l].y;
+                    const double d2 = wx * wx + wy * wy;
+                    if (d2 < reach2) visit(l, m, wx, wy, d2);
+                }
+            }
+        }
+    }
+
+private:
+    // Below this many atoms all pairs are read: the list would cost more.
+    static constexpr int kListFrom = 32;
+    static constexpr double kMargin = 1.0;
+
+    // The list holds every pair now within the reach while no atom has moved
+    // by half the margin since it was built.
+    bool listValid(const std::vector<Offset2>& pos) const {
+        if (builtAt_.size() != pos.size()) return false;
+        const double most = kMargin / 2 - 1e-9;
+        for (size_t i = 0; i < pos.size(); ++i) {
+            const double dx = pos[i].x - builtAt_[i].x;
+            const double dy = pos[i].y - builtAt_[i].y;
+            if (!(dx * dx + dy * dy < most * most)) return false;
+        }
+        return true;
+    }
+
+    // False when the drawing is not finite (the caller then reads all pairs).
+    bool build(const std::vector<Offset2>& pos) {
+        builtAt_.clear();
+        pairs_.clear();
+        const bool finite = scan(pos, reach_ + kMargin, [&](int l, int m, double, double, double) {
+            pairs_.emplace_back(l, m);
+        });
+        if (!finite) return false;
+        // The scan gives the pairs by ascending l; each l's partners are put
+        // in order.
+        for (size_t first = 0; first < pairs_.size();) {
+            size_t last = first;
+            while (last < pairs_.size() && pairs_[last].first == pairs_[first].first) ++last;
+            std::sort(pairs_.begin() + static_cast<std::ptrdiff_t>(first),
+                      pairs_.begin() + static_cast<std::ptrdiff_t>(last));
+            first = last;
+        }
+        builtAt_ = pos;
+        return true;
+    }
+
+    // Calls `visit` for every pair l < m closer than `wide`, by ascending l
+    // but with the partners of one l in no particular order; false (and no
+    // call) when the drawing is not finite.
+    template <typename Visit>
+    static bool scan(const std::vector<Offset2>& pos, double wide, Visit&& visit) {
+        const int n = static_cast<int>(pos.size());
+        if (n == 0) return true;
+        double minX = pos[0].x, maxX = pos[0].x, minY = pos[0].y, maxY = pos[0].y;
+        for (const Offset2& p : pos) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        if (!std::isfinite(minX + maxX + minY + maxY)) return false;
+        // Squares at least as wide as the reach, and no more of them than a
+        // few per atom however thinly a molecule is spread.
+        double side = wide;
+        const double most = 4.0 * n + 16;
+        while ((std::floor((maxX - minX) / side) + 1) * (std::floor((maxY - minY) / side) + 1) >
+               most)
+            side *= 2;
+        const int columns = static_cast<int>(std::floor((maxX - minX) / side)) + 1;
+        const int rows = static_cast<int>(std::floor((maxY - minY) / side)) + 1;
+        std::vector<int> cellOf(n);
+        std::vector<int> start(static_cast<size_t>(columns) * rows + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            const int cx = std::min(static_cast<int>((pos[i].x - minX) / side), columns - 1);
+            const int cy = std::min(static_cast<int>((pos[i].y - minY) / side), rows - 1);
+            cellOf[i] = cy * columns + cx;
+            ++start[cellOf[i] + 1];
+        }
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        std::vector<int> atoms(n);
+        std::vector<int> fillAt(start.begin(), start.end() - 1);
+        for (int i = 0; i < n; ++i) atoms[fillAt[cellOf[i]]++] = i;
+        const double wide2 = wide * wide;
+        for (int l = 0; l < n; ++l) {
+            const int cx = cellOf[l] % columns;
+            const int cy = cellOf[l] / columns;
+            for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, rows - 1); ++gy) {
+                for (int gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, columns - 1); ++gx) {
+                    const int cell = gy * columns + gx;
+                    for (int e = start[cell]; e < start[cell + 1]; ++e) {
+                        const int m = atoms[e];
+                        if (m <= l) continue;
+                        const double wx = pos[m].x - pos[l].x;
+                        const double wy = pos[m].y - pos[l].y;
+                        const double d2 = wx * wx + wy * wy;
+                        if (d2 < wide2) visit(l, m, wx, wy, d2);
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    const double reach_;
+    std::vector<Offset2> builtAt_;
+    std::vector<std::pair<int, int>> pairs_;
+};
+
 // Pulls bonds to their lengths and neighbour pairs to their angle distances
 // while other atoms closer than 1.55 push each other apart. The
 // step falls from 0.14 to 0.02 over the passes.
@@ -405,6 +558,7 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
         for (const Constraint& c : constraints)
             if (c.d < 1.55) held[c.u][c.v] = held[c.v][c.u] = 1;
     std::vector<Offset2> disp(n);
+    NearPairs near(1.55);
     for (int pass = 0; pass < 250; ++pass) {
         std::fill(disp.begin(), disp.end(), Offset2{});
         for (const Constraint& c : constraints) {
@@ -417,27 +571,22 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
             disp[c.v].x -= wx * f;
             disp[c.v].y -= wy * f;
         }
-        for (int l = 0; l < n; ++l) {
-            for (int m = l + 1; m < n; ++m) {
-                const double wx = pos[m].x - pos[l].x;
-                const double wy = pos[m].y - pos[l].y;
-                const double d2 = wx * wx + wy * wy;
-                if (d2 >= 1.55 * 1.55 || held[l][m]) continue;
-                const double len = std::max(std::sqrt(d2), 1e-6);
-                const double e = (1.55 - len) / len * 0.12;
-                disp[l].x -= wx * e;
-                disp[l].y -= wy * e;
-                disp[m].x += wx * e;
-                disp[m].y += wy * e;
-                if (apart && !(*apart)[l][m] && len < 1.0) {
-                    const double a = (1.0 - len) / len * 0.5;
-                    disp[l].x -= wx * a;
-                    disp[l].y -= wy * a;
-                    disp[m].x += wx * a;
-                    disp[m].y += wy * a;
-                }
+        near.forEachPair(pos, [&](int l, int m, double wx, double wy, double d2) {
+            if (held[l][m]) return;
+            const double len = std::max(std::sqrt(d2), 1e-6);
+            const double e = (1.55 - len) / len * 0.12;
+            disp[l].x -= wx * e;
+            disp[l].y -= wy * e;
+            disp[m].x += wx * e;
+            disp[m].y += wy * e;
+            if (apart && !(*apart)[l][m] && len < 1.0) {
+                const double a = (1.0 - len) / len * 0.5;
+                disp[l].x -= wx * a;
+                disp[l].y -= wy * a;
+                disp[m].x += wx * a;
+                disp[m].y += wy * a;
             }
-        }
+        });
         // A linear run moves as one rigid rod: what pulls on its inner atoms
         // pulls on its ends, and the inner atoms are set back on the rod.
         for (const LinearRun& run : runs) {
@@ -469,6 +618,12 @@ double closestUnbonded(const std::vector<Offset2>& pos,
                        const std::vector<std::vector<char>>& bonded) {
     const int n = static_cast<int>(pos.size());
     double best = INFINITY;
+    // Nearly always some unbonded pair lies within two bond lengths (the
+    // ends of every bond angle do); only when none does are all pairs read.
+    NearPairs(2.0).forEachPairAnyOrder(pos, [&](int l, int m, double wx, double wy, double) {
+        if (!bonded[l][m]) best = std::min(best, std::hypot(wx, wy));
+    });
+    if (best < 2.0) return best;
     for (int l = 0; l < n; ++l) {
         for (int m = l + 1; m < n; ++m) {
             if (bonded[l][m]) continue;
@@ -476,95 +631,6 @@ double closestUnbonded(const std::vector<Offset2>& pos,
         }
     }
     return best;
-}
-
-// A relaxed drawing can still hold two atoms on one spot: in bridged rings
-// such as bicyclooctane or adamantane, whose rings share more than a bond,
-// polygon fusion puts atoms onto placed ones, and the relaxation is symmetric
-// enough to keep them there. Such a drawing is placed again with bridges laid
-// straight across, then shaken a few times, each try relaxed with an extra
-// push between unbonded atoms closer than a bond; the roomiest result is
-// kept. A drawing without such a pair is left exactly as it is.
-void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
-                     const std::vector<LinearRun>& runs, const std::vector<PBond>& bonds,
-                     const std::vector<std::vector<int>>& adj,
-                     const std::vector<std::vector<int>>& rings, const std::vector<char>& linear,
-                     ZmRandom& random) {
-    const int n = static_cast<int>(pos.size());
-    std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
-    for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
-    double keptRoom = closestUnbonded(pos, bonded);
-    if (keptRoom >= kOverlap) return;
-    std::vector<Offset2> kept = pos;
-    {
-        std::vector<Offset2> trial = InitialPlacement(adj, rings, linear, true).run();
-        straighten(trial, runs);
-        for (Offset2& p : trial) {
-            p.x += (nextUnit(random) - 0.5) * 0.05;
-            p.y += (nextUnit(random) - 0.5) * 0.05;
-        }
-        relax(trial, constraints, runs, &bonded);
-        const double room = closestUnbonded(trial, bonded);
-        if (room > keptRoom) {
-            kept = std::move(trial);
-            keptRoom = room;
-        }
-    }
-    for (int round = 0; round < 8 && keptRoom < kOverlap; ++round) {
-        std::vector<Offset2> trial = kept;
-        for (Offset2& p : trial) {
-            p.x += (nextUnit(random) - 0.5) * 1.0;
-            p.y += (nextUnit(random) - 0.5) * 1.0;
-        }
-        relax(trial, constraints, runs, &bonded);
-        const double room = closestUnbonded(trial, bonded);
-        // An overlap that a shaken retry does not reduce is one the bonds
-        // force (a cage): more retries would only cost time.
-        if (room <= keptRoom) break;
-        kept = std::move(trial);
-        keptRoom = room;
-    }
-    pos = std::move(kept);
-}
-
-// Distance from p to the segment a-b.
-double segmentDistance(Offset2 p, Offset2 a, Offset2 b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 1e-12 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// Bonds brought to their exact lengths by moving both ends of each in turn.
-// The relaxation left every distance near its target, so the drawing keeps its
-// shape; only bonds a little too long or short are mended.
-void settleBondLengths(std::vector<Offset2>& pos, const std::vector<Constraint>& lengths,
-                       const std::vector<LinearRun>& runs,
-                       const std::vector<std::vector<char>>& bonded) {
-    const std::vector<Offset2> before = pos;
-    const double roomBefore = closestUnbonded(pos, bonded);
-    for (int pass = 0; pass < 200; ++pass) {
-        double worst = 0;
-        for (const Constraint& c : lengths) {
-            const double wx = pos[c.v].x - pos[c.u].x;
-            const double wy = pos[c.v].y - pos[c.u].y;
-            const double len = std::max(std::hypot(wx, wy), 1e-9);
-            const double f = (len - c.d) / len * 0.5;
-            worst = std::max(worst, std::abs(len - c.d) / c.d);
-            pos[c.u].x += wx * f;
-            pos[c.u].y += wy * f;
-            pos[c.v].x -= wx * f;
-            pos[c.v].y -= wy * f;
-        }
-        if (worst < 1e-6) break;
-    }
-    // A cage that cannot be drawn flat with even bonds (bicyclooctane) keeps
-    // its relaxed drawing rather than fold onto itself.
-    straighten(pos, runs);
-    const double room = closestUnbonded(pos, bonded);
-    if (room < kOverlap && room < roomBefore) pos = before;
 }
 
 // A bridge: a path of two-bond ring atoms between two ring atoms of three or
@@ -600,22 +666,205 @@ std::vector<Bridge> bridgesOf(const std::vector<std::vector<int>>& adj,
     return out;
 }
 
+// A cage of four bridgeheads joined pairwise by six one-atom bridges
+// (adamantane, hexamine) has no flat drawing from fused polygons without
+// crossing bonds. It is drawn as chemists draw it, seen along one of its
+// threefold axes: a triangle of three bridgeheads round the fourth, a bridge
+// atom on each connection, bent to one side on the spokes and outward on the
+// edges. Gives the cage's atoms so placed round the middle of where they are
+// now, or nothing when the molecule has no such cage.
+std::optional<std::vector<Offset2>> cageStart(const std::vector<Offset2>& pos,
+                                              const std::vector<std::vector<int>>& adj,
+                                              const std::vector<std::vector<int>>& ringsOf) {
+    const std::vector<Bridge> bridges = bridgesOf(adj, ringsOf);
+    std::vector<int> heads;
+    for (const Bridge& b : bridges) {
+        for (int h : {b.from, b.to})
+            if (std::find(heads.begin(), heads.end(), h) == heads.end()) heads.push_back(h);
+    }
+    if (heads.size() != 4 || bridges.size() != 6) return std::nullopt;
+    std::sort(heads.begin(), heads.end());
+    auto bridgeOf = [&](int x, int y) -> const Bridge* {
+        for (const Bridge& b : bridges)
+            if (b.inner.size() == 1 && ((b.from == x && b.to == y) || (b.from == y && b.to == x)))
+                return &b;
+        return nullptr;
+    };
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (!bridgeOf(heads[i], heads[j])) return std::nullopt;
+
+    // Sizes in bond lengths; the relaxation evens the bonds out afterwards.
+    constexpr double kRim = 1.06;    // bridgeheads of the triangle
+    constexpr double kSpoke = 0.80;  // spoke bridge atoms
+    constexpr double kTurn = 0.85;   // their turn off the spoke, radians
+    constexpr double kOuter = 1.38;  // edge bridge atoms
+    double cx = 0;
+    double cy = 0;
+    int count = 0;
+    for (const Bridge& b : bridges) {
+        for (int v : {b.from, b.to, b.inner[0]}) {
+            cx += pos[v].x;
+            cy += pos[v].y;
+            ++count;
+        }
+    }
+    cx /= count;
+    cy /= count;
+    std::vector<Offset2> out = pos;
+    auto at = [&](int v, double r, double angle) {
+        out[v] = {cx + r * std::cos(angle), cy + r * std::sin(angle)};
+    };
+    at(heads[0], 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        const double a = kPi / 2 + i * 2 * kPi / 3;
+        at(heads[1 + i], kRim, a);
+        at(bridgeOf(heads[0], heads[1 + i])->inner[0], kSpoke, a + kTurn);
+        at(bridgeOf(heads[1 + i], heads[1 + (i + 1) % 3])->inner[0], kOuter, a + kPi / 3);
+    }
+    return out;
+}
+
+// Atom count times retries that the search for a roomier drawing may spend,
+// and the least gain in room for which a shaken retry is kept.
+constexpr int kRetryAtoms = 600;
+constexpr double kRetryGain = 0.005;
+// Up to this many atoms every retry is tried.
+constexpr int kSmallMolecule = 64;
+
+// A relaxed drawing can still hold two atoms on one spot: in bridged rings
+// such as bicyclooctane or adamantane, whose rings share more than a bond,
+// polygon fusion puts atoms onto placed ones, and the relaxation is symmetric
+// enough to keep them there. Such a drawing is placed again with bridges laid
+// straight across, then shaken a few times, each try relaxed with an extra
+// push between unbonded atoms closer than a bond; the roomiest result is
+// kept. A drawing without such a pair is left exactly as it is.
+void resolveOverlaps(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
+                     const std::vector<LinearRun>& runs, const std::vector<PBond>& bonds,
+                     const std::vector<std::vector<int>>& adj,
+                     const std::vector<std::vector<int>>& rings, const std::vector<char>& linear,
+                     ZmRandom& random) {
+    const int n = static_cast<int>(pos.size());
+    std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
+    for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
+    double keptRoom = closestUnbonded(pos, bonded);
+    if (keptRoom >= kOverlap) return;
+    std::vector<Offset2> kept = pos;
+    InitialPlacement bridged(adj, rings, linear, true);
+    std::vector<Offset2> start = bridged.run();
+    // Without a bridged ring the placement is the first one again; a large
+    // molecule then goes straight to the shaken retries, if it has any left.
+    if (bridged.laidBridges() || n < kSmallMolecule) {
+        std::vector<Offset2> trial = std::move(start);
+        straighten(trial, runs);
+        for (Offset2& p : trial) {
+            p.x += (nextUnit(random) - 0.5) * 0.05;
+            p.y += (nextUnit(random) - 0.5) * 0.05;
+        }
+        relax(trial, constraints, runs, &bonded);
+        const double room = closestUnbonded(trial, bonded);
+        if (room > keptRoom) {
+            kept = std::move(trial);
+            keptRoom = room;
+        }
+    }
+    // Each retry relaxes the whole molecule again: a large one gets fewer,
+    // so that its placement stays quick.
+    const int shakes = std::clamp(kRetryAtoms / std::max(n, 1) - 1, 0, 8);
+    for (int round = 0; round < shakes && keptRoom < kOverlap; ++round) {
+        std::vector<Offset2> trial = kept;
+        for (Offset2& p : trial) {
+            p.x += (nextUnit(random) - 0.5) * 1.0;
+            p.y += (nextUnit(random) - 0.5) * 1.0;
+        }
+        relax(trial, constraints, runs, &bonded);
+        const double room = closestUnbonded(trial, bonded);
+        // An overlap that a shaken retry does not reduce (by more than a
+        // trace) is one the bonds force (a cage): more retries would only
+        // cost time.
+        if (room <= keptRoom + kRetryGain) break;
+        kept = std::move(trial);
+        keptRoom = room;
+    }
+    pos = std::move(kept);
+}
+
+// Distance from p to the segment a-b.
+double segmentDistance(Offset2 p, Offset2 a, Offset2 b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 1e-12 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// One sweep that sets each distance in `lengths` to its target in turn by
+// moving both ends; gives the largest relative error met.
+double sweepLengths(std::vector<Offset2>& pos, const std::vector<Constraint>& lengths) {
+    double worst = 0;
+    for (const Constraint& c : lengths) {
+        const double wx = pos[c.v].x - pos[c.u].x;
+        const double wy = pos[c.v].y - pos[c.u].y;
+        const double len = std::max(std::hypot(wx, wy), 1e-9);
+        const double f = (len - c.d) / len * 0.5;
+        worst = std::max(worst, std::abs(len - c.d) / c.d);
+        pos[c.u].x += wx * f;
+        pos[c.u].y += wy * f;
+        pos[c.v].x -= wx * f;
+        pos[c.v].y -= wy * f;
+    }
+    return worst;
+}
+
+// Bonds brought to their exact lengths by moving both ends of each in turn.
+// The relaxation left every distance near its target, so the drawing keeps its
+// shape; only bonds a little too long or short are mended.
+void settleBondLengths(std::vector<Offset2>& pos, const std::vector<Constraint>& lengths,
+                       const std::vector<LinearRun>& runs,
+                       const std::vector<std::vector<char>>& bonded) {
+    const std::vector<Offset2> before = pos;
+    const double roomBefore = closestUnbonded(pos, bonded);
+    for (int pass = 0; pass < 200; ++pass) {
+        const double worst = sweepLengths(pos, lengths);
+        if (worst < 1e-6) break;
+    }
+    // A cage that cannot be drawn flat with even bonds (bicyclooctane) keeps
+    // its relaxed drawing rather than fold onto itself.
+    straighten(pos, runs);
+    const double room = closestUnbonded(pos, bonded);
+    if (room < kOverlap && room < roomBefore) pos = before;
+}
+
 // How far a bridge atom keeps from the line between its bridgeheads: closer,
 // and the bridge reads as two bonds of one straight line (norbornane would
 // read as a bicyclohexane).
 constexpr double kBridgeClear = 0.45;
-// How far a bent bridge stands off that line.
+// How far a bent bridge stands off that line: a one-atom bridge, and the two
+// atoms of a zig-zag, whose bond across the line must still fit a bond length.
 constexpr double kBridgeLift = 0.52;
+constexpr double kZigzagLift = 0.46;
+// The least distance between unbonded atoms while bonds of a bent cage settle.
+constexpr double kBentRoom = 0.62;
 
-// One-atom bridges that lie on the line between their ends are bent off it, to the side
-// that keeps them further from every other atom; their bonds get longer, as in
-// any flat drawing of a cage. A bend that would bring the bridge onto another
-// atom is not made.
+double liftOf(const Bridge& bridge) {
+    return bridge.inner.size() == 1 ? kBridgeLift : kZigzagLift;
+}
+
+// Bridges of one or two atoms that lie on the line between their ends are
+// bent off it: a one-atom bridge to the side that keeps it further from every
+// other atom, a two-atom one as a zig-zag across the line. A bend that would
+// bring the bridge onto another atom is not made. The bonds are then brought
+// back to their lengths while each bent bridge keeps clear of its line (the
+// bridgeheads draw closer, as in any flat drawing of a cage); where that
+// cannot be done without atoms meeting, the bent drawing stays as it is.
 void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>& adj,
                  const std::vector<std::vector<int>>& ringsOf,
-                 const std::vector<std::vector<char>>& bonded) {
-    for (const Bridge& bridge : bridgesOf(adj, ringsOf)) {
-        if (bridge.inner.size() != 1) continue;
+                 const std::vector<std::vector<char>>& bonded,
+                 const std::vector<Constraint>& lengths, const std::vector<LinearRun>& runs) {
+    std::vector<Bridge> bent;
+    for (Bridge& bridge : bridgesOf(adj, ringsOf)) {
+        if (bridge.inner.size() > 2) continue;
         const Offset2 a = pos[bridge.from];
         const Offset2 b = pos[bridge.to];
         double closest = INFINITY;
@@ -629,10 +878,12 @@ void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>&
         double bestRoom = -1;
         for (const double sign : {1.0, -1.0}) {
             std::vector<Offset2> trial = pos;
+            double way = sign;
             for (int v : bridge.inner) {
                 const double side = (pos[v].x - a.x) * nx + (pos[v].y - a.y) * ny;
-                const double h = sign * kBridgeLift - side;
+                const double h = way * liftOf(bridge) - side;
                 trial[v] = {pos[v].x + nx * h, pos[v].y + ny * h};
+                way = -way;
             }
             const double room = closestUnbonded(trial, bonded);
             if (room >= std::min(kOverlap, roomBefore) && room > bestRoom) {
@@ -640,8 +891,59 @@ void liftBridges(std::vector<Offset2>& pos, const std::vector<std::vector<int>>&
                 bestRoom = room;
             }
         }
-        if (best) pos = std::move(*best);
+        if (!best) continue;
+        pos = std::move(*best);
+        bent.push_back(std::move(bridge));
     }
+    // The settling below is for cages, which are small; in a large crowded
+    // drawing it would cost more than the whole placement.
+    if (bent.empty() || pos.size() >= static_cast<size_t>(kSmallMolecule)) return;
+
+    const std::vector<Offset2> lifted = pos;
+    const double roomLifted = closestUnbonded(pos, bonded);
+    std::vector<std::pair<int, int>> close;
+    for (int pass = 0; pass < 300; ++pass) {
+        double worst = sweepLengths(pos, lengths);
+        // Each bent bridge atom is set back to its distance from the line,
+        // on the side it is on.
+        for (const Bridge& bridge : bent) {
+            const Offset2 a = pos[bridge.from];
+            const Offset2 b = pos[bridge.to];
+            const double len = std::max(std::hypot(b.x - a.x, b.y - a.y), 1e-9);
+            const double nx = -(b.y - a.y) / len;
+            const double ny = (b.x - a.x) / len;
+            const double lift = liftOf(bridge);
+            for (int v : bridge.inner) {
+                const double side = (pos[v].x - a.x) * nx + (pos[v].y - a.y) * ny;
+                if (std::abs(side) >= lift) continue;
+                const double h = (side < 0 ? -lift : lift) - side;
+                pos[v] = {pos[v].x + nx * h, pos[v].y + ny * h};
+                worst = std::max(worst, std::abs(h));
+            }
+        }
+        // Atoms without a bond between them are kept apart.
+        close.clear();
+        NearPairs(kBentRoom).forEachPairAnyOrder(pos, [&](int l, int m, double, double, double) {
+            if (!bonded[l][m]) close.emplace_back(l, m);
+        });
+        std::sort(close.begin(), close.end());
+        for (const auto& [l, m] : close) {
+            const double wx = pos[m].x - pos[l].x;
+            const double wy = pos[m].y - pos[l].y;
+            const double len = std::max(std::hypot(wx, wy), 1e-9);
+            if (len >= kBentRoom) continue;
+            const double f = (kBentRoom - len) / len * 0.5;
+            pos[l].x -= wx * f;
+            pos[l].y -= wy * f;
+            pos[m].x += wx * f;
+            pos[m].y += wy * f;
+            worst = std::max(worst, kBentRoom - len);
+        }
+        if (worst < 1e-7) break;
+    }
+    straighten(pos, runs);
+    const double room = closestUnbonded(pos, bonded);
+    if (room < std::min(kOverlap, roomLifted)) pos = lifted;
 }
 
 std::vector<Offset2> rotated(const std::vector<Offset2>& points, double angle) {
@@ -817,12 +1119,22 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
     }
     straighten(pos, runs.runs);
 
-    relax(pos, constraints, runs.runs);
-    resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
     std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
     for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
+    if (std::optional<std::vector<Offset2>> cage = cageStart(pos, adj, ringsOf)) {
+        // Only the bonds pull (the angles of flat rings would fold the cage
+        // back onto itself), and every pair closer than a bond is pushed
+        // apart.
+        pos = std::move(*cage);
+        const std::vector<Constraint> pulls(
+            constraints.begin(), constraints.begin() + static_cast<std::ptrdiff_t>(bonds.size()));
+        relax(pos, pulls, runs.runs, &bonded);
+    } else {
+        relax(pos, constraints, runs.runs);
+        resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
+    }
     settleBondLengths(pos, lengths, runs.runs, bonded);
-    liftBridges(pos, adj, ringsOf, bonded);
+    liftBridges(pos, adj, ringsOf, bonded, lengths, runs.runs);
 
     std::vector<std::pair<int, int>> edges;
     edges.reserve(bonds.size());

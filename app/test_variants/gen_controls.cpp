@@ -28,11 +28,7 @@ bool darkAt(const QWidget* w) {
 }
 
 QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alphaF());
+    return cssColor(c);
 }
 
 constexpr int kMenuEntryH = 40;

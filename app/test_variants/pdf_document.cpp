@@ -1,12 +1,19 @@
 #include "app/test_variants/pdf_document.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QLibrary>
+#include <QList>
+#include <QPair>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/test_variants/pdf_objects.h"
 
@@ -46,43 +53,50 @@ PdfObjects* newPdfObjects() {
 
 }  // namespace
 
-PngImageData pngImageData(const QByteArray& png) {
+namespace {
+
+// Where the compressed rows of a PNG lie, when it is one the PDF can show as
+// it stands: 8-bit RGB or grey, not interlaced.
+struct PngRows {
+    int width = 0;
+    int height = 0;
+    int colors = 3;
+    QList<QPair<qsizetype, qsizetype>> idat;  // offset and length of each IDAT body
+};
+
+std::optional<PngRows> directRows(const QByteArray& png) {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    PngImageData out;
-    if (png.startsWith(signature)) {
-        qsizetype at = 8;
-        int bitDepth = 0, colorType = -1, interlace = -1;
-        QByteArray idat;
-        bool ok = true;
-        while (at + 8 <= png.size()) {
-            const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-            const QByteArray type = png.mid(at + 4, 4);
-            if (at + 12 + qsizetype(length) > png.size()) {
-                ok = false;
-                break;
-            }
-            const char* body = png.constData() + at + 8;
-            if (type == "IHDR" && length >= 13) {
-                out.width = int(qFromBigEndian<quint32>(body));
-                out.height = int(qFromBigEndian<quint32>(body + 4));
-                bitDepth = quint8(body[8]);
-                colorType = quint8(body[9]);
-                interlace = quint8(body[12]);
-            } else if (type == "IDAT") {
-                idat.append(body, qsizetype(length));
-            } else if (type == "IEND") {
-                break;
-            }
-            at += 12 + qsizetype(length);
+    if (!png.startsWith(signature)) return std::nullopt;
+    PngRows out;
+    qsizetype at = 8;
+    int bitDepth = 0, colorType = -1, interlace = -1;
+    while (at + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (at + 12 + qsizetype(length) > png.size()) return std::nullopt;
+        const char* type = png.constData() + at + 4;
+        const char* body = type + 4;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            out.width = int(qFromBigEndian<quint32>(body));
+            out.height = int(qFromBigEndian<quint32>(body + 4));
+            bitDepth = quint8(body[8]);
+            colorType = quint8(body[9]);
+            interlace = quint8(body[12]);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (length > 0) out.idat.append({at + 8, qsizetype(length)});
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
         }
-        if (ok && bitDepth == 8 && interlace == 0 && (colorType == 2 || colorType == 0) &&
-            !idat.isEmpty() && out.width > 0 && out.height > 0) {
-            out.colors = colorType == 2 ? 3 : 1;
-            out.data = idat;
-            out.predicted = true;
-            return out;
-        }
+        at += 12 + qsizetype(length);
     }
+    if (bitDepth != 8 || interlace != 0 || (colorType != 2 && colorType != 0) ||
+        out.idat.isEmpty() || out.width <= 0 || out.height <= 0)
+        return std::nullopt;
+    out.colors = colorType == 2 ? 3 : 1;
+    return out;
+}
+
+// Any other picture: decoded and its raw RGB rows deflated anew.
+PngImageData decodedImageData(const QByteArray& png) {
     QImage image;
     if (!image.loadFromData(png) || image.isNull())
         throw std::runtime_error("sahifa rasmi o'qilmadi");
@@ -91,12 +105,29 @@ PngImageData pngImageData(const QByteArray& png) {
     rows.reserve(qsizetype(image.width()) * 3 * image.height());
     for (int y = 0; y < image.height(); ++y)
         rows.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 3);
+    PngImageData out;
     out.width = image.width();
     out.height = image.height();
     out.colors = 3;
     out.data = qCompress(rows, 6).mid(4);  // the zlib stream without Qt's length prefix
     out.predicted = false;
     return out;
+}
+
+}  // namespace
+
+PngImageData pngImageData(const QByteArray& png) {
+    if (const std::optional<PngRows> rows = directRows(png)) {
+        PngImageData out;
+        out.width = rows->width;
+        out.height = rows->height;
+        out.colors = rows->colors;
+        for (const auto& [offset, length] : rows->idat)
+            out.data.append(png.constData() + offset, length);
+        out.predicted = true;
+        return out;
+    }
+    return decodedImageData(png);
 }
 
 double helveticaBoldWidth(const QString& text, double size) {
@@ -135,22 +166,80 @@ double helveticaBoldWidth(const QString& text, double size) {
 struct PdfDocument::Impl {
     std::unique_ptr<PdfObjects> objects;
     int images = 0;
+    int made = 0;
     int pages = 0;
+    // The pictures' compressed data, one after another, read back by the writer.
+    QTemporaryFile spool{QDir::tempPath() + QStringLiteral("/zm_pdf_XXXXXX")};
+    qint64 spooled = 0;
+
+    // Appends to the spool; the offset where the piece starts.
+    qint64 spoolWrite(const char* data, qint64 length) {
+        if (!spool.isOpen() && !spool.open())
+            throw std::runtime_error("vaqtinchalik fayl ochilmadi");
+        const qint64 at = spooled;
+        if (spool.pos() != at && !spool.seek(at))
+            throw std::runtime_error("vaqtinchalik faylga yozilmadi");
+        if (spool.write(data, length) != length)
+            throw std::runtime_error("vaqtinchalik faylga yozilmadi");
+        spooled += length;
+        return at;
+    }
+
+    // Gives `length` bytes of the spool from `at`, piece by piece.
+    void spoolRead(qint64 at, qint64 length, const std::function<void(const char*, size_t)>& sink) {
+        if (!spool.flush() || !spool.seek(at))
+            throw std::runtime_error("vaqtinchalik fayl o'qilmadi");
+        constexpr qint64 kPiece = 1 << 18;
+        std::vector<char> piece(size_t(std::min(length, kPiece)));
+        while (length > 0) {
+            const qint64 want = std::min(length, kPiece);
+            if (spool.read(piece.data(), want) != want)
+                throw std::runtime_error("vaqtinchalik fayl o'qilmadi");
+            sink(piece.data(), size_t(want));
+            length -= want;
+        }
+    }
 };
 
 PdfDocument::PdfDocument() : d_(std::make_unique<Impl>()) {
     d_->objects.reset(newPdfObjects());
+    Impl* d = d_.get();
+    d_->objects->setSpool(
+        [d](qint64 at, qint64 length, const std::function<void(const char*, size_t)>& sink) {
+            d->spoolRead(at, length, sink);
+        });
 }
 
 PdfDocument::~PdfDocument() = default;
 
 int PdfDocument::addImage(const QByteArray& png) {
-    const int id = d_->objects->addImage(pngImageData(png));
+    int width = 0, height = 0, colors = 3;
+    bool predicted = true;
+    qint64 at = d_->spooled;
+    if (const std::optional<PngRows> rows = directRows(png)) {
+        width = rows->width;
+        height = rows->height;
+        colors = rows->colors;
+        for (const auto& [offset, length] : rows->idat)
+            d_->spoolWrite(png.constData() + offset, length);
+    } else {
+        const PngImageData image = decodedImageData(png);
+        width = image.width;
+        height = image.height;
+        colors = image.colors;
+        predicted = image.predicted;
+        at = d_->spoolWrite(image.data.constData(), image.data.size());
+    }
+    const int id = d_->objects->addImage(width, height, colors, predicted, at, d_->spooled - at);
     d_->images = id + 1;
     return id;
 }
 
 void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
+    appendPage(makePage(image, landscape, titul));
+}
+
+int PdfDocument::makePage(int image, bool landscape, const QString& titul) {
     if (image < 0 || image >= d_->images) throw std::runtime_error("sahifa rasmi yo'q");
     const double w = landscape ? kA4HeightPt : kA4WidthPt;
     const double h = landscape ? kA4WidthPt : kA4HeightPt;
@@ -167,8 +256,19 @@ void PdfDocument::addPage(int image, bool landscape, const QString& titul) {
                        .arg(fmt(kTitulSize), QString::number(x, 'f', 3), QString::number(y, 'f', 3),
                             ascii);
     }
-    d_->objects->addPage(image, fmt(w).toStdString(), fmt(h).toStdString(), content.toStdString(),
-                         !titul.isEmpty());
+    // Deflated here, as the writer would deflate it, so that writing the
+    // file does no more than copy.
+    const QByteArray packed = qCompress(content.toLatin1()).mid(4);
+    const int id = d_->objects->makePage(image, fmt(w).toStdString(), fmt(h).toStdString(),
+                                         std::string(packed.constData(), size_t(packed.size())),
+                                         !titul.isEmpty());
+    d_->made = id + 1;
+    return id;
+}
+
+void PdfDocument::appendPage(int page) {
+    if (page < 0 || page >= d_->made) throw std::runtime_error("sahifa yo'q");
+    d_->objects->appendPage(page);
     ++d_->pages;
 }
 
@@ -177,7 +277,8 @@ int PdfDocument::pageCount() const {
 }
 
 QByteArray PdfDocument::bytes() {
-    return d_->objects->bytes();
+    // The pictures and a few hundred bytes for every page and its text.
+    return d_->objects->bytes(qsizetype(d_->spooled) + qsizetype(d_->made) * 512 + (1 << 16));
 }
 
 }  // namespace zm

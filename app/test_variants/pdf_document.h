@@ -4,6 +4,10 @@
 // pages show it; a page may carry a "Titul: <number>" line in the standard
 // Helvetica Bold (not embedded). Built on libqpdf, so no PDF syntax is
 // written here beyond each page's few content operators.
+//
+// The picture data is not kept in memory: addImage appends it to a temporary
+// spool file at once, and the writer reads it back from there, so a document
+// of thousands of pages holds little more than its finished bytes.
 
 #include <QByteArray>
 #include <QString>
@@ -38,12 +42,20 @@ public:
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
-    // Stores the picture; the number names it for addPage.
+    // Stores the picture (its data goes to the spool; the bytes may be
+    // dropped afterwards); the number names it for addPage. Throws
+    // std::runtime_error when the bytes are no picture or the spool fails.
     int addImage(const QByteArray& png);
     // An A4 page (portrait, or landscape) showing the picture over all of it,
     // with "Titul: " and the number at the top right when one is given.
     void addPage(int image, bool landscape = false, const QString& titul = {});
+    // addPage in two steps, so that pages can be made in any order and put
+    // into the document in another: makePage builds the page and names it,
+    // appendPage puts it after the last page (once).
+    int makePage(int image, bool landscape = false, const QString& titul = {});
+    void appendPage(int page);
     int pageCount() const;
+    // The whole file, written straight into one buffer.
     QByteArray bytes();
 
 private:

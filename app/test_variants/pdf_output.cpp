@@ -10,10 +10,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 
 #include "app/chain/genetic_tree.h"
@@ -132,19 +136,124 @@ QList<QList<QByteArray>> _renderVariants(const VariantPlan& plan, const PageSett
     QList<int> numbers;
     for (int v = 1; v <= variants; ++v) numbers.append(v);
     const std::function<QList<QByteArray>(const int&)> render = [&](const int& v) {
-        const VariantPlan own = plan;  // order caches of its own
-        const TestPageLayout layout(own, settings, v, kPrintPageWidth);
-        QList<QByteArray> pictures;
-        for (int i = 0; i < layout.pageCount(); ++i) pictures.append(_capturePage(layout, i));
+        QList<QByteArray> pictures = _renderVariant(plan, settings, v);
         if (done) done(v);
         return pictures;
     };
     return QtConcurrent::blockingMapped<QList<QList<QByteArray>>>(numbers, render);
 }
 
-PdfBuild _assemblePdf(const VariantPlan& plan, const QList<QList<QByteArray>>& pages,
-                      const PdfRequest& request, const QDateTime& now, const QSet<int>& used,
-                      const std::function<void(const QString&)>& progress) {
+QList<QByteArray> _renderVariant(const VariantPlan& plan, const PageSettings& settings, int v) {
+    const VariantPlan own = plan;  // order caches of its own
+    const TestPageLayout layout(own, settings, v, kPrintPageWidth);
+    QList<QByteArray> pictures;
+    for (int i = 0; i < layout.pageCount(); ++i) pictures.append(_capturePage(layout, i));
+    return pictures;
+}
+
+namespace {
+
+// Picture jobs on the shared pool whose results the calling thread takes in
+// the order they finish; while none is ready the caller draws a waiting job
+// itself, as the pool's blocking calls do. The destructor drops the jobs not
+// yet begun and waits for the rest, so the jobs may refer to the caller's
+// values.
+class PictureJobs {
+public:
+    struct Finished {
+        int job = 0;
+        QList<QByteArray> pictures;
+        std::exception_ptr error;
+    };
+
+    PictureJobs() : pool_(QThreadPool::globalInstance()) {
+        // A caller that is itself one of the pool's threads gives its place
+        // to a worker meanwhile.
+        seated_ = pool_->contains(QThread::currentThread());
+        if (seated_) pool_->releaseThread();
+    }
+    ~PictureJobs() {
+        std::unique_lock lock(mutex_);
+        waiting_.clear();
+        ready_.wait(lock, [this] { return tasks_ == 0; });
+        lock.unlock();
+        if (seated_) pool_->reserveThread();
+    }
+    PictureJobs(const PictureJobs&) = delete;
+    PictureJobs& operator=(const PictureJobs&) = delete;
+
+    void start(int job, std::function<QList<QByteArray>()> work) {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back({job, std::move(work)});
+            ++tasks_;
+        }
+        pool_->start([this] {
+            runOne();
+            std::lock_guard lock(mutex_);
+            --tasks_;
+            ready_.notify_all();  // under the lock: the destructor may be waiting
+        });
+    }
+
+    // The next finished job; draws one itself or blocks until one is done.
+    Finished next() {
+        std::unique_lock lock(mutex_);
+        while (results_.empty()) {
+            if (!waiting_.empty()) {
+                lock.unlock();
+                runOne();
+                lock.lock();
+            } else {
+                ready_.wait(lock);
+            }
+        }
+        Finished done = std::move(results_.front());
+        results_.pop_front();
+        return done;
+    }
+
+private:
+    struct Waiting {
+        int job = 0;
+        std::function<QList<QByteArray>()> work;
+    };
+
+    // Runs the first waiting job, if any is left.
+    void runOne() {
+        Waiting mine;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) return;
+            mine = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        Finished done;
+        done.job = mine.job;
+        try {
+            done.pictures = mine.work();
+        } catch (...) {
+            done.error = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        results_.push_back(std::move(done));
+        ready_.notify_all();
+    }
+
+    QThreadPool* pool_;
+    bool seated_ = false;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Waiting> waiting_;
+    std::deque<Finished> results_;
+    int tasks_ = 0;  // pool tasks not yet ended
+};
+
+}  // namespace
+
+PdfBuild _buildPdf(const VariantPlan& plan, const PdfRequest& request, const QDateTime& now,
+                   const QSet<int>& used, const VariantPictures& variantPictures,
+                   const std::function<void(const QString&)>& progress) {
     const auto say = [&](const QString& text) {
         if (progress) progress(text);
     };
@@ -153,98 +262,146 @@ PdfBuild _assemblePdf(const VariantPlan& plan, const QList<QList<QByteArray>>& p
     const bool titled = test || (match && !request.same);
     const int P = request.pupils, V = request.variants;
     const int n = int(plan.reactions().size());
-    for (const QList<QByteArray>& variant : pages) {
-        if (variant.isEmpty()) throw std::runtime_error("savol listi chizilmadi");
-        for (const QByteArray& png : variant)
-            if (png.isEmpty()) throw std::runtime_error("savol listi chizilmadi");
-    }
-    say(QStringLiteral("PDF yig'ilmoqda..."));
     PdfBuild build;
     if (titled) {
+        // Before anything is drawn: never a copy without a Titul.
         if (const auto shortage = titlesShortage(P, used))
             throw std::runtime_error(shortage->toStdString());
         ZmRandom random;
         build.titles = assignTitles4(P, random, used);
     }
-    PdfDocument pdf;
-    StoredTest stored;
-    stored.id = QString::number(now.toMSecsSinceEpoch());
-    stored.created = StoredTime{now, 0};
-    stored.id4 = true;
-    const QString name = testName(now);
+    _fillPlanCaches(plan, V);
 
-    QList<QByteArray> sheets;
-    QStringList letters;
+    // The sheets after the copies, each a value of its own for the workers.
+    QList<std::function<QList<QByteArray>()>> sheets;
+    MatchData first;
     double labelWidth = 0;
     if (match) {
-        say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
-        const MatchData first = _matchData(plan, 1);
-        letters = first.letters;
+        first = _matchData(plan, 1);
         labelWidth = matchLabelColMm(first.substances, titled);
-        const QList<MatchChunk> chunks = matchChunks(int(first.substances.size()),
-                                                     int(letters.size()), titled, true, labelWidth);
+        const QList<MatchChunk> chunks = matchChunks(
+            int(first.substances.size()), int(first.letters.size()), titled, true, labelWidth);
         if (const auto problem = matchPagesProblem(chunks.size()))
             throw std::runtime_error(problem->toStdString());
-        OrderedMap<int, MatchVariant> entries;
-        for (int v = 1; v <= V; ++v) {
-            stored.keys.insert(v, _matchData(plan, v).key);
-            entries.insert(v, MatchVariant{letters, int(first.substances.size()), labelWidth});
-        }
-        stored.match = entries;
         for (int k = 0; k < chunks.size(); ++k) {
-            const MatchSheetPage sheet(first.substances, letters, chunks[k], k + 1,
+            const MatchSheetPage sheet(first.substances, first.letters, chunks[k], k + 1,
                                        int(chunks.size()), titled, labelWidth, 595);
-            const QByteArray png =
-                capturePng([&](QPainter& p) { sheet.paint(p); }, QSizeF(595, kMatchSheetHeight));
-            if (png.isEmpty()) throw std::runtime_error("javoblar varaqasi chizilmadi");
-            sheets.append(png);
+            sheets.append([sheet] {
+                return QList<QByteArray>{capturePng([&](QPainter& p) { sheet.paint(p); },
+                                                    QSizeF(595, kMatchSheetHeight))};
+            });
         }
     }
-
-    QList<QList<int>> images;
-    for (const QList<QByteArray>& variant : pages) {
-        QList<int> ids;
-        for (const QByteArray& png : variant) ids.append(pdf.addImage(png));
-        images.append(ids);
-    }
-    for (int k = 0; k < P; ++k) {
-        const int v = k % V + 1;
-        const QString titul = titled ? QString::number(build.titles[k]) : QString();
-        for (int id : images[v - 1]) pdf.addPage(id, false, titul);
-        if (titled) stored.titles.insert(titul, v);
-    }
-    for (const QByteArray& png : sheets) pdf.addPage(pdf.addImage(png), true);
-
     if (test) {
-        say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
-        const TestPlan* key = plan._test();
-        for (int v = 1; v <= V; ++v) {
-            QList<int> row;
-            for (int j = 0; j < n; ++j) {
-                const int r = plan._ri(v, j);
-                row.append(key->asks(r) ? key->correct(r, v) : -1);
-            }
-            stored.keys.insert(v, row);
-        }
         AnswerSheetPage sheet(n, request.sheetsPerPage, 595, kPrintPageHeight);
         sheet.optionCount = 4;
         sheet.titleDigits = 4;
         sheet.idDigits = 4;
-        const QByteArray png =
-            capturePng([&](QPainter& p) { sheet.paint(p); }, QSizeF(595, kPrintPageHeight));
-        if (png.isEmpty()) throw std::runtime_error("javoblar varaqasi chizilmadi");
-        pdf.addPage(pdf.addImage(png));
+        sheets.append([sheet] {
+            return QList<QByteArray>{
+                capturePng([&](QPainter& p) { sheet.paint(p); }, QSizeF(595, kPrintPageHeight))};
+        });
     }
+    // The record is worked out on a copy while the workers read `plan`.
+    const VariantPlan own = plan;
+
+    // Every picture is drawn and encoded on the pool and goes into the
+    // document as soon as it is done (its PNG bytes are dropped there), and
+    // so do the pages of every copy that shows it; the pages are put in
+    // copy order at the end.
+    PdfDocument pdf;
+    QList<QList<int>> copyPages(P);
+    QList<int> sheetImages(sheets.size(), -1);
+    StoredTest stored;
+    {
+        PictureJobs jobs;
+        // The variants (the longest jobs) first, the sheets fill in after.
+        for (int v = 1; v <= V; ++v)
+            jobs.start(v - 1, [&variantPictures, v] { return variantPictures(v); });
+        for (int k = 0; k < sheets.size(); ++k) jobs.start(V + k, sheets[k]);
+
+        stored.id = QString::number(now.toMSecsSinceEpoch());
+        stored.created = StoredTime{now, 0};
+        stored.id4 = true;
+        if (match) {
+            OrderedMap<int, MatchVariant> entries;
+            for (int v = 1; v <= V; ++v) {
+                stored.keys.insert(v, v == 1 ? first.key : _matchData(own, v).key);
+                entries.insert(
+                    v, MatchVariant{first.letters, int(first.substances.size()), labelWidth});
+            }
+            stored.match = entries;
+        }
+        if (test) {
+            const TestPlan* key = own._test();
+            for (int v = 1; v <= V; ++v) {
+                QList<int> row;
+                for (int j = 0; j < n; ++j) {
+                    const int r = own._ri(v, j);
+                    row.append(key->asks(r) ? key->correct(r, v) : -1);
+                }
+                stored.keys.insert(v, row);
+            }
+        }
+        if (titled)
+            for (int k = 0; k < P; ++k)
+                stored.titles.insert(QString::number(build.titles[k]), k % V + 1);
+
+        int variantsIn = 0;
+        qsizetype sheetsIn = 0;
+        while (variantsIn < V || sheetsIn < sheets.size()) {
+            PictureJobs::Finished done = jobs.next();
+            if (done.error) std::rethrow_exception(done.error);
+            if (done.job >= V) {
+                const QByteArray png = done.pictures.value(0);
+                if (png.isEmpty()) throw std::runtime_error("javoblar varaqasi chizilmadi");
+                sheetImages[done.job - V] = pdf.addImage(png);
+                ++sheetsIn;
+                continue;
+            }
+            if (done.pictures.isEmpty()) throw std::runtime_error("savol listi chizilmadi");
+            for (const QByteArray& png : done.pictures)
+                if (png.isEmpty()) throw std::runtime_error("savol listi chizilmadi");
+            QList<int> ids;
+            for (QByteArray& png : done.pictures) {
+                ids.append(pdf.addImage(png));
+                png = QByteArray();
+            }
+            for (int k = done.job; k < P; k += V) {
+                const QString titul = titled ? QString::number(build.titles[k]) : QString();
+                for (int id : ids) copyPages[k].append(pdf.makePage(id, false, titul));
+            }
+            ++variantsIn;
+            say(QStringLiteral("%1-variant tayyorlanmoqda (%1/%2)").arg(variantsIn).arg(V));
+            if (variantsIn == V && sheetsIn < sheets.size())
+                say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
+        }
+    }
+    say(QStringLiteral("PDF yig'ilmoqda..."));
+    for (const QList<int>& pages : copyPages)
+        for (int page : pages) pdf.appendPage(page);
+    // The matching sheets on landscape pages, the answer sheet on a portrait one.
+    for (int id : sheetImages) pdf.addPage(id, match);
     build.pages = pdf.pageCount();
     build.bytes = pdf.bytes();
-    if (test) {
-        stored.name = name;
-        build.test = stored;
-    } else if (match) {
-        stored.name = QStringLiteral("Moslash ") + name.mid(5);
-        build.test = stored;
-    }
+    stored.name = match ? QStringLiteral("Moslash ") + testName(now).mid(5) : testName(now);
+    if (test || match) build.test = stored;
     return build;
+}
+
+PdfBuild _assemblePdf(const VariantPlan& plan, const QList<QList<QByteArray>>& pages,
+                      const PdfRequest& request, const QDateTime& now, const QSet<int>& used,
+                      const std::function<void(const QString&)>& progress) {
+    return _buildPdf(
+        plan, request, now, used, [&pages](int v) { return pages.value(v - 1); }, progress);
+}
+
+PdfBuild _renderPdf(const VariantPlan& plan, const PageSettings& settings,
+                    const PdfRequest& request, const QDateTime& now, const QSet<int>& used,
+                    const std::function<void(const QString&)>& progress) {
+    return _buildPdf(
+        plan, request, now, used,
+        [&plan, &settings](int v) { return _renderVariant(plan, settings, v); }, progress);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,36 +606,41 @@ QCoro::Task<> GenScreen::_makePdf(PdfRequest request) {
     state_.busy = true;
     QPointer<QLabel> text;
     QPointer<AppDialog> progress = showProgress(this, &text);
-    const auto say = [text](const QString& message) {
-        if (text) text->setText(message);
-    };
     QString message;
     try {
         // A value snapshot: the workers never touch the screen.
         const VariantPlan plan = plan_;
         const PageSettings settings = state_.page;
-        const int V = request.variants;
-        _fillPlanCaches(plan, V);
-        QPointer<QLabel> label = text;
-        auto counter = std::make_shared<std::atomic<int>>(0);
-        const std::function<void(int)> done = [label, counter, V](int) {
-            const int k = ++*counter;
+        const QSet<int> used = plan._isTest() || plan._match() ? usedTitles() : QSet<int>{};
+        const QDateTime now = QDateTime::currentDateTime();
+        // The texts come from the run's thread and are shown on the UI thread.
+        const std::function<void(const QString&)> tell = [text](const QString& message) {
             QMetaObject::invokeMethod(
                 qApp,
-                [label, k, V] {
-                    if (label)
-                        label->setText(
-                            QStringLiteral("%1-variant tayyorlanmoqda (%1/%2)").arg(k).arg(V));
+                [text, message] {
+                    if (text) text->setText(message);
                 },
                 Qt::QueuedConnection);
         };
-        QFuture<QList<QList<QByteArray>>> rendering = QtConcurrent::run(
-            [plan, settings, V, done] { return _renderVariants(plan, settings, V, done); });
-        const QList<QList<QByteArray>> pages = co_await rendering;
+        struct Outcome {
+            PdfBuild build;
+            std::optional<QString> error;
+        };
+        QFuture<Outcome> making = QtConcurrent::run([plan, settings, request, now, used, tell] {
+            Outcome outcome;
+            try {
+                outcome.build = _renderPdf(plan, settings, request, now, used, tell);
+            } catch (const UserError& e) {
+                outcome.error = e.message();
+            } catch (const std::exception& e) {
+                outcome.error = QString::fromUtf8(e.what());
+            }
+            return outcome;
+        });
+        const Outcome outcome = co_await making;
         if (!self) co_return;
-        const PdfBuild build =
-            _assemblePdf(plan, pages, request, QDateTime::currentDateTime(),
-                         plan._isTest() || plan._match() ? usedTitles() : QSet<int>{}, say);
+        if (outcome.error) throw UserError(*outcome.error);
+        const PdfBuild& build = outcome.build;
         if (progress) progress->close();
         QCoro::Task<std::optional<QString>> saving = saveBytes(
             build.bytes, QStringLiteral("pdf"),

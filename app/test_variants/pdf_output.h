@@ -82,16 +82,36 @@ struct PdfBuild {
     QList<int> titles;
 };
 
-// Renders, assembles and (in test and matching modes) prepares the record.
-// `pages` holds each variant's page pictures (index v - 1). Throws
-// std::runtime_error with the message text.
+// The page pictures of variant v (from 1), in page order. Called on the
+// pool's threads, several variants at once.
+using VariantPictures = std::function<QList<QByteArray>(int v)>;
+
+// The whole run before saving: every variant's pictures and the answer or
+// matching sheets are drawn and encoded on the thread pool, each picture goes
+// into the document as soon as it is done (nothing holds all of them), the
+// copies are assembled with their Titul numbers and, in test and matching
+// modes, the record is prepared. `progress` is called on the calling thread.
+// Throws std::runtime_error with the message text.
+PdfBuild _buildPdf(const VariantPlan& plan, const PdfRequest& request, const QDateTime& now,
+                   const QSet<int>& used, const VariantPictures& variantPictures,
+                   const std::function<void(const QString&)>& progress = {});
+
+// _buildPdf over pictures drawn beforehand (`pages`, index v - 1).
 PdfBuild _assemblePdf(const VariantPlan& plan, const QList<QList<QByteArray>>& pages,
                       const PdfRequest& request, const QDateTime& now, const QSet<int>& used,
                       const std::function<void(const QString&)>& progress = {});
 
+// _buildPdf drawing the variants' pages of the editor's settings.
+PdfBuild _renderPdf(const VariantPlan& plan, const PageSettings& settings,
+                    const PdfRequest& request, const QDateTime& now, const QSet<int>& used,
+                    const std::function<void(const QString&)>& progress = {});
+
 // The workers share the test plan: its lazy option caches are filled for
-// every variant first (on the UI thread), so that they only read it.
+// every variant before they start, so that they only read it.
 void _fillPlanCaches(const VariantPlan& plan, int variants);
+
+// The page pictures of variant v, drawn on a plan copy of its own.
+QList<QByteArray> _renderVariant(const VariantPlan& plan, const PageSettings& settings, int v);
 
 // The page pictures of variants 1..V, rendered on a thread pool; the
 // callback gets each finished variant's number. Blocks until done.

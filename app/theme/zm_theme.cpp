@@ -21,11 +21,7 @@ namespace {
 const char* kScopeProperty = "zmThemeScope";
 
 QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
+    return cssColor(c);
 }
 QString css(QRgb c) {
     return css(QColor::fromRgba(c));
@@ -434,6 +430,14 @@ void ZmContext::setScope(QWidget* w, Scope scope) {
 }
 void ZmContext::clearScope(QWidget* w) {
     w->setProperty(kScopeProperty, QVariant());
+}
+
+QString cssColor(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
 }
 
 }  // namespace zm

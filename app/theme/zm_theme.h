@@ -102,4 +102,7 @@ public:
     static void clearScope(QWidget* w);
 };
 
+// A colour as a style sheet writes it: rgba(r,g,b,alpha).
+QString cssColor(const QColor& c);
+
 }  // namespace zm

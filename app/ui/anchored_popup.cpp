@@ -18,14 +18,14 @@
 
 namespace zm {
 
-AnchoredPopup::AnchoredPopup(QWidget* content, QRect anchor, int maxWidth, QWidget* parent)
-    : QWidget(parent), content_(content), anchor_(anchor), maxWidth_(maxWidth) {
+AnchoredPopup::AnchoredPopup(QWidget* content, QRect anchor, int maxWidth, int gap, QWidget* parent)
+    : QWidget(parent), content_(content), anchor_(anchor), maxWidth_(maxWidth), gap_(gap) {
     content_->setParent(this);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 AnchoredPopup* AnchoredPopup::show(QWidget* anchor, QWidget* content, const QString& key,
-                                   int maxWidth) {
+                                   int maxWidth, int gap) {
     OverlayHost* host = anchor ? OverlayHost::of(anchor) : nullptr;
     if (!host) {
         delete content;
@@ -33,7 +33,7 @@ AnchoredPopup* AnchoredPopup::show(QWidget* anchor, QWidget* content, const QStr
     }
     const QPoint topLeft = anchor->mapTo(anchor->window(), QPoint(0, 0));
     const QPoint inHost = host->mapFrom(anchor->window(), topLeft);
-    auto* popup = new AnchoredPopup(content, QRect(inHost, anchor->size()), maxWidth, host);
+    auto* popup = new AnchoredPopup(content, QRect(inHost, anchor->size()), maxWidth, gap, host);
     popup->setObjectName(key);
     host->show(popup);
     popup->place();
@@ -46,7 +46,7 @@ void AnchoredPopup::place() {
     const int x = std::clamp(anchor_.left(), 8, std::max(8, width() - maxWidth_));
     content_->setMaximumHeight(std::max(120, height() - 140));
     content_->adjustSize();
-    content_->move(x, anchor_.bottom() + 1 + 6);
+    content_->move(x, anchor_.bottom() + 1 + gap_);
 }
 
 void AnchoredPopup::enter() {

@@ -16,9 +16,10 @@ class AnchoredPopup : public QWidget {
     Q_OBJECT
 public:
     // Shows `content` (the pop-up takes it) at the lower left of `anchor`,
-    // kept `maxWidth` from the window's right edge. None without a host.
+    // `gap` below it, kept `maxWidth` from the window's right edge. None
+    // without a host.
     static AnchoredPopup* show(QWidget* anchor, QWidget* content, const QString& key,
-                               int maxWidth = 330);
+                               int maxWidth = 330, int gap = 6);
 
     struct Item {
         QString text;
@@ -39,12 +40,13 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
-    AnchoredPopup(QWidget* content, QRect anchor, int maxWidth, QWidget* parent);
+    AnchoredPopup(QWidget* content, QRect anchor, int maxWidth, int gap, QWidget* parent);
     void place();
     void enter();
     QWidget* content_;
     QRect anchor_;
     int maxWidth_;
+    int gap_;
 };
 
 }  // namespace zm

@@ -41,7 +41,11 @@
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/chain_editor/genetic_label_dialog.h"
+#include "app/chain_editor/genetic_links.h"
+#include "app/ui/anchored_popup.h"
+#include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_screen.h"
+#include "app/chain_editor/genetic_screen_state.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
@@ -345,6 +349,99 @@ void openGeneticDialog(QWidget* screen, const QString& open) {
     }
 }
 
+// A board with a fork, up and down branches, a 30° arrow, a drawn
+// substance, letters and one node still open.
+void fillGeneticBoard(zm::GeneticScreen* screen, double zoom) {
+    using namespace zm;
+    auto sub = [](const QString& t, bool unknown = false, const QString& letter = {}) {
+        GSubPtr s = GSub::make(t, unknown, letter);
+        s->done = true;
+        return s;
+    };
+    auto edge = [](GNPtr to, int dir, GItems top = {}, double angle = 0, int src = -1) {
+        auto e = std::make_shared<GE>();
+        e->to = std::move(to);
+        e->dir = dir;
+        e->top = std::move(top);
+        e->angle = angle;
+        e->src = src;
+        return e;
+    };
+    auto item = [](const QString& t, bool unknown = false, const QString& letter = {}) {
+        return makeItem({.text = t, .unknown = unknown, .letter = letter});
+    };
+    GeneticScreenState& st = screen->state();
+    StructureBuilder b;
+    b.benzene();
+    GSubPtr benzene = sub(QStringLiteral("C₆H₆"));
+    benzene->structure = std::make_shared<const Structure>(b.build());
+    GNPtr fork = GN::from({sub(QStringLiteral("FeCl₃"), true, QStringLiteral("X"))});
+    fork->forkTop = {item(QStringLiteral("NaOH"))};
+    fork->edges = {edge(GN::from({sub(QStringLiteral("Fe(OH)₃"))}), 0, {item(QStringLiteral("t°"))},
+                        -0.5235987755982988),
+                   edge(GN::make(), 0)};
+    GNPtr root = GN::from({sub(QStringLiteral("Fe")), sub(QStringLiteral("O₂"))});
+    root->edges = {edge(fork, 0, {item(QStringLiteral("Cl₂"))}),
+                   edge(GN::from({sub(QStringLiteral("Fe₃O₄"))}), 2, {item(QString(), true)}, 0, 1),
+                   edge(GN::from({benzene}), 3, {item(QStringLiteral("500")), item(QStringLiteral("°C"))})};
+    st.root = root;
+    st.rebuild();
+    screen->board()->setZoom(zoom);
+}
+
+// Extra links on the filled board: links of all five styles with labels
+// ("links"), link mode with its frames, bar and style menu ("linkmode"), or
+// an automatic link being dragged with its preview ("linkdrag").
+void showGeneticLinks(zm::GeneticScreen* screen, const QString& open) {
+    using namespace zm;
+    auto* links = screen->findChild<GeneticLinks*>();
+    if (!links) return;
+    GeneticScreenState& st = screen->state();
+    QHash<QString, int> uid;
+    for (const GNPtr& n : st.nodes())
+        for (const GSubPtr& s : n->subs) uid.insert(s->text, s->uid);
+    const auto items = [](const QString& t) {
+        return t.isEmpty() ? GItems{} : GItems{makeItem({.text = t})};
+    };
+    if (open == QLatin1String("links")) {
+        const struct {
+            const char* from;
+            const char* to;
+            int style;
+            const char* top;
+            const char* bottom;
+        } made[] = {{"O₂", "FeCl₃", 0, "t°", ""},
+                    {"Fe₃O₄", "Fe(OH)₃", 1, "", "H₂"},
+                    {"C₆H₆", "Fe(OH)₃", 2, "HNO₃", ""},
+                    {"Fe", "Fe(OH)₃", 3, "HCl", "t°"},
+                    {"Fe₃O₄", "C₆H₆", 4, "Δ", ""}};
+        for (const auto& m : made) {
+            GL l;
+            l.fromUid = uid.value(QString::fromUtf8(m.from));
+            l.toUid = uid.value(QString::fromUtf8(m.to));
+            l.style = m.style;
+            l.top = items(QString::fromUtf8(m.top));
+            l.bottom = items(QString::fromUtf8(m.bottom));
+            st.links.append(l);
+        }
+        st.rebuild();
+        return;
+    }
+    links->toggleLinkMode();
+    if (open != QLatin1String("linkdrag")) return;
+    if (auto* menu = screen->window()->findChild<AnchoredPopup*>("g_link_menu_layer"))
+        menu->close();
+    links->setLinkStyle(4);
+    const QHash<int, QRectF> cells = screen->board()->cellFrames();
+    const QPointF a = cells.value(uid.value(QStringLiteral("Fe₃O₄"))).center();
+    const QPointF b = cells.value(uid.value(QStringLiteral("FeCl₃"))).center();
+    links->linkDown(a);
+    for (int i = 1; i <= 24; ++i) {
+        const double t = i / 24.0;
+        links->linkMove(a + (b - a) * t + QPointF(0, -60 * std::sin(t * 3.14159)));
+    }
+}
+
 // The test page editor with 30 plain reactions (some drawn) and 5 chains.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
@@ -396,7 +493,7 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, login, ai, base, pictures, generate, settings, genetic (--open label|letter), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen", "home, login, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -404,6 +501,7 @@ int main(int argc, char** argv) {
     cli.addOption({"stage", "stage of the test choice dialog", "n", "1"});
     cli.addOption({"retheme", "switch the look to the other theme and back before the shot"});
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
+    cli.addOption({"zoom", "genetic --open board: the board's zoom", "z", "1"});
     cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
     cli.process(app);
@@ -584,7 +682,13 @@ int main(int argc, char** argv) {
             if (open == QLatin1String("youtube")) compose->_editYoutube();
             if (open == QLatin1String("menu")) compose->_phTap(QStringLiteral("Hal"));
         }
-        if (qobject_cast<zm::GeneticScreen*>(screen)) openGeneticDialog(screen, cli.value("open"));
+        if (auto* genetic = qobject_cast<zm::GeneticScreen*>(screen)) {
+            const QString open = cli.value("open");
+            if (open == QLatin1String("board") || open.startsWith(QLatin1String("link")))
+                fillGeneticBoard(genetic, cli.value("zoom").toDouble());
+            if (open.startsWith(QLatin1String("link"))) showGeneticLinks(genetic, open);
+            openGeneticDialog(screen, open);
+        }
         if (!cli.value("dialog").isEmpty()) {
             const QString key = cli.value("dialog") == QLatin1String("publish")
                                     ? QStringLiteral("set_publish")

@@ -332,9 +332,9 @@ TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
 
     // A card whose screen is not there yet opens nothing.
     QSignalSpy activated(home, &HomeMenu::cardActivated);
-    QTest::mouseClick(home->card("genetic"), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseClick(home->card("platform"), Qt::LeftButton, {}, QPoint(100, 40));
     EXPECT_EQ(activated.count(), 1);
-    EXPECT_EQ(activated.at(0).at(0).toString(), "genetic");
+    EXPECT_EQ(activated.at(0).at(0).toString(), "platform");
     test::spin(std::chrono::milliseconds(20));
     EXPECT_EQ(app.navigator()->depth(), 1);
 

@@ -108,13 +108,17 @@ TEST(SmilesLayout, BenzeneIsAFlatTopHexagon) {
 TEST(SmilesLayout, SameTextSameDrawing) {
     // Positions are fixed to the last bit, and the drawing's key is pinned so
     // that a change of generator, seed or pass order shows up here.
-    for (const char* text : {"c1ccc2ccccc2c1", "CC(=O)Oc1ccccc1C(=O)O", "C1CC2CCC1C2"}) {
+    // A large molecule (its near pairs found through a grid) too.
+    QString large = "CCCC";
+    for (int i = 0; i < 14; ++i) large += (i ? "-" : "") + QString("c1ccc2cc(CC(=O)N)ccc2c1");
+    for (const QString& text : {QString("c1ccc2ccccc2c1"), QString("CC(=O)Oc1ccccc1C(=O)O"),
+                                QString("C1CC2CCC1C2"), large}) {
         const Structure a = structureFromSmiles(text);
         const Structure b = structureFromSmiles(text);
         ASSERT_EQ(a.atoms().size(), b.atoms().size());
         for (int i = 0; i < a.atoms().size(); ++i) {
-            EXPECT_EQ(a.atoms()[i].x, b.atoms()[i].x) << text;
-            EXPECT_EQ(a.atoms()[i].y, b.atoms()[i].y) << text;
+            EXPECT_EQ(a.atoms()[i].x, b.atoms()[i].x) << text.toStdString();
+            EXPECT_EQ(a.atoms()[i].y, b.atoms()[i].y) << text.toStdString();
         }
     }
     EXPECT_EQ(structureFromSmiles("CCO").key(),
@@ -250,14 +254,12 @@ TEST(SmilesLayout, UnbondedAtomsNeverShareASpot) {
 }
 
 TEST(SmilesLayout, BridgedRingsDrawTheirBridgeAcross) {
-    // Bicyclo[2.2.2]octane: a hexagon of two bridges with the third laid
-    // across, every bond still near unit length.
-    const Structure s = structureFromSmiles("C1CC2CCC1CC2");
-    for (const Bond& b : s.bonds()) {
-        EXPECT_GT(bondLength(s, b), 0.6);
-        EXPECT_LT(bondLength(s, b), 1.3);
+    // Bicyclo[2.2.2]octane and its diaza form: a hexagon of two bridges with
+    // the third drawn across it as a zig-zag, clear of every other atom.
+    for (const char* text : {"C1CC2CCC1CC2", "C1CN2CCN1CC2"}) {
+        const Structure s = structureFromSmiles(text);
+        EXPECT_GT(closestUnbonded(s), 0.6) << text;
     }
-    EXPECT_GT(closestUnbonded(s), 0.9);
 }
 
 namespace {
@@ -298,24 +300,13 @@ QList<qint64> spAtoms(const Structure& s) {
     return out;
 }
 
-const char* const kGeometryCases[] = {"CC#C",
-                                      "CC#CC",
-                                      "N#Cc1ccccc1",
-                                      "C=C=C",
-                                      "CC=C=CC",
-                                      "CC#CC#CC",
-                                      "c1ccccc1C#Cc1ccccc1",
-                                      "OCC#CCO",
-                                      "CC(C)(C)C",
-                                      "CCO",
-                                      "c1ccc2ccccc2c1",
-                                      "OC(=O)c1ccccc1O",
-                                      "C1CC1",
-                                      "C1CCCCCCC1",
-                                      "CCCCCCCCCCCCCCCCCC(=O)O",
-                                      "CC(=O)Oc1ccccc1C(=O)O",
-                                      "[O-][N+](=O)c1ccc(cc1)N",
-                                      "C#N"};
+const char* const kGeometryCases[] = {
+    "CC#C", "CC#CC", "N#Cc1ccccc1", "C=C=C", "CC=C=CC", "CC#CC#CC", "c1ccccc1C#Cc1ccccc1",
+    "OCC#CCO", "CC(C)(C)C", "CCO", "c1ccc2ccccc2c1", "OC(=O)c1ccccc1O", "C1CC1", "C1CCCCCCC1",
+    "CCCCCCCCCCCCCCCCCC(=O)O", "CC(=O)Oc1ccccc1C(=O)O", "[O-][N+](=O)c1ccc(cc1)N", "C#N",
+    // Bridged rings: the bridges bent off their bridgeheads' line keep
+    // their bonds at length.
+    "C1CC2CCC1C2", "C1CC2CCC1CC2", "C1CN2CCN1CC2"};
 
 }  // namespace
 
@@ -335,7 +326,8 @@ TEST(SmilesLayout, BridgesStandOffTheLineOfTheirBridgeheads) {
     // Norbornane, adamantane, camphor: every path of two-bond ring atoms
     // between two branch atoms keeps clear of the line between them, or the
     // drawing reads as a smaller bicycle.
-    for (const char* text : {"C1CC2CCC1C2", "C1C2CC3CC1CC(C2)C3", "CC1(C)C2CCC1(C)C(=O)C2"}) {
+    for (const char* text : {"C1CC2CCC1C2", "C1C2CC3CC1CC(C2)C3", "CC1(C)C2CCC1(C)C(=O)C2",
+                             "C1CC2CCC1CC2", "C1CN2CCN1CC2"}) {
         const Structure s = structureFromSmiles(text);
         int bridges = 0;
         for (const Atom& head : s.atoms()) {
@@ -358,5 +350,40 @@ TEST(SmilesLayout, BridgesStandOffTheLineOfTheirBridgeheads) {
             }
         }
         EXPECT_GT(bridges, 0) << text;
+    }
+}
+
+namespace {
+
+// Whether segments p-q and r-s cross at a point inside both.
+bool segmentsCross(const Atom& p, const Atom& q, const Atom& r, const Atom& s) {
+    auto side = [](const Atom& a, const Atom& b, const Atom& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    return side(p, q, r) * side(p, q, s) < 0 && side(r, s, p) * side(r, s, q) < 0;
+}
+
+}  // namespace
+
+TEST(SmilesLayout, CagesDrawWithoutCrossingBonds) {
+    // Adamantane and hexamine are drawn seen along a threefold axis: a
+    // triangle of bridgeheads round the fourth, no bond across another.
+    for (const char* text : {"C1C2CC3CC1CC(C2)C3", "C1N2CN3CN1CN(C2)C3", "C1CC2CCC1C2",
+                             "C1CC2CCC1CC2", "C1CN2CCN1CC2"}) {
+        const Structure s = structureFromSmiles(text);
+        const QList<Bond>& bonds = s.bonds();
+        for (int i = 0; i < bonds.size(); ++i) {
+            for (int j = i + 1; j < bonds.size(); ++j) {
+                const Bond& a = bonds[i];
+                const Bond& b = bonds[j];
+                if (a.startAtom == b.startAtom || a.startAtom == b.endAtom ||
+                    a.endAtom == b.startAtom || a.endAtom == b.endAtom)
+                    continue;
+                EXPECT_FALSE(segmentsCross(*s.atom(a.startAtom), *s.atom(a.endAtom),
+                                           *s.atom(b.startAtom), *s.atom(b.endAtom)))
+                    << text << " bonds " << i << " and " << j;
+            }
+        }
+        EXPECT_GT(closestUnbonded(s), 0.5) << text;
     }
 }

@@ -8,6 +8,9 @@
 #include <QPdfDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/page_capture.h"
@@ -177,6 +180,59 @@ TEST_F(PdfOutputTest, AMissingPageFailsTheRunAndTitlesShortageStopsIt) {
     EXPECT_THROW(_assemblePdf(plan, tinyPages(2, 1), PdfRequest{4, 2, 1, false},
                               QDateTime::currentDateTime(), used),
                  std::runtime_error);
+}
+
+TEST_F(PdfOutputTest, PicturesFinishingInAnyOrderLandOnTheirOwnCopies) {
+    // Variant 1 finishes last and comes as a PNG with alpha (decoded and
+    // deflated anew); the others go in as they stand.
+    const QList<QColor> colours{QColor(200, 30, 30), QColor(30, 200, 30), QColor(30, 30, 200)};
+    std::mutex mutex;
+    std::condition_variable others;
+    int othersDone = 0;
+    const VariantPictures pictures = [&](int v) {
+        if (v == 1) {
+            std::unique_lock lock(mutex);
+            others.wait_for(lock, std::chrono::seconds(20), [&] { return othersDone == 2; });
+            QImage image(30, 42, QImage::Format_ARGB32);
+            image.fill(colours[0]);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "png");
+            return QList<QByteArray>{bytes};
+        }
+        QList<QByteArray> out{tinyPng(colours[v - 1])};
+        std::lock_guard lock(mutex);
+        ++othersDone;
+        others.notify_all();
+        return out;
+    };
+    QStringList said;
+    bool onCaller = true;
+    QThread* caller = QThread::currentThread();
+    VariantPlan plain(plainReactions(2), std::nullopt, 5);
+    const PdfBuild build =
+        _buildPdf(plain, PdfRequest{7, 3, 1, false}, QDateTime::currentDateTime(), {}, pictures,
+                  [&](const QString& text) {
+                      said.append(text);
+                      onCaller &= QThread::currentThread() == caller;
+                  });
+    EXPECT_TRUE(onCaller);
+    EXPECT_TRUE(said.contains("3-variant tayyorlanmoqda (3/3)")) << said.join('|').toStdString();
+    EXPECT_EQ(said.last(), "PDF yig'ilmoqda...");
+    const QString path = write(build.bytes);
+    EXPECT_TRUE(run("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(path), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 7);
+    for (int k = 0; k < 7; ++k) {
+        const QColor shown = doc.render(k, QSize(30, 42)).pixelColor(15, 21);
+        const QColor want = colours[k % 3];
+        EXPECT_LT(std::abs(shown.red() - want.red()) + std::abs(shown.green() - want.green()) +
+                      std::abs(shown.blue() - want.blue()),
+                  30)
+            << "page " << k + 1;
+    }
 }
 
 TEST_F(PdfOutputTest, UsedTitlesSkipsKeysThatAreNoNumber) {
