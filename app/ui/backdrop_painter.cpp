@@ -114,8 +114,9 @@ void BackdropPainter::drawMotif(QPainter& p, Motif motif, double S) {
 }
 
 void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double glowT,
-                            const ZmPalette& pal) {
+                            const ZmPalette& pal, const QRectF& area) {
     const QRectF all(QPointF(0, 0), size);
+    const QRectF within = area.isEmpty() ? all : area;
     // The gradient never moves: it is drawn once per size and look.
     const QSize whole = size.toSize();
     if (background_.isNull() || backgroundSize_ != whole || backgroundKey_[0] != pal.bg ||
@@ -131,35 +132,82 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
         backgroundKey_[0] = pal.bg;
         backgroundKey_[1] = pal.bgTint;
     }
-    p.drawImage(QPointF(0, 0), background_);
-
-    const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
-    const QRgb glowColour[2] = {pal.accent, pal.warm};
-    for (int i = 0; i < 2; ++i) {
-        const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
-        const QPointF c = glowCentre(i, size, glowT);
-        const double old = p.opacity();
-        p.setOpacity(old * glowOpacity[i]);
-        p.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
-        p.setOpacity(old);
+    // The glows move only with glowT: the gradient with the glows over it is
+    // composed once per glow position, and a frame copies what it needs.
+    if (composite_.size() != background_.size() || compositeGlowT_ != glowT ||
+        compositeKey_[0] != pal.accent || compositeKey_[1] != pal.warm ||
+        compositeKey_[2] != background_.cacheKey() || compositeDark_ != pal.isDark) {
+        composite_ = background_.copy();
+        QPainter cp(&composite_);
+        const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
+        const QRgb glowColour[2] = {pal.accent, pal.warm};
+        for (int i = 0; i < 2; ++i) {
+            const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
+            const QPointF c = glowCentre(i, size, glowT);
+            cp.setOpacity(glowOpacity[i]);
+            cp.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+        }
+        compositeGlowT_ = glowT;
+        compositeKey_[0] = pal.accent;
+        compositeKey_[1] = pal.warm;
+        compositeKey_[2] = background_.cacheKey();
+        compositeDark_ = pal.isDark;
     }
+    p.drawImage(within.topLeft(), composite_, within);
 
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
+    // The drawings come from pictures drawn once per look at the device's
+    // resolution, turned and moved by the painter's transform: a frame is a
+    // few image draws, not dozens of antialiased outlines.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
     const double drawingOpacity = pal.isDark ? 0.15 : 0.16;
     for (int i = 0; i < kMotifCount; ++i) {
+        if (!motifBounds(i, size, t).intersects(within)) continue;
         const MotifPlacement& m = motif(i);
         const QColor colour =
             withOpacity(m.motif == Motif::Atoms ? pal.warm : pal.accent, drawingOpacity);
-        QPen pen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
+        const double k = dpr;
+        const QImage& sprite = motifSprite(i, colour.rgba(), k);
         p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(motifOrigin(i, size, t));
         p.rotate(motifRotation(i, t) * 180 / std::numbers::pi);
-        drawMotif(p, m.motif, m.size);
+        p.scale(1 / k, 1 / k);
+        const QPointF corner(-sprite.width() / 2.0, -sprite.height() / 2.0);
+        // In bands of a few dozen rows: each draw stays below the size from
+        // which the toolkit hands a fill to its worker threads, whose wake-ups
+        // cost more than these small draws.
+        const QTransform placed = p.transform();
+        const QRect box = placed.mapRect(QRectF(corner, sprite.size())).toAlignedRect();
+        for (int y = box.top(); y <= box.bottom(); y += kBandRows) {
+            p.save();
+            p.resetTransform();
+            p.setClipRect(QRect(box.left(), y, box.width(), kBandRows), Qt::IntersectClip);
+            p.setTransform(placed);
+            p.drawImage(corner, sprite);
+            p.restore();
+        }
         p.restore();
     }
-    p.restore();
+}
+
+const QImage& BackdropPainter::motifSprite(int i, QRgb colour, double k) {
+    Sprite& s = sprites_[i];
+    if (s.image.isNull() || s.colour != colour || s.scale != k) {
+        const MotifPlacement& m = motif(i);
+        // Every drawing stays within 0.8 of its size from its origin.
+        const int side = int(std::ceil(2 * (0.8 * m.size + 4) * k));
+        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        s.image.fill(Qt::transparent);
+        QPainter sp(&s.image);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.translate(side / 2.0, side / 2.0);
+        sp.scale(k, k);
+        sp.setPen(QPen(QColor::fromRgba(colour), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawMotif(sp, m.motif, m.size);
+        s.colour = colour;
+        s.scale = k;
+    }
+    return s.image;
 }
 
 }  // namespace zm

@@ -40,7 +40,9 @@ public:
 
     // Paints one frame. The glows may lag the drawings (glowT) so that a
     // caller can refresh the wide glows less often than the small drawings.
-    void paint(QPainter& p, const QSizeF& size, double t, double glowT, const ZmPalette& palette);
+    // Only what reaches into `area` is drawn (the whole picture when empty).
+    void paint(QPainter& p, const QSizeF& size, double t, double glowT, const ZmPalette& palette,
+               const QRectF& area = {});
     void paint(QPainter& p, const QSizeF& size, double t, const ZmPalette& palette) {
         paint(p, size, t, t, palette);
     }
@@ -49,7 +51,19 @@ public:
     static void drawMotif(QPainter& p, Motif motif, double size);
 
 private:
+    static constexpr int kBandRows = 48;
+    const QImage& motifSprite(int i, QRgb colour, double scale);
+    struct Sprite {
+        QImage image;
+        QRgb colour = 0;
+        double scale = 0;
+    };
+    Sprite sprites_[kMotifCount];
     QImage background_;
+    QImage composite_;  // the gradient with the glows over it
+    double compositeGlowT_ = -1;
+    qint64 compositeKey_[3] = {0, 0, 0};
+    bool compositeDark_ = false;
     QSize backgroundSize_;
     QRgb backgroundKey_[2] = {0, 0};
 };

@@ -39,10 +39,15 @@ void ZmBackdrop::setT(double t) {
     update();
 }
 
-QRegion ZmBackdrop::motifRegion(double t) const {
+QRegion ZmBackdrop::motifRegion(double from, double to) const {
+    // One rectangle per drawing over both positions: a frame moves it by
+    // less than a pixel, and a region of few rectangles paints faster than
+    // the staircase of two nearly equal ones.
     QRegion r;
     for (int i = 0; i < BackdropPainter::kMotifCount; ++i)
-        r += BackdropPainter::motifBounds(i, size(), t).toAlignedRect();
+        r += (BackdropPainter::motifBounds(i, size(), from) |
+              BackdropPainter::motifBounds(i, size(), to))
+                 .toAlignedRect();
     return r;
 }
 
@@ -74,10 +79,10 @@ void ZmBackdrop::tick() {
     }
     if (!onScreen()) return;  // a frame once the window shows again
     if (++frame_ % kGlowEveryFrames == 0) {
-        update(glowRegion(glowT_) + glowRegion(t_) + motifRegion(before) + motifRegion(t_));
+        update(glowRegion(glowT_) + glowRegion(t_) + motifRegion(before, t_));
         glowT_ = t_;
     } else {
-        update(motifRegion(before) + motifRegion(t_));
+        update(motifRegion(before, t_));
     }
 }
 
@@ -110,9 +115,16 @@ void ZmBackdrop::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
 }
 
-void ZmBackdrop::paintEvent(QPaintEvent*) {
+void ZmBackdrop::paintEvent(QPaintEvent* e) {
+    // Rectangle by rectangle: under a plain rectangular clip the toolkit
+    // copies the pictures straight, where a clip of many rectangles sends
+    // each draw through its worker threads.
     QPainter p(this);
-    painter_.paint(p, size(), t_, glowT_, ZmContext::zm(this));
+    const ZmPalette& palette = ZmContext::zm(this);
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
+        painter_.paint(p, size(), t_, glowT_, palette, r);
+    }
 }
 
 }  // namespace zm

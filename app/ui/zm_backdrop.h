@@ -42,7 +42,7 @@ protected:
 
 private:
     void resolve();
-    QRegion motifRegion(double t) const;
+    QRegion motifRegion(double from, double to) const;
     QRegion glowRegion(double t) const;
     bool onScreen() const;
     QWidget* child_ = nullptr;

@@ -2,12 +2,15 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "app/ui/soft_shadow.h"
@@ -146,6 +149,34 @@ bool ZmLayerEffect::transformed() const {
            !offset_.isNull();
 }
 
+bool ZmLayerEffect::holdsLayers() const {
+    const auto* owner = qobject_cast<const QWidget*>(parent());
+    if (!owner) return false;
+    const QList<QWidget*> inside = owner->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(),
+                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
+}
+
+bool ZmLayerEffect::pictureValid(const QPainter& painter) const {
+    // The toolkit keeps a shared copy of the last picture in its pixmap cache
+    // and drops that copy as soon as the widget or anything inside it is
+    // marked for repainting (or the cache needs the room): once the copy is
+    // gone, ours is the only reference left and the picture is out of date.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    return !picture_.isNull() && !picture_.isDetached() && pictureDpr_ == dpr &&
+           pictureSize_ == sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
+}
+
+const QPixmap& ZmLayerEffect::picture(const QPainter& painter) {
+    if (!pictureValid(painter)) {
+        picture_ = QPixmap();  // never keep an old copy alive in the cache
+        picture_ = sourcePixmap(Qt::LogicalCoordinates, &pictureOrigin_);
+        pictureDpr_ = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        pictureSize_ = sourceBoundingRect(Qt::LogicalCoordinates).size().toSize();
+    }
+    return picture_;
+}
+
 QRectF ZmLayerEffect::boundingRectFor(const QRectF& rect) const {
     QRectF r = rect;
     for (const Layer& l : shadows_) {
@@ -157,8 +188,7 @@ QRectF ZmLayerEffect::boundingRectFor(const QRectF& rect) const {
     return r;
 }
 
-void ZmLayerEffect::draw(QPainter* painter) {
-    if (opacity_ <= 0.001) return;
+void ZmLayerEffect::compose(QPainter* painter, const QPixmap* pm) {
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
@@ -174,21 +204,72 @@ void ZmLayerEffect::draw(QPainter* painter) {
         for (const Layer& l : shadows_) paintShadow(*painter, box, radius_, l.shadow, l.opacity);
         painter->restore();
     }
-    // The widget is drawn from its offscreen picture (kept by the toolkit
-    // until the widget changes): children with layer effects of their own can
-    // only paint into a picture of their parent, never straight into the
-    // device the parent is being painted on.
-    QPoint origin;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &origin);
-    if (transformed()) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale_ - 1) > 1e-4);
-        const QPointF c = box.center();
-        painter->translate(c + move);
-        painter->scale(scale_, scale_);
-        painter->translate(-c);
+    if (pm) {
+        if (transformed()) {
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, std::abs(scale_ - 1) > 1e-4);
+            const QPointF c = box.center();
+            painter->translate(c + move);
+            painter->scale(scale_, scale_);
+            painter->translate(-c);
+        }
+        painter->drawPixmap(pictureOrigin_, *pm);
     }
-    painter->drawPixmap(origin, pm);
     painter->restore();
+}
+
+void ZmLayerEffect::draw(QPainter* painter) {
+    if (opacity_ <= 0.001) return;
+    // A layer at rest without layers inside it, painted into the window's
+    // own buffer, paints straight where it stands while it changes: taking a
+    // picture makes the toolkit walk every widget of the window for pending
+    // moves, once per layer and repaint. A moment after it first paints so
+    // it takes one picture, which then serves every repaint of what lies
+    // beneath it until the layer changes again.
+    // Inside the picture of an enclosing layer or a grab (a pixmap) the
+    // toolkit would place a straight paint twice over, so there it always
+    // goes through a picture.
+    const QPaintDevice* target = painter->device();
+    if (target && target->devType() == QInternal::Image && !transformed() && !holdsLayers() &&
+        !pictureValid(*painter) && !settled_) {
+        picture_ = QPixmap();
+        compose(painter, nullptr);
+        drawSource(painter);
+        if (!settle_) {
+            settle_ = new QTimer(this);
+            settle_->setSingleShot(true);
+            settle_->setInterval(kSettleMs);
+            connect(settle_, &QTimer::timeout, this, [this] {
+                settled_ = true;
+                update();
+            });
+        }
+        // Not restarted by later paints: a layer repainted again and again
+        // (over the moving backdrop, or changing) still takes its picture.
+        if (!settle_->isActive()) settle_->start();
+        return;
+    }
+    settled_ = false;
+    // Otherwise the widget is drawn from its offscreen picture: children with
+    // layer effects of their own can only paint into a picture of their
+    // parent, never straight into the device the parent is being painted on.
+    // The picture is kept while nothing in the widget changed, so that a
+    // repaint of what lies beneath (the moving backdrop) only composes it again.
+    const QPixmap& pm = picture(*painter);
+    // Rectangle by rectangle: under a plain rectangular clip the toolkit
+    // copies the picture and the shadows straight, where a clip of many
+    // rectangles sends each draw through its worker threads.
+    const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+    if (clip.rectCount() <= 1) {
+        compose(painter, &pm);
+        return;
+    }
+    const QTransform back = painter->deviceTransform().inverted();
+    for (const QRect& r : clip) {
+        painter->save();
+        painter->setClipRect(back.mapRect(QRectF(r)), Qt::IntersectClip);
+        compose(painter, &pm);
+        painter->restore();
+    }
 }
 
 }  // namespace zm

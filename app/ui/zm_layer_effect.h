@@ -6,8 +6,11 @@
 // that whatever lies beneath them is painted while the layer moves or fades.
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 #include <functional>
 #include <vector>
+
+class QTimer;
 
 #include "app/theme/zm_palette.h"
 
@@ -43,12 +46,24 @@ protected:
 private:
     explicit ZmLayerEffect(QWidget* w);
     bool transformed() const;
+    bool holdsLayers() const;
+    bool pictureValid(const QPainter& painter) const;
+    // Shadows and, when given, the picture, moved, scaled and faded.
+    void compose(QPainter* painter, const QPixmap* picture);
+    const QPixmap& picture(const QPainter& painter);
+    static constexpr int kSettleMs = 400;  // rest before a changing layer takes a picture
+    QTimer* settle_ = nullptr;
+    bool settled_ = false;
     double opacity_ = 1;
     QPointF offset_;
     double lift_ = 0;
     double scale_ = 1;
     std::vector<Layer> shadows_;
     double radius_ = 0;
+    QPixmap picture_;
+    QPoint pictureOrigin_;
+    qreal pictureDpr_ = 0;
+    QSize pictureSize_;
 };
 
 }  // namespace zm

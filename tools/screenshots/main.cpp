@@ -1,6 +1,6 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test]
+//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -37,6 +37,7 @@
 #include "app/account/auth.h"
 #include "app/account/groups/guruh_store.h"
 #include "app/account/groups/guruhlar_screen.h"
+#include "app/account/login_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
 #include "app/chain_editor/genetic_label_dialog.h"
@@ -492,7 +493,7 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen", "home, login, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -521,6 +522,25 @@ int main(int argc, char** argv) {
         root.show();
         if (!QTest::qWaitForWindowExposed(&root)) return 1;
         auto question = root.confirmExit();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QTest::qWait(100);
+        const QPixmap shot = root.screen()->grabWindow(root.winId());
+        if (!shot.save(cli.positionalArguments().first())) return 1;
+        return 0;
+    }
+
+    if (cli.value("screen") == QLatin1String("login")) {
+        // No stored login: the frame opens on the login screen. Every server
+        // is a closed local port.
+        for (const char* server : {"ZM_LOGIN_URL", "ZM_PLATFORM_URL", "ZM_PLATFORM_FALLBACK_URL"})
+            qputenv(server, "http://127.0.0.1:9");
+        zm::ZelmoranApp root(nullptr);
+        root.resize(size);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root)) return 1;
+        QTest::qWait(600);
+        if (auto* login = root.findChild<zm::LoginScreen*>())
+            login->backdrop()->setT(cli.value("t").toDouble());
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         QTest::qWait(100);
         const QPixmap shot = root.screen()->grabWindow(root.winId());

@@ -7,6 +7,7 @@
 #include "app/base/base_store.h"
 #include "app/chain_editor/genetic_label_dialog.h"
 #include "app/chain_editor/genetic_screen_state.h"
+#include "app/shell/overlay_host.h"
 #include "app/theme/zm_motion.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/app/chain/chain_fixtures.h"
@@ -21,7 +22,7 @@ protected:
         ZmMotion::setReducedOverride(true);
         screen = new GeneticScreen;
         f.nav()->pushDetached(screen);
-        test::spin(std::chrono::milliseconds(20));
+        ASSERT_TRUE(test::waitUntil([&] { return f.nav()->current() == screen; }));
         field = new QLineEdit(screen);
         field->show();
         field->setFocus();
@@ -64,7 +65,9 @@ TEST_F(GeneticScreenKeys, NothingHappensUnderADialog) {
     EXPECT_EQ(board(), "Fe");
     ASSERT_TRUE(f.click("gl_cancel"));
     ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
-    test::spin(std::chrono::milliseconds(20));
+    // The keys act again once the dialog's layer has left the overlay host.
+    const OverlayHost* host = OverlayHost::of(screen);
+    ASSERT_TRUE(test::waitUntil([&] { return !host || host->layers().isEmpty(); }));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(board(), "");

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -71,6 +72,40 @@ TEST(BackdropPainter, PaintsInThePaletteGiven) {
     // The top dot of the first benzene ring is drawn (a tinted spot on the page).
     const QPoint dot = (BackdropPainter::motifOrigin(0, size, 0) - QPointF(0, 35)).toPoint();
     EXPECT_NE(light.pixel(dot), light.pixel(dot + QPoint(0, 20)));
+}
+
+TEST(BackdropPainter, PaintsRectangleByRectangleAsAWhole) {
+    // A frame repaints only some rectangles, each under its own clip and
+    // drawing only what reaches into it: together they make the same picture.
+    const QSize size(800, 600);
+    BackdropPainter painter;
+    for (const ZmPalette* pal : {&ZmPalette::light(), &ZmPalette::dark()}) {
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        QImage parts(size, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&whole);
+            painter.paint(p, size, 0.3, *pal);
+        }
+        {
+            QPainter p(&parts);
+            for (int x = 0; x < size.width(); x += 170)
+                for (int y = 0; y < size.height(); y += 130) {
+                    const QRect r(x, y, 170, 130);
+                    p.setClipRect(r);
+                    painter.paint(p, size, 0.3, 0.3, *pal, r);
+                }
+        }
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = parts.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        // Blends under a clip round apart by a level or two; a drawing or a
+        // glow left out of a rectangle differs by ten and more.
+        EXPECT_LE(worst, 3) << (pal->isDark ? "dark" : "light");
+    }
 }
 
 TEST(ZmBackdrop, StandsStillUnderReducedMotionAndRunsOtherwise) {
