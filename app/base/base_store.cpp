@@ -82,7 +82,7 @@ public:
         auto& members = object.get_ref<Json::object_t&>();
         for (auto& [k, v] : done.members) {
             const auto same = std::find_if(members.begin(), members.end(),
-                                           [&](const auto& m) { return m.first == k; });
+                                           [&key = k](const auto& m) { return m.first == key; });
             if (same != members.end())
                 same->second = std::move(v);
             else
