@@ -142,10 +142,11 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
         const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
         const QRgb glowColour[2] = {pal.accent, pal.warm};
         for (int i = 0; i < 2; ++i) {
-            const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
             const QPointF c = glowCentre(i, size, glowT);
+            const double reach = glowRadius(i, size) + 3 * kGlowSigma;
             cp.setOpacity(glowOpacity[i]);
-            cp.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+            cp.fillRect(QRectF(c - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)),
+                        glowGradient(c, glowRadius(i, size), kGlowSigma, glowColour[i]));
         }
         compositeGlowT_ = glowT;
         compositeKey_[0] = pal.accent;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <numbers>
 #include <vector>
 
 namespace zm {
@@ -149,31 +150,41 @@ void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& 
     p.setOpacity(old);
 }
 
-QImage glowSprite(double radius, double sigma, QRgb color) {
-    const QString key =
-        QStringLiteral("g%1s%2c%3").arg(std::lround(radius)).arg(sigma).arg(color & 0xFFFFFF);
-    QImage img;
-    if (spriteCache().find(key, &img)) return img;
-    // Blurred at a quarter of the size: a blur this wide hides the scaling.
-    constexpr int kScale = 4;
-    const double margin = std::ceil(sigma * 3);
-    const int full = int(std::ceil(2 * (radius + margin)));
-    const int small = std::max(4, full / kScale);
-    QImage mask(small, small, QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        const double r = radius * small / double(full);
-        p.drawEllipse(QPointF(small / 2.0, small / 2.0), r, r);
+QRadialGradient glowGradient(const QPointF& centre, double radius, double sigma, QRgb color) {
+    // At distance rho from the centre the blurred disc is the Gaussian along
+    // x of the disc's chord heights, each chord already blurred along y:
+    //   f(rho) = sum over x of G(rho - x) * erf(sqrt(R^2 - x^2) / (sigma sqrt 2)).
+    const double reach = radius + 3 * sigma;
+    constexpr int kStops = 160;
+    // A step of an eighth of sigma keeps the sum within a level of the integral.
+    const int steps = std::max(16, int(std::ceil(16 * radius / sigma)));
+    const double dx = 2 * radius / steps;
+    std::vector<double> chord(steps);
+    for (int k = 0; k < steps; ++k) {
+        const double x = -radius + (k + 0.5) * dx;
+        chord[k] = std::erf(std::sqrt(std::max(0.0, radius * radius - x * x)) /
+                            (sigma * std::numbers::sqrt2));
     }
-    blurAlpha(mask, sigma * small / double(full));
-    img =
-        colourise(mask, color).scaled(full, full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    spriteCache().put(key, img);
-    return img;
+    const double norm = dx / (sigma * std::sqrt(2 * std::numbers::pi));
+    QRadialGradient g(centre, reach);
+    QGradientStops stops;
+    stops.reserve(kStops + 1);
+    for (int s = 0; s <= kStops; ++s) {
+        const double rho = reach * s / kStops;
+        double f = 0;
+        if (s < kStops) {
+            for (int k = 0; k < steps; ++k) {
+                const double u = rho - (-radius + (k + 0.5) * dx);
+                f += chord[k] * std::exp(-u * u / (2 * sigma * sigma));
+            }
+            f *= norm;
+        }
+        QColor c = QColor::fromRgb(color);
+        c.setAlphaF(float(std::clamp(f, 0.0, 1.0)));
+        stops.append({double(s) / kStops, c});
+    }
+    g.setStops(stops);
+    return g;
 }
 
 }  // namespace zm
