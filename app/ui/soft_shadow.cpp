@@ -25,10 +25,24 @@ void blurPasses(QImage& img, const std::vector<float>& kernel) {
     auto store = [](float acc) { return uchar(std::clamp(int(std::lround(acc)), 0, 255)); };
     std::vector<float> src(size_t(w) * size_t(h));
     std::vector<float> acc(w);
+    // Shapes leave whole rows empty (the margins) and repeat one row many
+    // times (the straight sides of a box): an empty row stays empty along the
+    // rows and adds nothing along the columns, and a repeated row is blurred
+    // once and copied. Both give the very values the full sums would.
+    std::vector<char> empty(h);
     // Along rows.
     for (int y = 0; y < h; ++y) {
         const uchar* line = bits + y * stride;
         float* row = src.data() + size_t(y) * size_t(w);
+        empty[y] = std::all_of(line, line + w, [](uchar a) { return a == 0; });
+        if (empty[y]) {
+            std::fill(row, row + w, 0.f);
+            continue;
+        }
+        if (y > 0 && !empty[y - 1] && std::equal(line, line + w, line - stride)) {
+            std::copy(row - w, row, row);
+            continue;
+        }
         for (int x = 0; x < w; ++x) row[x] = line[x];
         std::fill(acc.begin(), acc.end(), 0.f);
         for (int d = -r; d <= r; ++d) {
@@ -43,6 +57,7 @@ void blurPasses(QImage& img, const std::vector<float>& kernel) {
         std::fill(acc.begin(), acc.end(), 0.f);
         const int lo = std::max(0, y - r), hi = std::min(h - 1, y + r);
         for (int k = lo; k <= hi; ++k) {
+            if (empty[k]) continue;
             const float weight = kernel[k - y + r];
             const float* row = src.data() + size_t(k) * size_t(w);
             for (int x = 0; x < w; ++x) acc[x] += row[x] * weight;
