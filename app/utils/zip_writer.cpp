@@ -1,9 +1,9 @@
 #include "app/utils/zip_writer.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <mutex>
 #include <stdexcept>
+
+#include "app/utils/module_entry.h"
 
 namespace zm {
 
@@ -20,11 +20,8 @@ ZipBuildEntry zipModule() {
     static ZipBuildEntry entry = nullptr;
     static QString failure;
     std::call_once(once, [] {
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/zm_zip"));
-        if (library.load())
-            entry = reinterpret_cast<ZipBuildEntry>(library.resolve("zm_zip_build"));
-        if (!entry) failure = library.errorString();
-        // Loaded for the rest of the process.
+        entry = reinterpret_cast<ZipBuildEntry>(
+            moduleEntry(QStringLiteral("zm_zip"), "zm_zip_build", &failure));
     });
     if (!entry) {
         qWarning("%s (%s)", kZipModuleMissing, qPrintable(failure));
