@@ -1,9 +1,7 @@
 #include "app/test_variants/pdf_document.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QLibrary>
 #include <QList>
 #include <QPair>
 #include <QTemporaryFile>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "app/test_variants/pdf_objects.h"
+#include "app/utils/module_entry.h"
 
 namespace zm {
 
@@ -38,11 +37,8 @@ PdfObjects* newPdfObjects() {
     static PdfObjectsEntry entry = nullptr;
     static QString failure;
     std::call_once(once, [] {
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/zm_qpdf"));
-        if (library.load())
-            entry = reinterpret_cast<PdfObjectsEntry>(library.resolve(kPdfObjectsEntry));
-        if (!entry) failure = library.errorString();
-        // Loaded for the rest of the process: its documents may outlive the call.
+        entry = reinterpret_cast<PdfObjectsEntry>(
+            moduleEntry(QStringLiteral("zm_qpdf"), kPdfObjectsEntry, &failure));
     });
     if (!entry) {
         qWarning("%s (%s)", kPdfObjectsMissing, qPrintable(failure));

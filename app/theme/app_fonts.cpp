@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
+#include <QResource>
 
 namespace zm {
 
@@ -49,8 +50,16 @@ const QHash<QString, char32_t>& codepoints() {
 bool registerAppFonts() {
     static const bool loaded = [] {
         bool all = true;
-        for (const char* file : kFontFiles)
-            all = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && all;
+        // Straight from the resource where it is stored uncompressed: the
+        // font database reads the mapped bytes instead of a copy of each file.
+        for (const char* file : kFontFiles) {
+            const QResource resource(QString::fromLatin1(file));
+            const int id =
+                resource.isValid()
+                    ? QFontDatabase::addApplicationFontFromData(resource.uncompressedData())
+                    : QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            all = id >= 0 && all;
+        }
         const QStringList families = QFontDatabase::families();
         if (!families.contains(QStringLiteral("Segoe UI")))
             QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));

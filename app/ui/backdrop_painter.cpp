@@ -117,40 +117,49 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
                             const ZmPalette& pal, const QRectF& area) {
     const QRectF all(QPointF(0, 0), size);
     const QRectF within = area.isEmpty() ? all : area;
-    // The gradient never moves: it is drawn once per size and look.
-    const QSize whole = size.toSize();
-    if (background_.isNull() || backgroundSize_ != whole || backgroundKey_[0] != pal.bg ||
-        backgroundKey_[1] != pal.bgTint) {
-        background_ = QImage(whole.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        QPainter bp(&background_);
+    // The gradient never moves: it is drawn once per size and look. The
+    // first picture of a look takes the gradient straight; the gradient alone
+    // is kept only once the glows move, so that the first frame fills one
+    // picture, not two.
+    const QSize whole = size.toSize().expandedTo(QSize(1, 1));
+    auto fillGradient = [&](QImage& image) {
+        image = QImage(whole, QImage::Format_RGB32);
+        QPainter bp(&image);
         QLinearGradient g(all.topLeft(), all.bottomRight());
         g.setColorAt(0, QColor::fromRgba(pal.bg));
         g.setColorAt(0.55, QColor::fromRgba(pal.bgTint));
         g.setColorAt(1, QColor::fromRgba(pal.bg));
         bp.fillRect(all, g);
-        backgroundSize_ = whole;
-        backgroundKey_[0] = pal.bg;
-        backgroundKey_[1] = pal.bgTint;
-    }
+    };
+    const bool sameLook = backgroundSize_ == whole && backgroundKey_[0] == pal.bg &&
+                          backgroundKey_[1] == pal.bgTint && compositeKey_[0] == pal.accent &&
+                          compositeKey_[1] == pal.warm && compositeDark_ == pal.isDark;
     // The glows move only with glowT: the gradient with the glows over it is
     // composed once per glow position, and a frame copies what it needs.
-    if (composite_.size() != background_.size() || compositeGlowT_ != glowT ||
-        compositeKey_[0] != pal.accent || compositeKey_[1] != pal.warm ||
-        compositeKey_[2] != background_.cacheKey() || compositeDark_ != pal.isDark) {
-        composite_ = background_.copy();
+    if (!sameLook || composite_.isNull() || compositeGlowT_ != glowT) {
+        if (!sameLook || composite_.isNull()) {
+            background_ = QImage();
+            fillGradient(composite_);
+        } else {
+            if (background_.isNull()) fillGradient(background_);
+            composite_ = background_.copy();
+        }
         QPainter cp(&composite_);
         const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
         const QRgb glowColour[2] = {pal.accent, pal.warm};
         for (int i = 0; i < 2; ++i) {
-            const QImage sprite = glowSprite(glowRadius(i, size), kGlowSigma, glowColour[i]);
             const QPointF c = glowCentre(i, size, glowT);
+            const double reach = glowRadius(i, size) + 3 * kGlowSigma;
             cp.setOpacity(glowOpacity[i]);
-            cp.drawImage(c - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+            cp.fillRect(QRectF(c - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)),
+                        glowGradient(c, glowRadius(i, size), kGlowSigma, glowColour[i]));
         }
         compositeGlowT_ = glowT;
+        backgroundSize_ = whole;
+        backgroundKey_[0] = pal.bg;
+        backgroundKey_[1] = pal.bgTint;
         compositeKey_[0] = pal.accent;
         compositeKey_[1] = pal.warm;
-        compositeKey_[2] = background_.cacheKey();
         compositeDark_ = pal.isDark;
     }
     p.drawImage(within.topLeft(), composite_, within);

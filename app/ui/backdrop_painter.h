@@ -59,10 +59,10 @@ private:
         double scale = 0;
     };
     Sprite sprites_[kMotifCount];
-    QImage background_;
-    QImage composite_;  // the gradient with the glows over it
+    QImage background_;  // the gradient alone, kept once the glows move
+    QImage composite_;   // the gradient with the glows over it
     double compositeGlowT_ = -1;
-    qint64 compositeKey_[3] = {0, 0, 0};
+    QRgb compositeKey_[2] = {0, 0};
     bool compositeDark_ = false;
     QSize backgroundSize_;
     QRgb backgroundKey_[2] = {0, 0};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <numbers>
 #include <vector>
 
 namespace zm {
@@ -24,10 +25,24 @@ void blurPasses(QImage& img, const std::vector<float>& kernel) {
     auto store = [](float acc) { return uchar(std::clamp(int(std::lround(acc)), 0, 255)); };
     std::vector<float> src(size_t(w) * size_t(h));
     std::vector<float> acc(w);
+    // Shapes leave whole rows empty (the margins) and repeat one row many
+    // times (the straight sides of a box): an empty row stays empty along the
+    // rows and adds nothing along the columns, and a repeated row is blurred
+    // once and copied. Both give the very values the full sums would.
+    std::vector<char> empty(h);
     // Along rows.
     for (int y = 0; y < h; ++y) {
         const uchar* line = bits + y * stride;
         float* row = src.data() + size_t(y) * size_t(w);
+        empty[y] = std::all_of(line, line + w, [](uchar a) { return a == 0; });
+        if (empty[y]) {
+            std::fill(row, row + w, 0.f);
+            continue;
+        }
+        if (y > 0 && !empty[y - 1] && std::equal(line, line + w, line - stride)) {
+            std::copy(row - w, row, row);
+            continue;
+        }
         for (int x = 0; x < w; ++x) row[x] = line[x];
         std::fill(acc.begin(), acc.end(), 0.f);
         for (int d = -r; d <= r; ++d) {
@@ -42,6 +57,7 @@ void blurPasses(QImage& img, const std::vector<float>& kernel) {
         std::fill(acc.begin(), acc.end(), 0.f);
         const int lo = std::max(0, y - r), hi = std::min(h - 1, y + r);
         for (int k = lo; k <= hi; ++k) {
+            if (empty[k]) continue;
             const float weight = kernel[k - y + r];
             const float* row = src.data() + size_t(k) * size_t(w);
             for (int x = 0; x < w; ++x) acc[x] += row[x] * weight;
@@ -149,31 +165,41 @@ void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& 
     p.setOpacity(old);
 }
 
-QImage glowSprite(double radius, double sigma, QRgb color) {
-    const QString key =
-        QStringLiteral("g%1s%2c%3").arg(std::lround(radius)).arg(sigma).arg(color & 0xFFFFFF);
-    QImage img;
-    if (spriteCache().find(key, &img)) return img;
-    // Blurred at a quarter of the size: a blur this wide hides the scaling.
-    constexpr int kScale = 4;
-    const double margin = std::ceil(sigma * 3);
-    const int full = int(std::ceil(2 * (radius + margin)));
-    const int small = std::max(4, full / kScale);
-    QImage mask(small, small, QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        const double r = radius * small / double(full);
-        p.drawEllipse(QPointF(small / 2.0, small / 2.0), r, r);
+QRadialGradient glowGradient(const QPointF& centre, double radius, double sigma, QRgb color) {
+    // At distance rho from the centre the blurred disc is the Gaussian along
+    // x of the disc's chord heights, each chord already blurred along y:
+    //   f(rho) = sum over x of G(rho - x) * erf(sqrt(R^2 - x^2) / (sigma sqrt 2)).
+    const double reach = radius + 3 * sigma;
+    constexpr int kStops = 160;
+    // A step of an eighth of sigma keeps the sum within a level of the integral.
+    const int steps = std::max(16, int(std::ceil(16 * radius / sigma)));
+    const double dx = 2 * radius / steps;
+    std::vector<double> chord(steps);
+    for (int k = 0; k < steps; ++k) {
+        const double x = -radius + (k + 0.5) * dx;
+        chord[k] = std::erf(std::sqrt(std::max(0.0, radius * radius - x * x)) /
+                            (sigma * std::numbers::sqrt2));
     }
-    blurAlpha(mask, sigma * small / double(full));
-    img =
-        colourise(mask, color).scaled(full, full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    spriteCache().put(key, img);
-    return img;
+    const double norm = dx / (sigma * std::sqrt(2 * std::numbers::pi));
+    QRadialGradient g(centre, reach);
+    QGradientStops stops;
+    stops.reserve(kStops + 1);
+    for (int s = 0; s <= kStops; ++s) {
+        const double rho = reach * s / kStops;
+        double f = 0;
+        if (s < kStops) {
+            for (int k = 0; k < steps; ++k) {
+                const double u = rho - (-radius + (k + 0.5) * dx);
+                f += chord[k] * std::exp(-u * u / (2 * sigma * sigma));
+            }
+            f *= norm;
+        }
+        QColor c = QColor::fromRgb(color);
+        c.setAlphaF(float(std::clamp(f, 0.0, 1.0)));
+        stops.append({double(s) / kStops, c});
+    }
+    g.setStops(stops);
+    return g;
 }
 
 }  // namespace zm

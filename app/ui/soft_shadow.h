@@ -27,8 +27,11 @@ ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, Q
 void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& shadow,
                  double extraOpacity = 1.0);
 
-// A blurred filled disc (normal blur of the given sigma) of an opaque colour,
-// centred in the image. Cached by radius, sigma and colour.
-QImage glowSprite(double radius, double sigma, QRgb opaqueColor);
+// A blurred filled disc (normal blur of the given sigma) of an opaque colour
+// as a radial gradient around `centre`: the blur of a disc depends only on
+// the distance from its centre, so its profile is computed once along a
+// radius and the painter fills the picture from it. The gradient ends (fully
+// transparent) at radius + 3 sigma.
+QRadialGradient glowGradient(const QPointF& centre, double radius, double sigma, QRgb opaqueColor);
 
 }  // namespace zm

@@ -15,7 +15,8 @@ struct ZipEntry {
 };
 
 // The archive's bytes. Throws std::runtime_error only when libzip itself fails
-// (out of memory); any list of entries, even an empty one, gives an archive.
+// (out of memory) or its module library cannot be loaded; any list of
+// entries, even an empty one, gives an archive.
 QByteArray buildZip(const QList<ZipEntry>& entries);
 
 }  // namespace zm

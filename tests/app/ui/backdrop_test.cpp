@@ -108,6 +108,32 @@ TEST(BackdropPainter, PaintsRectangleByRectangleAsAWhole) {
     }
 }
 
+TEST(BackdropPainter, MovedGlowsLookAsIfDrawnFresh) {
+    // The glows move over a gradient kept from earlier frames, and a change of
+    // look starts afresh: either way the frame is the one a new painter makes.
+    const QSize size(640, 480);
+    auto frame = [&](BackdropPainter& painter, double glowT, const ZmPalette& pal) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter p(&image);
+        painter.paint(p, size, 0.2, glowT, pal);
+        return image;
+    };
+    BackdropPainter kept;
+    frame(kept, 0, ZmPalette::light());
+    EXPECT_EQ(frame(kept, 0.25, ZmPalette::light()), [&] {
+        BackdropPainter fresh;
+        return frame(fresh, 0.25, ZmPalette::light());
+    }());
+    EXPECT_EQ(frame(kept, 0.5, ZmPalette::dark()), [&] {
+        BackdropPainter fresh;
+        return frame(fresh, 0.5, ZmPalette::dark());
+    }());
+    EXPECT_EQ(frame(kept, 0.75, ZmPalette::dark()), [&] {
+        BackdropPainter fresh;
+        return frame(fresh, 0.75, ZmPalette::dark());
+    }());
+}
+
 TEST(ZmBackdrop, StandsStillUnderReducedMotionAndRunsOtherwise) {
     ZmMotion::setReducedOverride(true);
     {

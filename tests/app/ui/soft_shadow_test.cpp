@@ -1,0 +1,82 @@
+// Blurs and glows: a blur's shortcuts over empty and repeated rows give the
+// values of the full sums, and the radial gradient of a blurred disc matches
+// the disc drawn and blurred pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "app/ui/soft_shadow.h"
+
+namespace zm {
+namespace {
+
+TEST(BlurAlpha, EmptyAndRepeatedRowsBlurAsAnyOther) {
+    // A rounded box has empty margins and repeated rows; a streak far from
+    // the box (beyond the kernel's reach) breaks both in the second picture.
+    // Everywhere the streak cannot reach, the two blurs agree exactly.
+    constexpr double kSigma = 4;
+    constexpr int kReach = 12;  // 3 sigma
+    auto box = [] {
+        QImage mask(120, 90, QImage::Format_Alpha8);
+        mask.fill(0);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(14, 14, 60, 50), 8, 8);
+        return mask;
+    };
+    QImage plain = box(), streaked = box();
+    const QPoint streak(110, 0);
+    // No row of the second picture is empty or equal to the one above.
+    for (int y = 0; y < streaked.height(); ++y)
+        streaked.scanLine(y)[streak.x()] = uchar(20 + y % 7);
+    blurAlpha(plain, kSigma);
+    blurAlpha(streaked, kSigma);
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < streak.x() - kReach - 1; ++x)
+            ASSERT_EQ(plain.constScanLine(y)[x], streaked.constScanLine(y)[x]) << x << "," << y;
+    // The blur spread the box: soft at its edge, full inside, nothing far off.
+    EXPECT_EQ(plain.constScanLine(40)[44], 255);
+    EXPECT_GT(plain.constScanLine(40)[14], 60);
+    EXPECT_LT(plain.constScanLine(40)[14], 200);
+    EXPECT_EQ(plain.constScanLine(2)[2], 0);
+}
+
+TEST(GlowGradient, MatchesABlurredDisc) {
+    struct Case {
+        double radius, sigma;
+    };
+    for (const Case c : {Case{60, 20}, Case{30, 24}, Case{100, 12}}) {
+        const int side = int(std::ceil(2 * (c.radius + 3 * c.sigma))) + 2;
+        const QPointF centre(side / 2.0, side / 2.0);
+        QImage disc(side, side, QImage::Format_Alpha8);
+        disc.fill(0);
+        {
+            QPainter p(&disc);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawEllipse(centre, c.radius, c.radius);
+        }
+        blurAlpha(disc, c.sigma);
+        QImage glow(side, side, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        {
+            QPainter p(&glow);
+            p.fillRect(glow.rect(), glowGradient(centre, c.radius, c.sigma, qRgb(255, 255, 255)));
+        }
+        for (int x = side / 2; x < side; x += 3) {
+            const int y = side / 2;
+            EXPECT_NEAR(qAlpha(glow.pixel(x, y)), disc.pixelColor(x, y).alpha(), 3)
+                << "radius " << c.radius << " sigma " << c.sigma << " at " << x - side / 2;
+        }
+        // Nothing is left beyond the blur's reach.
+        EXPECT_EQ(qAlpha(glow.pixel(side - 1, side / 2)), 0);
+    }
+}
+
+}  // namespace
+}  // namespace zm
