@@ -151,10 +151,12 @@ void BM_TestPdfRun(benchmark::State& state) {
 }
 
 void registerRuns(bool full) {
-    // 50 pupils × 5 variants × 30 questions, and matching the same.
+    // 50 pupils × 5 variants × 30 questions, and matching for 50 pupils.
+    // Matching "Hammaga har xil" gives every pupil a variant of his own, as
+    // the dialog does: as many variants as pupils.
     benchmark::RegisterBenchmark("BM_TestPdfRun", BM_TestPdfRun)
         ->Args({50, 5, 30, 0})
-        ->Args({50, 5, 30, 1})
+        ->Args({50, 50, 30, 1})
         ->ArgNames({"pupils", "variants", "questions", "match"})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -162,7 +164,7 @@ void registerRuns(bool full) {
     if (!full) return;
     benchmark::RegisterBenchmark("BM_TestPdfRunFull", BM_TestPdfRun)
         ->Args({500, 50, 120, 0})
-        ->Args({500, 50, 120, 1})
+        ->Args({500, 500, 120, 1})
         ->ArgNames({"pupils", "variants", "questions", "match"})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
