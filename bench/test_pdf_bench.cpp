@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 #include <string>
 
@@ -97,6 +98,11 @@ void BM_TestPdfRun(benchmark::State& state) {
     double renderCpu = 0, wholeCpu = 0;
     qsizetype bytes = 0;
     int pages = 0;
+    // Every pool thread draws a variant once beforehand (its font caches
+    // filled), so that neither side below pays for a cold start; this keeps
+    // few pictures, so the run's peak still starts near the process's level.
+    zm::_renderVariants(plan, settings,
+                        std::min(variants, QThreadPool::globalInstance()->maxThreadCount() + 1));
     for (auto _ : state) {
         // The whole run, as the screen's path does it, first: its peak then
         // starts from what the process held before (the pictures alone

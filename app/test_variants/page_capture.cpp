@@ -25,12 +25,12 @@ namespace {
 // True when every pixel is a shade of grey: such a page is stored with one
 // byte a pixel instead of three: the same picture from a third of the data.
 bool allGrey(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
         const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = px[x];
-            if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) return false;
-        }
+        QRgb differs = 0;  // red against green and green against blue, all at once
+        for (int x = 0; x < w; ++x) differs |= (px[x] ^ (px[x] >> 8)) & 0xffffu;
+        if (differs) return false;
     }
     return true;
 }
