@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/reaction/reaction_json.h"
 #include "app/shell/data_folder.h"
+#include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
 
 namespace zm {
@@ -47,6 +50,91 @@ NoticeState& notices() {
     return state;
 }
 
+// Builds the same tree as the library's own reader, but gathers each
+// object's members and each list's values first and places them at the end:
+// an ordered object grown member by member copies the members already in it
+// at every growth. A key met twice keeps its first place and its last value.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(Json& root) : root_(root) {}
+
+    bool null() { return value(Json()); }
+    bool boolean(bool v) { return value(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return value(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return value(Json(v)); }
+    bool string(Json::string_t& v) { return value(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return value(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) {
+        open_.emplace_back();
+        open_.back().object = true;
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        open_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        Open done = std::move(open_.back());
+        open_.pop_back();
+        Json object = jsonObject(done.members.size());
+        auto& members = object.get_ref<Json::object_t&>();
+        for (auto& [k, v] : done.members) {
+            const auto same = std::find_if(members.begin(), members.end(),
+                                           [&](const auto& m) { return m.first == k; });
+            if (same != members.end())
+                same->second = std::move(v);
+            else
+                members.emplace_back(std::move(k), std::move(v));
+        }
+        return value(std::move(object));
+    }
+    bool start_array(std::size_t) {
+        open_.emplace_back();
+        return true;
+    }
+    bool end_array() {
+        Open done = std::move(open_.back());
+        open_.pop_back();
+        Json list = Json::array();
+        list.get_ref<Json::array_t&>() = std::move(done.values);
+        return value(std::move(list));
+    }
+    [[noreturn]] bool parse_error(std::size_t, const std::string&,
+                                  const nlohmann::detail::exception& error) {
+        throw std::invalid_argument(error.what());
+    }
+
+private:
+    struct Open {
+        bool object = false;
+        std::string key;
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> values;
+    };
+
+    bool value(Json&& v) {
+        if (open_.empty())
+            root_ = std::move(v);
+        else if (open_.back().object)
+            open_.back().members.emplace_back(std::move(open_.back().key), std::move(v));
+        else
+            open_.back().values.push_back(std::move(v));
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Open> open_;
+};
+
+Json parseBase(const QByteArray& bytes) {
+    Json top;
+    TreeBuilder builder(top);
+    Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder);
+    return top;
+}
+
 QList<ReactionPtr> readItems(const Json& items) {
     if (!items.is_array()) throw std::invalid_argument("items is not a list");
     QList<ReactionPtr> out;
@@ -68,7 +156,7 @@ ReadResult decodeBase(const QString& path) {
     if (file.state == StoreFileBytes::State::Unreadable) return result;
     const QByteArray& bytes = file.bytes;
     try {
-        const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
+        const Json top = parseBase(bytes);
         if (!top.is_array()) return result;
         if (top.empty()) {
             result.state = ReadState::Read;
@@ -142,24 +230,39 @@ void keepBrokenBase(const QString& path) {
         QDir::toNativeSeparators(copy->path);
 }
 
-Json toJson(const QList<SavedSet>& sets) {
-    Json top = Json::array();
-    for (const SavedSet& set : sets) {
-        Json items = Json::array();
-        for (const ReactionPtr& r : set.items) items.push_back(ReactionJson::toJson(*r));
-        Json obj = Json::object();
-        obj["name"] = set.name.toStdString();
-        obj["items"] = std::move(items);
-        top.push_back(std::move(obj));
+// One value in the stored compact form.
+void appendJson(QByteArray& out, const Json& value) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out.append(text.data(), qsizetype(text.size()));
+}
+
+// The compact text of the whole base, written reaction by reaction: the same
+// bytes as one dump of the whole list, without building the tree of every
+// reaction of the base at once.
+QByteArray baseText(const QList<SavedSet>& sets, qsizetype expected) {
+    QByteArray out;
+    out.reserve(expected);
+    out.append('[');
+    for (qsizetype s = 0; s < sets.size(); ++s) {
+        if (s > 0) out.append(',');
+        out.append("{\"name\":");
+        appendJson(out, Json(sets[s].name.toStdString()));
+        out.append(",\"items\":[");
+        const QList<ReactionPtr>& items = sets[s].items;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0) out.append(',');
+            appendJson(out, ReactionJson::toJson(*items[i]));
+        }
+        out.append("]}");
     }
-    return top;
+    out.append(']');
+    return out;
 }
 
 // Writes through the temporary file and a rename, so that a reader never
 // sees a half-written base.
 void writeFile(const QString& path, const QList<SavedSet>& sets) {
-    const QByteArray bytes = QByteArray::fromStdString(
-        toJson(sets).dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QByteArray bytes = baseText(sets, QFileInfo(path).size() + 4096);
     if (const std::optional<QString> failure = writeFileSafely(path, bytes))
         throw BaseStoreError(QStringLiteral("Bazani saqlab bo'lmadi: ") + *failure);
     seen() = {};  // the next save reads the file it replaces again

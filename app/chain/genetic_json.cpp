@@ -14,7 +14,7 @@ namespace {
 // --- writing ---
 
 Json itemJ(const GItem& item) {
-    Json j = Json::object();
+    Json j = jsonObject(3);
     j["x"] = item.text.toStdString();
     if (item.unknown) j["u"] = true;
     if (!item.letter.isEmpty()) j["ul"] = item.letter.toStdString();
@@ -31,7 +31,7 @@ void nodeJ(Json& j, const GNode& node, int depth) {
     Json subs = Json::array();
     for (qsizetype i = 0; i < node.subs.size(); ++i) {
         const Substance& s = *node.subs[i];
-        Json entry = Json::object();
+        Json entry = jsonObject(4);
         entry["t"] = s.t.toStdString();
         if (s.s) entry["sc"] = s.s->toJson();
         if (node.isUnknown(int(i))) entry["u"] = true;
@@ -47,10 +47,10 @@ void nodeJ(Json& j, const GNode& node, int depth) {
     Json out = Json::array();
     for (const GEdgePtr& e : node.out) {
         if (!e->to) continue;
-        Json ej = Json::object();
+        Json ej = jsonObject(8);
         ej["t"] = itemsJ(e->top);
         ej["b"] = itemsJ(e->bottom);
-        Json to = Json::object();
+        Json to = jsonObject(4);
         nodeJ(to, *e->to, depth + 1);
         ej["to"] = std::move(to);
         if (e->dir != 0) ej["d"] = e->dir;
@@ -68,7 +68,7 @@ void nodeJ(Json& j, const GNode& node, int depth) {
 }
 
 Json linkJ(const GLink& link) {
-    Json j = Json::object();
+    Json j = jsonObject(7);
     j["a"] = Json::array({link.aNode, link.aSub});
     j["b"] = Json::array({link.bNode, link.bSub});
     if (link.style != 0) {
@@ -230,7 +230,7 @@ bool endExists(const QList<GNodePtr>& nodes, int node, int sub) {
 }  // namespace
 
 Json GeneticTreeJson::toJson(const GeneticTree& tree) {
-    Json j = Json::object();
+    Json j = jsonObject(6);
     if (tree.root)
         nodeJ(j, *tree.root, 0);
     else

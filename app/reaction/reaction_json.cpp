@@ -25,7 +25,7 @@ QString quoted(const char* key) {
 // --- writing ---
 
 Json substanceJ(const Substance& s) {
-    Json j = Json::object();
+    Json j = jsonObject(5);
     j["t"] = s.t.toStdString();
     j["l"] = s.l;
     if (s.c) j["c"] = true;
@@ -134,7 +134,7 @@ QString sideKey(const Substances& side) {
 }  // namespace
 
 Json ReactionJson::toJson(const Reaction& r) {
-    Json j = Json::object();
+    Json j = jsonObject(11);
     j["left"] = sideJ(r.left);
     j["right"] = sideJ(r.right);
     j["n"] = r.n;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/utils/json_text.h"
+
 namespace zm {
 
 using Json = nlohmann::ordered_json;
@@ -166,7 +168,7 @@ Json Collapsed::toJson() const {
     for (const auto& b : bonds) bondsJson.push_back(bondJson(b));
     Json pathJson = Json::array();
     for (qint64 id : path) pathJson.push_back(id);
-    Json out = Json::object();
+    Json out = jsonObject(6);
     out["l"] = label.toStdString();
     out["r"] = reversed.toStdString();
     out["a"] = std::move(atomsJson);
@@ -309,14 +311,14 @@ Json Structure::toJson() const {
     for (const auto& a : atoms_) atomsJson.push_back(atomJson(a));
     Json bondsJson = Json::array();
     for (const auto& b : bonds_) bondsJson.push_back(bondJson(b));
-    Json out = Json::object();
+    Json out = jsonObject(5);
     out["a"] = std::move(atomsJson);
     out["b"] = std::move(bondsJson);
     if (style_ != DrawStyle::skeletal) out["st"] = static_cast<int>(style_);
     if (aromaticCircle_) out["ar"] = true;
     const CollapsedMap live = liveCollapsed();
     if (!live.empty()) {
-        Json cl = Json::object();
+        Json cl = jsonObject(live.size());
         for (const auto& [id, group] : live) cl[std::to_string(id)] = group.toJson();
         out["cl"] = std::move(cl);
     }

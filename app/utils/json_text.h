@@ -55,6 +55,14 @@ const nlohmann::ordered_json& jsonAt(const nlohmann::ordered_json& object, const
 // unchanged.
 double roundDecimals(double value, int decimals);
 
+// An empty object with room for the given number of members: filling it then
+// never copies the members already in it.
+inline nlohmann::ordered_json jsonObject(std::size_t members) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t&>().reserve(members);
+    return object;
+}
+
 inline QString jsonString(const nlohmann::ordered_json& value) {
     return QString::fromStdString(value.get_ref<const std::string&>());
 }

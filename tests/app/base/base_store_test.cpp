@@ -105,6 +105,34 @@ TEST_F(BaseStoreTest, DeleteRemovesEveryCaseVariantAndAlwaysRewrites) {
     EXPECT_EQ(readAll(BaseStore::_file()), "[{\"name\":\"A\",\"items\":[]}]");
 }
 
+// A base written elsewhere, with every object's keys in reverse order and
+// nested objects inside the texts (which become their text forms in the
+// order they were read), is rewritten byte for byte as before: the writer
+// decides the order of the stored keys, the reader that of the text forms.
+TEST_F(BaseStoreTest, LoadAndSaveWriteTheSameBytesWhateverTheKeyOrderRead) {
+    const QString data = QStringLiteral(ZM_SOURCE_DIR "/tests/data/base/");
+    writeAll(BaseStore::_file(), readAll(data + QStringLiteral("unusual_key_order.json")));
+    const QList<SavedSet> sets = BaseStore::load();
+    ASSERT_EQ(sets.size(), 3);
+    BaseStore::saveSet(sets[1].name, sets[1].items);
+    EXPECT_EQ(readAll(BaseStore::_file()),
+              readAll(data + QStringLiteral("unusual_key_order.saved.json")));
+}
+
+// A key met twice in one object keeps its first place and its last value,
+// at every depth: in the reaction itself and in an object read as a text.
+TEST_F(BaseStoreTest, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {
+    writeAll(BaseStore::_file(),
+             "[{\"name\":\"A\",\"name\":\"B\",\"items\":[{\"left\":[],\"right\":[],"
+             "\"n\":1,\"m\":[{\"z\":1,\"a\":[{\"y\":2,\"y\":{}}],\"z\":[]}],\"n\":3}]}]");
+    const QList<SavedSet> sets = BaseStore::load();
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].name, "B");
+    ASSERT_EQ(sets[0].items.size(), 1);
+    EXPECT_EQ(sets[0].items[0]->n, 3);
+    EXPECT_EQ(sets[0].items[0]->m, QStringList{"{z: [], a: [{y: {}}]}"});
+}
+
 TEST_F(BaseStoreTest, ExistsIgnoresCase) {
     BaseStore::_write({{"Metallar", {}}});
     EXPECT_TRUE(BaseStore::exists("METALLAR"));
@@ -126,6 +154,9 @@ TEST_F(BaseStoreTest, OneBadPieceMakesTheWholeBaseEmpty) {
         "[{\"name\":\"A\",\"items\":[{\"left\":[],\"right\":[],\"n\":\"1\"}]}]",
         "[{\"left\":[],\"right\":[]},7]",
         "not json",
+        "[{\"name\":\"A\",\"items\":[]}] []",
+        "[{\"name\":\"A\",\"items\":[]}]]",
+        "[{\"name\":\"A\",\"items\":[{\"left\":[],\"right\":[],\"c\":\"\xff\"}]}]",
     };
     for (const auto& text : files) {
         SCOPED_TRACE(text);
