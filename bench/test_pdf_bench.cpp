@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 #include <string>
 
@@ -54,13 +55,19 @@ void resetPeak() {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-double runPeakMb() {
+// A figure of /proc/self/status in MB: "VmHWM:" the peak since the last
+// reset, "VmRSS:" what the process holds now.
+double statusMb(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+double runPeakMb() {
+    return statusMb("VmHWM:");
 }
 
 // CPU seconds of all the process's threads so far: the work done, which a
@@ -87,27 +94,25 @@ void BM_TestPdfRun(benchmark::State& state) {
     const zm::PageSettings settings;
     const zm::PdfRequest request{pupils, variants, 1, false};
     const QString file = QDir(qEnvironmentVariable("APPDATA")).filePath("bench_test.pdf");
-    double renderTotal = 0, wholeTotal = 0, runPeak = 0, processPeak = 0;
+    double renderTotal = 0, wholeTotal = 0, runPeak = 0, processPeak = 0, startMb = 0;
     double renderCpu = 0, wholeCpu = 0;
     qsizetype bytes = 0;
     int pages = 0;
+    // Every pool thread draws a variant once beforehand (its font caches
+    // filled), so that neither side below pays for a cold start; this keeps
+    // few pictures, so the run's peak still starts near the process's level.
+    zm::_renderVariants(plan, settings,
+                        std::min(variants, QThreadPool::globalInstance()->maxThreadCount() + 1));
     for (auto _ : state) {
-        // The pictures alone.
+        // The whole run, as the screen's path does it, first: its peak then
+        // starts from what the process held before (the pictures alone
+        // keep every picture at once, and the heap holds on to some of that).
+        processPeak = std::max(processPeak, runPeakMb());
+        resetPeak();
+        startMb = std::max(startMb, statusMb("VmRSS:"));
         QElapsedTimer timer;
         double cpu = cpuSeconds();
         timer.start();
-        {
-            const QList<QList<QByteArray>> alone = zm::_renderVariants(plan, settings, variants);
-            benchmark::DoNotOptimize(alone.size());
-        }
-        const double render = seconds(timer);
-        renderCpu += cpuSeconds() - cpu;
-
-        // The whole run, as the screen's path does it.
-        processPeak = std::max(processPeak, runPeakMb());
-        resetPeak();
-        cpu = cpuSeconds();
-        timer.restart();
         try {
             const zm::PdfBuild build = zm::_renderPdf(
                 plan, settings, request, QDateTime::currentDateTime(), zm::usedTitles());
@@ -135,6 +140,16 @@ void BM_TestPdfRun(benchmark::State& state) {
         const double whole = seconds(timer);
         wholeCpu += cpuSeconds() - cpu;
         runPeak = std::max(runPeak, runPeakMb());
+
+        // The pictures alone.
+        cpu = cpuSeconds();
+        timer.restart();
+        {
+            const QList<QList<QByteArray>> alone = zm::_renderVariants(plan, settings, variants);
+            benchmark::DoNotOptimize(alone.size());
+        }
+        const double render = seconds(timer);
+        renderCpu += cpuSeconds() - cpu;
         state.SetIterationTime(whole);
         renderTotal += render;
         wholeTotal += whole;
@@ -146,15 +161,18 @@ void BM_TestPdfRun(benchmark::State& state) {
     state.counters["cpu_ratio"] = wholeCpu / renderCpu;
     state.counters["peak_MB"] = std::max({processPeak, runPeak, peakMb()});
     state.counters["run_peak_MB"] = runPeak;
+    state.counters["start_MB"] = startMb;
     state.counters["pdf_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["pages"] = pages;
 }
 
 void registerRuns(bool full) {
-    // 50 pupils × 5 variants × 30 questions, and matching the same.
+    // 50 pupils × 5 variants × 30 questions, and matching for 50 pupils.
+    // Matching "Hammaga har xil" gives every pupil a variant of his own, as
+    // the dialog does: as many variants as pupils.
     benchmark::RegisterBenchmark("BM_TestPdfRun", BM_TestPdfRun)
         ->Args({50, 5, 30, 0})
-        ->Args({50, 5, 30, 1})
+        ->Args({50, 50, 30, 1})
         ->ArgNames({"pupils", "variants", "questions", "match"})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -162,7 +180,7 @@ void registerRuns(bool full) {
     if (!full) return;
     benchmark::RegisterBenchmark("BM_TestPdfRunFull", BM_TestPdfRun)
         ->Args({500, 50, 120, 0})
-        ->Args({500, 50, 120, 1})
+        ->Args({500, 500, 120, 1})
         ->ArgNames({"pupils", "variants", "questions", "match"})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

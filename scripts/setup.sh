@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
-  qcoro-qt6-dev nlohmann-json3-dev libzip-dev libqpdf-dev qpdf
+  qcoro-qt6-dev nlohmann-json3-dev libzip-dev libqpdf-dev zlib1g-dev qpdf
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth python3 python3-rdkit python3-openpyxl python3-docx python3-networkx

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <functional>
 
+class QImage;
 class QPainter;
 
 namespace zm {
@@ -16,6 +17,14 @@ class TestPageLayout;
 
 inline constexpr double kCaptureRatio = 3.0;
 inline constexpr double kPrintPageHeight = 841.5;
+
+// An opaque RGB32 picture as PNG, deflated quickly: grey pages with one byte
+// a pixel, others as 8-bit RGB. Empty for any other format or when deflating fails.
+QByteArray encodePagePng(const QImage& image);
+
+// Captures reuse their big picture buffers from page to page; this frees the
+// ones not in use, once a run's pictures are done.
+void releaseCaptureBuffers();
 
 // PNG bytes of `paint` drawn over size × ratio pixels; empty when encoding fails.
 QByteArray capturePng(const std::function<void(QPainter&)>& paint, QSizeF size,

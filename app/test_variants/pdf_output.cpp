@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,31 +79,25 @@ QSet<int> usedTitles() {
     return used;
 }
 
-MatchData _matchData(const VariantPlan& plan, int v) {
-    MatchData data;
-    const QList<ReactionPtr>& reactions = plan.reactions();
-    QStringList answers;
-    for (int i = 0; i < reactions.size(); ++i) {
-        const ReactionPtr& r = reactions[plan._ri(v, i)];
-        if (!r->chain) continue;
-        const QStringList letters = r->chain->unknownLetters();
-        const QStringList found = r->chain->unknownAnswers();
-        QList<int> order;
-        for (int k = 0; k < letters.size(); ++k) order.append(k);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return withoutLeadingDigits(letters[a]).compare(withoutLeadingDigits(letters[b])) < 0;
-        });
-        for (int k : order) {
-            data.letters.append(QString::number(i + 1) + withoutLeadingDigits(letters[k]));
-            answers.append(found.value(k));
-        }
-    }
+namespace {
+
+// The matching sheet's rows, the same for every variant: every chain's
+// answers in the reactions' stored order, one per normal form, shuffled with
+// the variant seed.
+struct MatchRows {
+    QStringList texts;
+    QHash<QString, int> rowOfForm;
+};
+
+MatchRows matchRows(const VariantPlan& plan) {
     QStringList texts, forms;
-    for (const ReactionPtr& r : reactions) {
+    QSet<QString> seen;
+    for (const ReactionPtr& r : plan.reactions()) {
         if (!r->chain) continue;
         for (const QString& text : r->chain->unknownAnswers()) {
             const QString form = substanceForm(text);
-            if (forms.contains(form)) continue;
+            if (seen.contains(form)) continue;
+            seen.insert(form);
             forms.append(form);
             texts.append(text);
         }
@@ -111,14 +106,42 @@ MatchData _matchData(const VariantPlan& plan, int v) {
     for (int k = 0; k < texts.size(); ++k) order.append(k);
     ZmRandom random(std::uint64_t(plan.variantSeed()));
     random.shuffle(order);
-    QStringList shuffledTexts, shuffledForms;
+    MatchRows rows;
     for (int k : order) {
-        shuffledTexts.append(texts[k]);
-        shuffledForms.append(forms[k]);
+        rows.rowOfForm.insert(forms[k], int(rows.texts.size()));
+        rows.texts.append(texts[k]);
     }
-    for (const QString& answer : answers)
-        data.key.append(int(shuffledForms.indexOf(substanceForm(answer))));
-    data.substances = grossLabels(shuffledTexts);
+    return rows;
+}
+
+// The columns of variant v and, per column, the row of its substance.
+void matchColumns(const VariantPlan& plan, int v, const MatchRows& rows, QStringList* letters,
+                  QList<int>& key) {
+    const QList<ReactionPtr>& reactions = plan.reactions();
+    for (int i = 0; i < reactions.size(); ++i) {
+        const ReactionPtr& r = reactions[plan._ri(v, i)];
+        if (!r->chain) continue;
+        const QStringList found = r->chain->unknownLetters();
+        const QStringList answers = r->chain->unknownAnswers();
+        QList<int> order;
+        for (int k = 0; k < found.size(); ++k) order.append(k);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return withoutLeadingDigits(found[a]).compare(withoutLeadingDigits(found[b])) < 0;
+        });
+        for (int k : order) {
+            if (letters) letters->append(QString::number(i + 1) + withoutLeadingDigits(found[k]));
+            key.append(rows.rowOfForm.value(substanceForm(answers.value(k)), -1));
+        }
+    }
+}
+
+}  // namespace
+
+MatchData _matchData(const VariantPlan& plan, int v) {
+    const MatchRows rows = matchRows(plan);
+    MatchData data;
+    matchColumns(plan, v, rows, &data.letters, data.key);
+    data.substances = grossLabels(rows.texts);
     return data;
 }
 
@@ -140,7 +163,10 @@ QList<QList<QByteArray>> _renderVariants(const VariantPlan& plan, const PageSett
         if (done) done(v);
         return pictures;
     };
-    return QtConcurrent::blockingMapped<QList<QList<QByteArray>>>(numbers, render);
+    QList<QList<QByteArray>> pictures =
+        QtConcurrent::blockingMapped<QList<QList<QByteArray>>>(numbers, render);
+    releaseCaptureBuffers();
+    return pictures;
 }
 
 QList<QByteArray> _renderVariant(const VariantPlan& plan, const PageSettings& settings, int v) {
@@ -324,9 +350,16 @@ PdfBuild _buildPdf(const VariantPlan& plan, const PdfRequest& request, const QDa
         stored.created = StoredTime{now, 0};
         stored.id4 = true;
         if (match) {
+            // The rows are the same for every variant: only the keys differ.
+            const MatchRows rows = matchRows(own);
             OrderedMap<int, MatchVariant> entries;
             for (int v = 1; v <= V; ++v) {
-                stored.keys.insert(v, v == 1 ? first.key : _matchData(own, v).key);
+                QList<int> key;
+                if (v == 1)
+                    key = first.key;
+                else
+                    matchColumns(own, v, rows, nullptr, key);
+                stored.keys.insert(v, key);
                 entries.insert(
                     v, MatchVariant{first.letters, int(first.substances.size()), labelWidth});
             }
@@ -377,6 +410,7 @@ PdfBuild _buildPdf(const VariantPlan& plan, const PdfRequest& request, const QDa
                 say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
         }
     }
+    releaseCaptureBuffers();  // the pictures are done: room for the file
     say(QStringLiteral("PDF yig'ilmoqda..."));
     for (const QList<int>& pages : copyPages)
         for (int page : pages) pdf.appendPage(page);

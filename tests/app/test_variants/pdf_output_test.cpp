@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -290,6 +291,45 @@ TEST_F(PdfOutputTest, CapturedPageMatchesQtPdfRendering) {
         for (int x = 0; x < own.width(); x += 7)
             diff += std::abs(qGray(own.pixel(x, y)) - qGray(shown.pixel(x, y)));
     EXPECT_LT(double(diff) / ((own.height() / 7) * (own.width() / 7)), 3.0);
+}
+
+// The page encoder is lossless: a grey page comes back pixel for pixel from a
+// one-channel PNG, a page with any colour from an RGB one, and the document
+// takes either without decoding it.
+TEST(PagePngTest, EncodesPagesLosslesslyGreyWhenTheyAreGrey) {
+    struct Case {
+        const char* name;
+        QColor ink;
+        bool grey;
+    };
+    const Case cases[] = {{"black text", Qt::black, true},
+                          {"grey shade", QColor(128, 128, 128), true},
+                          {"red sheet", QColor(220, 30, 30), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage page(301, 157, QImage::Format_RGB32);  // odd sizes: no row padding hides
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(c.ink, 2.5));
+            p.drawEllipse(QRectF(20.3, 10.7, 200, 120));
+            p.drawText(QPointF(40, 80), QStringLiteral("Titul: 1234"));
+        }
+        const QByteArray png = encodePagePng(page);
+        ASSERT_FALSE(png.isEmpty());
+        ASSERT_GT(png.size(), 33);
+        EXPECT_EQ(quint8(png[25]), c.grey ? 0 : 2) << "colour type in the header";
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), page);
+        PdfDocument pdf;
+        pdf.addPage(pdf.addImage(png));
+        EXPECT_EQ(pdf.pageCount(), 1);
+    }
+    EXPECT_TRUE(encodePagePng(QImage()).isEmpty());
+    EXPECT_TRUE(encodePagePng(QImage(4, 4, QImage::Format_ARGB32)).isEmpty())
+        << "only opaque RGB32 pages";
 }
 
 // --- the screen -----------------------------------------------------------------
