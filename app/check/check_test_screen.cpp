@@ -569,9 +569,16 @@ QCoro::Task<> CheckTestScreen::_pushQv() {
 QCoro::Task<> CheckTestScreen::_excel() {
     QPointer<CheckTestScreen> self(this);
     if (!test_ || test_->results.isEmpty()) co_return;
-    const QByteArray bytes =
-        buildXlsx(QStringLiteral("Natijalar"), resultsTable(*test_, GuruhStore::find(test_->group)),
-                  {0}, {30, 10, 28, 9, 9, 9, 9});
+    QByteArray bytes;
+    try {
+        bytes = buildXlsx(QStringLiteral("Natijalar"),
+                          resultsTable(*test_, GuruhStore::find(test_->group)), {0},
+                          {30, 10, 28, 9, 9, 9, 9});
+    } catch (const std::exception& e) {
+        // The archive writer is loaded on first use; without it nothing is saved.
+        showSnackBar(this, QString::fromUtf8(e.what()));
+        co_return;
+    }
     const QString name = QStringLiteral("natijalar.xlsx");
     const QString title = QStringLiteral("Natijalarni saqlash");
     try {

@@ -13,7 +13,8 @@ namespace {
 // module library "zm_zip" in the program's data folder, loaded with the first
 // archive written, so that they stay out of the start-up.
 using ZipBuildEntry = void (*)(const QList<ZipEntry>*, QByteArray*);
-constexpr const char* kZipModuleMissing = "zip: the archive library (zm_zip) did not load";
+constexpr const char* kZipModuleMissing =
+    "Faylni yozib bo'lmadi: dastur papkasidagi arxiv kutubxonasi (zm_zip) yuklanmadi";
 
 ZipBuildEntry zipModule() {
     static std::once_flag once;
