@@ -17,6 +17,14 @@ inline ReactionPtr reactionOf(QStringList left, QStringList right) {
     return makeReaction(std::move(r));
 }
 
+// n distinct plain reactions "2Na<i> + Cl₂ -> 2NaCl".
+inline QList<ReactionPtr> plainReactions(int n) {
+    QList<ReactionPtr> out;
+    for (int i = 0; i < n; ++i)
+        out.append(reactionOf({QStringLiteral("2Na%1").arg(i), "Cl₂"}, {"2NaCl"}));
+    return out;
+}
+
 // A reaction made from the two-box chain a -> b.
 inline ReactionPtr chainReaction(const QString& a, const QString& b) {
     GNode leaf;

@@ -16,12 +16,7 @@
 namespace zm {
 namespace {
 
-QList<ReactionPtr> plainReactions(int n) {
-    QList<ReactionPtr> out;
-    for (int i = 0; i < n; ++i)
-        out.append(test::reactionOf({QStringLiteral("2Na%1").arg(i), "Cl₂"}, {"2NaCl"}));
-    return out;
-}
+using test::plainReactions;
 
 ToolIconBtn* tool(GenScreen* s, const char* key) {
     return s->findChild<ToolIconBtn*>(QString::fromLatin1(key));
