@@ -11,7 +11,11 @@
 namespace zm::platform {
 
 QString EngineProject::libraryPath() const {
-    QDir base(QCoreApplication::applicationDirPath());
+    return libraryPathIn(QCoreApplication::applicationDirPath());
+}
+
+QString EngineProject::libraryPathIn(const QString& programFolder) const {
+    QDir base(programFolder);
     QString folder = QDir::isAbsolutePath(dataFolder) ? dataFolder : base.filePath(dataFolder);
 #if defined(Q_OS_WIN)
     return QDir(folder).filePath(QStringLiteral("app.dll"));

@@ -22,6 +22,11 @@ class Engine;
 // The application library's entry point, exported as "zm_app_entry".
 using AppEntryPoint = void (*)(Engine* engine);
 inline constexpr const char* kAppEntrySymbol = "zm_app_entry";
+// Optional: work with no widgets that the first screen needs, run by the
+// program on a worker thread once the application object exists, while the
+// main thread opens the window. Exported as "zm_app_prepare".
+using AppPrepareFunction = void (*)();
+inline constexpr const char* kAppPrepareSymbol = "zm_app_prepare";
 
 struct EngineProject {
     QString dataFolder = QStringLiteral("data");  // relative to the program's folder
@@ -31,6 +36,9 @@ struct EngineProject {
 
     // The library file inside the data folder for this platform.
     QString libraryPath() const;
+    // The same for a program in `programFolder`; usable before the
+    // application object exists.
+    QString libraryPathIn(const QString& programFolder) const;
 };
 
 // The widget the application's content lives in. Its first drawn frame is

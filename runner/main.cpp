@@ -7,6 +7,7 @@
 #include "runner/engine_window.h"
 #include "runner/first_frame_report.h"
 #include "runner/program_identity.h"
+#include "runner/startup_prefetch.h"
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
@@ -24,20 +25,24 @@ int main(int argc, char** argv) {
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
+    zm::platform::EngineProject project;
+    project.dataFolder = QStringLiteral("data");
+    zm::runner::StartupPrefetch prefetch(project.libraryPathIn(zm::runner::programFolder(argv[0])));
+
     QApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
+    prefetch.applicationCreated();
     zm::runner::applyProgramIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
 
-    zm::platform::EngineProject project;
-    project.dataFolder = QStringLiteral("data");
     project.entrypointArguments = zm::runner::commandLineArguments(argc, argv);
     // For measuring start-up: the moment the first frame is on the screen,
     // then the program ends.
     const bool exitAfterFirstFrame =
         project.entrypointArguments.removeAll(QStringLiteral("--exit-after-first-frame")) > 0;
 
+    prefetch.waitForLibrary();
     auto window = std::make_unique<zm::runner::EngineWindow>(project);
     window->SetShownFrameCallback([exitAfterFirstFrame] {
         if (exitAfterFirstFrame) {
@@ -48,10 +53,12 @@ int main(int argc, char** argv) {
     });
     if (!window->OpenWindow(QStringLiteral("Zelmoran tuzish"), QPoint(10, 10), QSize(1280, 720))) {
         window.reset();
+        prefetch.finish();
         return 1;
     }
     window->SetQuitOnDestroy(true);
     int code = application.exec();
+    prefetch.finish();
 #ifdef Q_OS_WIN
     CoUninitialize();
 #endif

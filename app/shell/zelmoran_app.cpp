@@ -1,11 +1,14 @@
 #include "app/shell/zelmoran_app.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/account/auth_gate.h"
@@ -25,11 +28,13 @@
 #include "app/shell/theme_mode.h"
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/memorize_screen.h"
+#include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/topics/topic_screens.h"
 #include "app/topics/topics_screen.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/backdrop_painter.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
 #include "platform/engine.h"
@@ -378,6 +383,19 @@ void ExitLayer::placeCard() {
 }
 
 // ---------------------------------------------------------------------------
+
+void prepareApplication() {
+    registerAppFonts();
+    // The toolkit keeps the fallback list of each family for every thread:
+    // a measurement here finds it for the screen's two families.
+    for (const QFont& font : {baseFont(14), pop(baseFont(14), 600)})
+        QFontMetricsF(font).horizontalAdvance(QStringLiteral("Aa 1"));
+    iconCodepoint(QString());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    BackdropPainter::prepareDrawings(ZmPalette::light(), scale);
+    BackdropPainter::prepareDrawings(ZmPalette::dark(), scale);
+}
 
 QCoro::Task<> startApplication(platform::Engine* engine) {
     const QStringList arguments = engine->arguments();

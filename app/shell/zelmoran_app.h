@@ -37,6 +37,11 @@ void wireBaseRoutes(HomeMenu* home);
 // Runs the start-up sequence for the engine's arguments and puts the
 // application frame into the engine's view.
 QCoro::Task<> startApplication(platform::Engine* engine);
+// Readies on a worker thread, while the window opens, what the first screen
+// would otherwise wait for: the fonts, the icon table and the backdrop's
+// drawings. Needs the application object; safe beside startApplication,
+// which waits where it needs the results.
+void prepareApplication();
 
 // Listeners of the application's exit requests; the application exits only
 // when none of them answers cancel (false).

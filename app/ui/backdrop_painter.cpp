@@ -3,7 +3,9 @@
 #include <QPainterPath>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <vector>
 
 #include "app/ui/soft_shadow.h"
 
@@ -21,6 +23,24 @@ constexpr std::array<MotifPlacement, BackdropPainter::kMotifCount> kMotifs{{
     {0.55, 0.90, Motif::Benzene, 56, 2.9},
 }};
 constexpr double kTau = 2 * std::numbers::pi;
+
+// The pictures of the drawings, one per drawing, colour and scale, shared by
+// every backdrop and readied ahead at start-up (prepareDrawings) on another
+// thread; a look has eight.
+struct Sprite {
+    int drawing;
+    QRgb colour;
+    double scale;
+    QImage image;
+};
+std::mutex& spriteMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<Sprite>& sprites() {
+    static std::vector<Sprite> s;
+    return s;
+}
 }  // namespace
 
 const MotifPlacement& BackdropPainter::motif(int i) {
@@ -168,14 +188,10 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
     // resolution, turned and moved by the painter's transform: a frame is a
     // few image draws, not dozens of antialiased outlines.
     const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
-    const double drawingOpacity = pal.isDark ? 0.15 : 0.16;
     for (int i = 0; i < kMotifCount; ++i) {
         if (!motifBounds(i, size, t).intersects(within)) continue;
-        const MotifPlacement& m = motif(i);
-        const QColor colour =
-            withOpacity(m.motif == Motif::Atoms ? pal.warm : pal.accent, drawingOpacity);
         const double k = dpr;
-        const QImage& sprite = motifSprite(i, colour.rgba(), k);
+        const QImage sprite = motifSprite(i, motifColour(i, pal), k);
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(motifOrigin(i, size, t));
@@ -199,24 +215,44 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
     }
 }
 
-const QImage& BackdropPainter::motifSprite(int i, QRgb colour, double k) {
-    Sprite& s = sprites_[i];
-    if (s.image.isNull() || s.colour != colour || s.scale != k) {
-        const MotifPlacement& m = motif(i);
-        // Every drawing stays within 0.8 of its size from its origin.
-        const int side = int(std::ceil(2 * (0.8 * m.size + 4) * k));
-        s.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        s.image.fill(Qt::transparent);
-        QPainter sp(&s.image);
+QRgb BackdropPainter::motifColour(int i, const ZmPalette& pal) {
+    const double drawingOpacity = pal.isDark ? 0.15 : 0.16;
+    return withOpacity(motif(i).motif == Motif::Atoms ? pal.warm : pal.accent, drawingOpacity)
+        .rgba();
+}
+
+QImage BackdropPainter::motifSprite(int i, QRgb colour, double k) {
+    {
+        std::lock_guard lock(spriteMutex());
+        for (const Sprite& s : sprites())
+            if (s.drawing == i && s.colour == colour && s.scale == k) return s.image;
+    }
+    // Drawn outside the lock: a thread that needs another picture meanwhile
+    // does not wait for this one.
+    const MotifPlacement& m = motif(i);
+    // Every drawing stays within 0.8 of its size from its origin.
+    const int side = int(std::ceil(2 * (0.8 * m.size + 4) * k));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter sp(&image);
         sp.setRenderHint(QPainter::Antialiasing);
         sp.translate(side / 2.0, side / 2.0);
         sp.scale(k, k);
         sp.setPen(QPen(QColor::fromRgba(colour), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         drawMotif(sp, m.motif, m.size);
-        s.colour = colour;
-        s.scale = k;
     }
-    return s.image;
+    std::lock_guard lock(spriteMutex());
+    for (const Sprite& s : sprites())
+        if (s.drawing == i && s.colour == colour && s.scale == k) return s.image;
+    // Looks come and go with the theme; the oldest pictures make room.
+    if (sprites().size() >= 4 * kMotifCount) sprites().erase(sprites().begin());
+    sprites().push_back({i, colour, k, image});
+    return image;
+}
+
+void BackdropPainter::prepareDrawings(const ZmPalette& palette, double scale) {
+    for (int i = 0; i < kMotifCount; ++i) motifSprite(i, motifColour(i, palette), scale);
 }
 
 }  // namespace zm

@@ -49,16 +49,14 @@ public:
 
     // Draws one motif around the painter's origin with the current pen and brush.
     static void drawMotif(QPainter& p, Motif motif, double size);
+    // Draws the pictures of the drawings of a look at a device scale ahead of
+    // the first frame; safe on any thread.
+    static void prepareDrawings(const ZmPalette& palette, double scale);
 
 private:
     static constexpr int kBandRows = 48;
-    const QImage& motifSprite(int i, QRgb colour, double scale);
-    struct Sprite {
-        QImage image;
-        QRgb colour = 0;
-        double scale = 0;
-    };
-    Sprite sprites_[kMotifCount];
+    static QRgb motifColour(int i, const ZmPalette& palette);
+    static QImage motifSprite(int i, QRgb colour, double scale);
     QImage background_;  // the gradient alone, kept once the glows move
     QImage composite_;   // the gradient with the glows over it
     double compositeGlowT_ = -1;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
@@ -131,6 +133,37 @@ TEST(BackdropPainter, MovedGlowsLookAsIfDrawnFresh) {
     EXPECT_EQ(frame(kept, 0.75, ZmPalette::dark()), [&] {
         BackdropPainter fresh;
         return frame(fresh, 0.75, ZmPalette::dark());
+    }());
+}
+
+TEST(BackdropPainter, DrawingsMadeOnSeveralThreadsAtOnceAreTheOnesOfOneThread) {
+    // The pictures of the drawings are shared by every backdrop and made
+    // ahead on another thread at start-up: painters on several threads at
+    // once, one thread readying the same look meanwhile, all paint the frame
+    // that one painter paints afterwards. A look of its own, so that no
+    // other test made its pictures before.
+    ZmPalette look = ZmPalette::light();
+    look.accent = 0xFF2E86DE;
+    look.warm = 0xFFE84393;
+    const QSize size(480, 360);
+    auto frame = [&] {
+        BackdropPainter painter;
+        QImage image(size, QImage::Format_RGB32);
+        QPainter p(&image);
+        painter.paint(p, size, 0.3, look);
+        return image;
+    };
+    std::vector<QImage> frames(4);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { BackdropPainter::prepareDrawings(look, 1.0); });
+    for (QImage& f : frames) threads.emplace_back([&f, &frame] { f = frame(); });
+    for (std::thread& t : threads) t.join();
+    const QImage alone = frame();
+    for (const QImage& f : frames) EXPECT_EQ(f, alone);
+    // The drawings are in the frame in the look's colours.
+    EXPECT_NE(alone, [&] {
+        look.accent = ZmPalette::light().accent;
+        return frame();
     }());
 }
 
