@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -162,6 +163,33 @@ void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& 
     const double old = p.opacity();
     p.setOpacity(old * opacity);
     p.drawImage(box.topLeft() + s.offset - QPointF(sprite.margin, sprite.margin), sprite.image);
+    p.setOpacity(old);
+}
+
+void paintShadowAround(QPainter& p, const QRectF& box, double radius, const ZmShadow& s,
+                       double extraOpacity) {
+    if (p.transform().type() > QTransform::TxTranslate) {
+        paintShadow(p, box, radius, s, extraOpacity);
+        return;
+    }
+    const double opacity = s.color.alphaF() * extraOpacity;
+    if (opacity <= 0.001 || box.isEmpty()) return;
+    const ShadowSprite sprite = shadowSprite(box.size(), radius, s.blur, s.color.rgb());
+    const QPointF origin = box.topLeft() + s.offset - QPointF(sprite.margin, sprite.margin);
+    // In the sprite's pixels: the cross of the box that the body covers.
+    const QRectF inner = QRectF(box.topLeft() - origin, box.size()).adjusted(1, 1, -1, -1);
+    auto inward = [](const QRectF& r) {
+        const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
+        const int right = int(std::floor(r.right())), bottom = int(std::floor(r.bottom()));
+        return right > left && bottom > top ? QRect(left, top, right - left, bottom - top)
+                                            : QRect();
+    };
+    const QRegion hidden = QRegion(inward(inner.adjusted(radius, 0, -radius, 0))) |
+                           QRegion(inward(inner.adjusted(0, radius, 0, -radius)));
+    const double old = p.opacity();
+    p.setOpacity(old * opacity);
+    for (const QRect& piece : QRegion(sprite.image.rect()) - hidden)
+        p.drawImage(origin + piece.topLeft(), sprite.image, piece);
     p.setOpacity(old);
 }
 

@@ -26,6 +26,12 @@ ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, Q
 // Paints a shadow of a rounded box (the colour's alpha is the shadow's opacity).
 void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& shadow,
                  double extraOpacity = 1.0);
+// The same under an opaque body that fills the rounded box and is painted
+// over it next: what the body hides for certain is left out (a pixel in from
+// its edge, the rounded corners drawn). Under a turning or scaling transform
+// the whole shadow is painted, as pieces would show their seams there.
+void paintShadowAround(QPainter& p, const QRectF& box, double radius, const ZmShadow& shadow,
+                       double extraOpacity = 1.0);
 
 // A blurred filled disc (normal blur of the given sigma) of an opaque colour
 // as a radial gradient around `centre`: the blur of a disc depends only on

@@ -167,6 +167,8 @@ void ZmCard::applyFrame() {
     for (const ZmShadow& s : to_.shadow) layers.push_back({s, t_});
     auto* effect = ZmLayerEffect::of(this);
     effect->setShadows(std::move(layers), radius_);
+    // The fill is opaque: the shadows show only around the card.
+    effect->setOpaqueBody(true);
     effect->setLift(l.lift, l.scale);
     update();
 }

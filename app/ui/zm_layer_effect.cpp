@@ -201,7 +201,14 @@ void ZmLayerEffect::compose(QPainter* painter, const QPixmap* pm) {
         t.scale(scale_, scale_);
         t.translate(-box.center().x(), -box.center().y());
         painter->setTransform(t, true);
-        for (const Layer& l : shadows_) paintShadow(*painter, box, radius_, l.shadow, l.opacity);
+        // An opaque body drawn in full over its shadows hides their inside.
+        const bool hidden = opaqueBody_ && painter->opacity() >= 0.999;
+        for (const Layer& l : shadows_) {
+            if (hidden)
+                paintShadowAround(*painter, box, radius_, l.shadow, l.opacity);
+            else
+                paintShadow(*painter, box, radius_, l.shadow, l.opacity);
+        }
         painter->restore();
     }
     if (pm) {

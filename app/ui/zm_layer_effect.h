@@ -33,6 +33,9 @@ public:
         double opacity = 1;
     };
     void setShadows(std::vector<Layer> shadows, double radius);
+    // The widget fills its rounded box with an opaque body: shadows are not
+    // painted where it hides them.
+    void setOpaqueBody(bool opaque) { opaqueBody_ = opaque; }
 
     double opacity() const { return opacity_; }
     QPointF offset() const { return offset_; }
@@ -60,6 +63,7 @@ private:
     double scale_ = 1;
     std::vector<Layer> shadows_;
     double radius_ = 0;
+    bool opaqueBody_ = false;
     QPixmap picture_;
     QPoint pictureOrigin_;
     qreal pictureDpr_ = 0;

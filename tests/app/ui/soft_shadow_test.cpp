@@ -80,3 +80,46 @@ TEST(GlowGradient, MatchesABlurredDisc) {
 
 }  // namespace
 }  // namespace zm
+
+namespace zm {
+namespace {
+
+TEST(PaintShadowAround, UnderItsOpaqueBodyLooksAsTheWholeShadowDoes) {
+    // The shadow is left out only where the body hides it, so the two
+    // pictures are the same pixel for pixel; with a scale the whole shadow
+    // is painted.
+    struct Case {
+        QRectF box;
+        double radius;
+        ZmShadow shadow;
+        double scale;
+    } cases[] = {
+        {QRectF(40, 30, 300, 90), 22, {QColor(0, 40, 30, 60), QPointF(0, 6), 24}, 1},
+        {QRectF(40.5, 30.25, 120, 44), 12, {QColor(0, 0, 0, 90), QPointF(3, -2), 10}, 1},
+        {QRectF(60, 50, 30, 20), 14, {QColor(10, 80, 60, 120), QPointF(), 8}, 1},  // all corner
+        {QRectF(40, 30, 300, 90), 22, {QColor(0, 40, 30, 60), QPointF(0, 6), 24}, 0.985},
+    };
+    for (const Case& c : cases) {
+        auto picture = [&](bool around) {
+            QImage image(420, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(200, 230, 220));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(c.box.center());
+            p.scale(c.scale, c.scale);
+            p.translate(-c.box.center());
+            if (around)
+                paintShadowAround(p, c.box, c.radius, c.shadow, 0.8);
+            else
+                paintShadow(p, c.box, c.radius, c.shadow, 0.8);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255));
+            p.drawRoundedRect(c.box, c.radius, c.radius);
+            return image;
+        };
+        EXPECT_EQ(picture(true), picture(false)) << c.box.width() << "x" << c.box.height();
+    }
+}
+
+}  // namespace
+}  // namespace zm
