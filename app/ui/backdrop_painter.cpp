@@ -70,8 +70,10 @@ double BackdropPainter::motifRotation(int i, double t) {
 }
 
 QRectF BackdropPainter::motifBounds(int i, const QSizeF& s, double t) {
-    // Every motif stays within 0.8 of its size from its origin, whatever the turn.
-    const double reach = motif(i).size * 0.8 + 12;
+    // Every motif stays within 0.8 of its size from its origin, whatever the
+    // turn; its picture reaches 4 further (the pen and its smoothing), and the
+    // picture's smooth placement one more.
+    const double reach = motif(i).size * 0.8 + 6;
     const QPointF o = motifOrigin(i, s, t);
     return QRectF(o.x() - reach, o.y() - reach, 2 * reach, 2 * reach);
 }

@@ -68,11 +68,18 @@ void blurPasses(QImage& img, const std::vector<float>& kernel) {
     }
 }
 
+// What a shadow picture is made from.
+struct SpriteKey {
+    double width, height, radius, blur;
+    QRgb colour;
+    bool operator==(const SpriteKey&) const = default;
+};
+
 struct Lru {
     QMutex mutex;
-    std::list<std::pair<QString, QImage>> items;
+    std::list<std::pair<SpriteKey, QImage>> items;
     size_t capacity = 96;
-    bool find(const QString& key, QImage* out) {
+    bool find(const SpriteKey& key, QImage* out) {
         QMutexLocker lock(&mutex);
         for (auto it = items.begin(); it != items.end(); ++it) {
             if (it->first == key) {
@@ -83,7 +90,7 @@ struct Lru {
         }
         return false;
     }
-    void put(const QString& key, const QImage& img) {
+    void put(const SpriteKey& key, const QImage& img) {
         QMutexLocker lock(&mutex);
         items.emplace_front(key, img);
         while (items.size() > capacity) items.pop_back();
@@ -130,12 +137,7 @@ void blurAlpha(QImage& img, double sigma) {
 ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, QRgb color) {
     const double sigma = blurSigma(blurRadius);
     const double margin = std::ceil(sigma * 3);
-    const QString key = QStringLiteral("s%1x%2r%3b%4c%5")
-                            .arg(box.width())
-                            .arg(box.height())
-                            .arg(radius)
-                            .arg(blurRadius)
-                            .arg(color & 0xFFFFFF);
+    const SpriteKey key{box.width(), box.height(), radius, blurRadius, color & 0xFFFFFF};
     QImage img;
     if (!spriteCache().find(key, &img)) {
         QImage mask(int(std::ceil(box.width() + 2 * margin)),

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/account/auth.h"
@@ -61,10 +63,16 @@ int main(int argc, char** argv) {
     frame.resize(cli.value("width").toInt(), cli.value("height").toInt());
     frame.show();
     if (!QTest::qWaitForWindowExposed(&frame)) return 1;
-    QTest::qWait(int(cli.value("settle").toDouble() * 1000));
+    // The event loop runs as in the program: it sleeps until something is due.
+    auto rest = [](double seconds) {
+        QEventLoop loop;
+        QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    rest(cli.value("settle").toDouble());
     const double seconds = cli.value("seconds").toDouble();
     const double before = cpuSeconds();
-    QTest::qWait(int(seconds * 1000));
+    rest(seconds);
     const double used = cpuSeconds() - before;
     std::printf("%s: %.2f s CPU in %.0f s (%.1f %%)\n", qPrintable(screen), used, seconds,
                 100 * used / seconds);

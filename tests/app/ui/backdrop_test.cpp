@@ -167,6 +167,40 @@ TEST(BackdropPainter, DrawingsMadeOnSeveralThreadsAtOnceAreTheOnesOfOneThread) {
     }());
 }
 
+TEST(BackdropPainter, DrawingsChangeOnlyWithinTheirBounds) {
+    // A frame repaints only the drawings' bounds at the old and the new cycle
+    // position: every pixel that changes between the two lies in them, at
+    // either device scale, for a step of one frame and for a late one.
+    const QSize size(900, 620);
+    for (const double scale : {1.0, 2.0}) {
+        auto frame = [&](double t) {
+            QImage image(size * scale, QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            QPainter p(&image);
+            BackdropPainter painter;
+            painter.paint(p, size, t, 0.5, ZmPalette::dark());
+            return image;
+        };
+        for (const auto& [from, to] : {std::pair{0.1, 0.1025}, std::pair{0.6, 0.62}}) {
+            QRegion bounds;
+            for (int i = 0; i < BackdropPainter::kMotifCount; ++i)
+                bounds += (BackdropPainter::motifBounds(i, size, from) |
+                           BackdropPainter::motifBounds(i, size, to))
+                              .toAlignedRect();
+            const QImage a = frame(from), b = frame(to);
+            int changed = 0, outside = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    if (a.pixel(x, y) == b.pixel(x, y)) continue;
+                    ++changed;
+                    if (!bounds.contains(QPoint(int(x / scale), int(y / scale)))) ++outside;
+                }
+            EXPECT_GT(changed, 0) << scale << " " << from;
+            EXPECT_EQ(outside, 0) << scale << " " << from;
+        }
+    }
+}
+
 TEST(ZmBackdrop, StandsStillUnderReducedMotionAndRunsOtherwise) {
     ZmMotion::setReducedOverride(true);
     {
