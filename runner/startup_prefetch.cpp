@@ -45,30 +45,14 @@ void initialiseFontConfiguration() {
 
 }  // namespace
 
-StartupPrefetch::StartupPrefetch(const QString& libraryPath) : gate_(new Gate) {
+StartupPrefetch::StartupPrefetch(const QString& libraryPath)
+    : gate_(new Gate), libraryPath_(QFile::encodeName(libraryPath)) {
 #if defined(Q_OS_LINUX)
     fonts_ = std::thread([gate = gate_] {
         initialiseFontConfiguration();
         // Fills the toolkit's list of installed fonts under its own lock.
         if (gate->waitForApplication()) QFontDatabase::families();
     });
-    library_ = std::thread([gate = gate_, path = QFile::encodeName(libraryPath)] {
-        // The same mode as the engine's load, so that both share one mapping.
-        void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_GLOBAL);
-        {
-            std::lock_guard lock(gate->mutex);
-            gate->library = handle;
-            gate->libraryMapped = true;
-        }
-        gate->changed.notify_all();
-        if (!handle || !gate->waitForApplication()) return;
-        if (auto prepare = reinterpret_cast<platform::AppPrepareFunction>(
-                dlsym(handle, platform::kAppPrepareSymbol)))
-            prepare();
-    });
-#else
-    Q_UNUSED(libraryPath);
-    gate_->libraryMapped = true;
 #endif
 }
 
@@ -87,9 +71,29 @@ void StartupPrefetch::applicationCreated() {
         gate_->applicationCreated = true;
     }
     gate_->changed.notify_all();
+#if defined(Q_OS_LINUX)
+    // Mapped only now: beside the application object's creation, which loads
+    // the window system's plug-ins, both would queue on the loader's lock.
+    if (library_.joinable()) return;
+    library_ = std::thread([gate = gate_, path = libraryPath_] {
+        // The same mode as the engine's load, so that both share one mapping.
+        void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_GLOBAL);
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->library = handle;
+            gate->libraryMapped = true;
+        }
+        gate->changed.notify_all();
+        if (!handle) return;
+        if (auto prepare = reinterpret_cast<platform::AppPrepareFunction>(
+                dlsym(handle, platform::kAppPrepareSymbol)))
+            prepare();
+    });
+#endif
 }
 
 void StartupPrefetch::waitForLibrary() {
+    if (!library_.joinable()) return;  // not begun: the engine maps it itself
     std::unique_lock lock(gate_->mutex);
     gate_->changed.wait(lock, [this] { return gate_->libraryMapped; });
 }
