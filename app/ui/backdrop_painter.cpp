@@ -1,5 +1,6 @@
 #include "app/ui/backdrop_painter.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <array>
 #include <cmath>
@@ -144,21 +145,47 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
     // is kept only once the glows move, so that the first frame fills one
     // picture, not two.
     const QSize whole = size.toSize().expandedTo(QSize(1, 1));
-    auto fillGradient = [&](QImage& image) {
-        image = QImage(whole, QImage::Format_RGB32);
-        QPainter bp(&image);
+    auto paintGradient = [&](QPainter& to) {
         QLinearGradient g(all.topLeft(), all.bottomRight());
         g.setColorAt(0, QColor::fromRgba(pal.bg));
         g.setColorAt(0.55, QColor::fromRgba(pal.bgTint));
         g.setColorAt(1, QColor::fromRgba(pal.bg));
-        bp.fillRect(all, g);
+        to.fillRect(all, g);
+    };
+    auto fillGradient = [&](QImage& image) {
+        image = QImage(whole, QImage::Format_RGB32);
+        QPainter bp(&image);
+        paintGradient(bp);
+    };
+    auto paintGlows = [&](QPainter& to) {
+        to.save();
+        const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
+        const QRgb glowColour[2] = {pal.accent, pal.warm};
+        for (int i = 0; i < 2; ++i) {
+            const QPointF c = glowCentre(i, size, glowT);
+            const double reach = glowRadius(i, size) + 3 * kGlowSigma;
+            to.setOpacity(glowOpacity[i]);
+            to.fillRect(QRectF(c - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)),
+                        glowGradient(c, glowRadius(i, size), kGlowSigma, glowColour[i]));
+        }
+        to.restore();
     };
     const bool sameLook = backgroundSize_ == whole && backgroundKey_[0] == pal.bg &&
                           backgroundKey_[1] == pal.bgTint && compositeKey_[0] == pal.accent &&
                           compositeKey_[1] == pal.warm && compositeDark_ == pal.isDark;
-    // The glows move only with glowT: the gradient with the glows over it is
-    // composed once per glow position, and a frame copies what it needs.
-    if (!sameLook || composite_.isNull() || compositeGlowT_ != glowT) {
+    // The very first frame, painted whole into an image of the same kind and
+    // scale, draws the gradient and the glows straight there (the same
+    // pixels): the picture they are kept in is made with the next frame.
+    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (composite_.isNull() && !drawnOnce_ && within == all && target &&
+        target->devType() == QInternal::Image && target->devicePixelRatio() == 1 &&
+        (static_cast<const QImage*>(target)->format() == QImage::Format_RGB32 ||
+         static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied)) {
+        drawnOnce_ = true;
+        paintGradient(p);
+        paintGlows(p);
+    } else if (!sameLook || composite_.isNull() || compositeGlowT_ != glowT) {
+        drawnOnce_ = true;
         if (!sameLook || composite_.isNull()) {
             background_ = QImage();
             fillGradient(composite_);
@@ -167,15 +194,7 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
             composite_ = background_.copy();
         }
         QPainter cp(&composite_);
-        const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
-        const QRgb glowColour[2] = {pal.accent, pal.warm};
-        for (int i = 0; i < 2; ++i) {
-            const QPointF c = glowCentre(i, size, glowT);
-            const double reach = glowRadius(i, size) + 3 * kGlowSigma;
-            cp.setOpacity(glowOpacity[i]);
-            cp.fillRect(QRectF(c - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)),
-                        glowGradient(c, glowRadius(i, size), kGlowSigma, glowColour[i]));
-        }
+        paintGlows(cp);
         compositeGlowT_ = glowT;
         backgroundSize_ = whole;
         backgroundKey_[0] = pal.bg;
@@ -184,7 +203,7 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
         compositeKey_[1] = pal.warm;
         compositeDark_ = pal.isDark;
     }
-    p.drawImage(within.topLeft(), composite_, within);
+    if (!composite_.isNull()) p.drawImage(within.topLeft(), composite_, within);
 
     // The drawings come from pictures drawn once per look at the device's
     // resolution, turned and moved by the painter's transform: a frame is a

@@ -59,6 +59,7 @@ private:
     static QImage motifSprite(int i, QRgb colour, double scale);
     QImage background_;  // the gradient alone, kept once the glows move
     QImage composite_;   // the gradient with the glows over it
+    bool drawnOnce_ = false;
     double compositeGlowT_ = -1;
     QRgb compositeKey_[2] = {0, 0};
     bool compositeDark_ = false;

@@ -136,6 +136,26 @@ TEST(BackdropPainter, MovedGlowsLookAsIfDrawnFresh) {
     }());
 }
 
+TEST(BackdropPainter, FirstFramePaintedStraightIsTheFrameComposedLater) {
+    // The first whole frame goes straight into the window's buffer; later
+    // frames copy a composed picture. Both give the same pixels, in either
+    // kind of buffer a window has, in both looks.
+    const QSize size(640, 400);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const ZmPalette* pal : {&ZmPalette::light(), &ZmPalette::dark()}) {
+            BackdropPainter painter;
+            auto frame = [&] {
+                QImage image(size, format);
+                image.fill(Qt::black);
+                QPainter p(&image);
+                painter.paint(p, size, 0.4, 0.3, *pal);
+                return image;
+            };
+            const QImage straight = frame();
+            EXPECT_EQ(straight, frame()) << format << (pal->isDark ? " dark" : " light");
+        }
+}
+
 TEST(BackdropPainter, DrawingsMadeOnSeveralThreadsAtOnceAreTheOnesOfOneThread) {
     // The pictures of the drawings are shared by every backdrop and made
     // ahead on another thread at start-up: painters on several threads at
