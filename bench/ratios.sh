@@ -5,6 +5,8 @@
 #   bash bench/ratios.sh
 set -e
 cd "$(dirname "$0")/.."
+# What building and measuring need (openbox maximises the measured windows).
+bash scripts/setup.sh
 build=build-rel
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZM_BUILD_TESTS=OFF >/dev/null

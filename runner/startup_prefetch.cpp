@@ -53,6 +53,24 @@ StartupPrefetch::StartupPrefetch(const QString& libraryPath)
         // Fills the toolkit's list of installed fonts under its own lock.
         if (gate->waitForApplication()) QFontDatabase::families();
     });
+    // Mapped beside the application object's creation: without the network
+    // libraries the mapping is short, and it is done before the object's
+    // own plug-ins queue on the loader's lock for long. Its preparation waits
+    // for the object.
+    library_ = std::thread([gate = gate_, path = libraryPath_] {
+        // The same mode as the engine's load, so that both share one mapping.
+        void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_GLOBAL);
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->library = handle;
+            gate->libraryMapped = true;
+        }
+        gate->changed.notify_all();
+        if (!handle || !gate->waitForApplication()) return;
+        if (auto prepare = reinterpret_cast<platform::AppPrepareFunction>(
+                dlsym(handle, platform::kAppPrepareSymbol)))
+            prepare();
+    });
 #endif
 }
 
@@ -71,25 +89,6 @@ void StartupPrefetch::applicationCreated() {
         gate_->applicationCreated = true;
     }
     gate_->changed.notify_all();
-#if defined(Q_OS_LINUX)
-    // Mapped only now: beside the application object's creation, which loads
-    // the window system's plug-ins, both would queue on the loader's lock.
-    if (library_.joinable()) return;
-    library_ = std::thread([gate = gate_, path = libraryPath_] {
-        // The same mode as the engine's load, so that both share one mapping.
-        void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_GLOBAL);
-        {
-            std::lock_guard lock(gate->mutex);
-            gate->library = handle;
-            gate->libraryMapped = true;
-        }
-        gate->changed.notify_all();
-        if (!handle) return;
-        if (auto prepare = reinterpret_cast<platform::AppPrepareFunction>(
-                dlsym(handle, platform::kAppPrepareSymbol)))
-            prepare();
-    });
-#endif
 }
 
 void StartupPrefetch::waitForLibrary() {

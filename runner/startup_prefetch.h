@@ -15,15 +15,15 @@ namespace zm::runner {
 
 class StartupPrefetch {
 public:
-    // Begins reading the font configuration at once; `libraryPath` is the
-    // application library to map once the application object exists.
+    // Begins reading the font configuration and mapping `libraryPath`, the
+    // application library, at once.
     explicit StartupPrefetch(const QString& libraryPath);
     ~StartupPrefetch();
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;
 
     // Call once the application object exists: the font list is filled, and
-    // the library mapped and prepared, from then on.
+    // the library prepared, from then on.
     void applicationCreated();
     // Waits until the library is mapped (the engine's own load then only
     // takes another reference); its preparation may still be running.

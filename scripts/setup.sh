@@ -10,7 +10,7 @@ PACKAGES=(
   qcoro-qt6-dev nlohmann-json3-dev libzip-dev libqpdf-dev zlib1g-dev qpdf
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth python3 python3-rdkit python3-openpyxl python3-docx python3-networkx
+  xvfb xauth openbox python3 python3-rdkit python3-openpyxl python3-docx python3-networkx
   fonts-dejavu-core poppler-utils
   xdg-utils curl
 )

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -84,9 +83,9 @@ QCoro::Task<HttpResponse> send(HttpRequest request);
 // Whether a request to this address may be made at all.
 bool isAllowedUrl(const QUrl& url);
 
-// Certificates of authorities trusted beside the system's (tests trust the
-// authority of their own local server this way).
-void addTrustedCertificates(const QList<QSslCertificate>& certificates);
+// Certificates (PEM, one or more) of authorities trusted beside the system's
+// (tests trust the authority of their own local server this way).
+void addTrustedCertificates(const QByteArray& pem);
 void clearTrustedCertificates();
 
 // Strict decoding: any malformed UTF-8 sequence gives nullopt.

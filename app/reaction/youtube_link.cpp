@@ -1,16 +1,13 @@
 #include "app/reaction/youtube_link.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
-#include <memory>
 #include <nlohmann/json.hpp>
+
+#include "app/net/network_module.h"
 
 namespace zm {
 
@@ -119,29 +116,17 @@ QCoro::Task<YoutubeCheck> checkYoutube(QString link, YoutubeCheckOptions options
     endpoint.setQuery(QStringLiteral("format=json&url=") +
                           QString::fromLatin1(QUrl::toPercentEncoding(canonical)),
                       QUrl::StrictMode);
-    QNetworkRequest request(endpoint);
-    request.setTransferTimeout(int(options.timeout.count()));
-
-    // A client of its own for this one question; it and its reply go with the
-    // function, however it ends.
-    auto client = std::make_unique<QNetworkAccessManager>();
-    std::unique_ptr<QNetworkReply> reply(client->get(request));
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(options.timeout);
-    if (!finished) {
-        reply->abort();
+    net::PlainGetReply reply;
+    if (const net::NetworkModule* network = net::networkModule())
+        reply = co_await network->plainGet(endpoint, options.timeout);
+    if (!reply.finished || !reply.answered) {
         co_return failure(QStringLiteral(
             "Internetga ulanib bo'lmadi. Havolani tekshirish uchun internet kerak."));
     }
-
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid()) {
-        co_return failure(QStringLiteral(
-            "Internetga ulanib bo'lmadi. Havolani tekshirish uchun internet kerak."));
-    }
-    const int status = statusAttr.toInt();
+    const int status = reply.status;
     switch (status) {
         case 200:
-            co_return YoutubeCheck{true, titleOf(reply->readAll()), canonical};
+            co_return YoutubeCheck{true, titleOf(reply.body), canonical};
         case 401:
         case 403:
             co_return failure(

@@ -151,6 +151,10 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     setWindowTitle(QStringLiteral("Zelmoran tuzish"));
     // Below this every screen would cut or hide its controls.
     setMinimumSize(kMinimumWindowSize);
+    // The look of the stored mode goes in before the first widget is made: each
+    // widget then starts in its inks, and the style, palette and style sheet
+    // are not pushed again through every widget made.
+    applyThemeMode(this, false);
 
     // Bottom layer, from outside in: the update hosts, the login gate, the
     // operator host and the navigator. The hosts join as they are built.
@@ -187,7 +191,6 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
         co_return co_await self->confirmExit();
     });
 
-    applyThemeMode(this, false);
     connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this,
             [this] { applyThemeMode(this, true); });
 }

@@ -1,11 +1,13 @@
 #include "app/theme/app_fonts.h"
 
-#include <QFile>
+#include <QByteArrayView>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPixmap>
 #include <QResource>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace zm {
 
@@ -28,19 +30,32 @@ const char* const kFontFiles[] = {
     ":/icons/MaterialIcons-Regular.ttf",
 };
 
-const QHash<QString, char32_t>& codepoints() {
-    static const QHash<QString, char32_t> table = [] {
-        QHash<QString, char32_t> t;
-        QFile f(QStringLiteral(":/icons/material_icons.codepoints"));
-        if (!f.open(QIODevice::ReadOnly)) return t;
-        while (!f.atEnd()) {
-            const QByteArray line = f.readLine().trimmed();
-            const int space = line.indexOf(' ');
+struct IconEntry {
+    std::string_view name;
+    char32_t codepoint;
+};
+
+// The icon names in name order, read once: views of the list's bytes, kept
+// for the life of the program, so the table is made without a string per name.
+const std::vector<IconEntry>& codepoints() {
+    static const std::vector<IconEntry> table = [] {
+        static const QByteArray bytes =
+            QResource(QStringLiteral(":/icons/material_icons.codepoints")).uncompressedData();
+        std::vector<IconEntry> t;
+        t.reserve(size_t(bytes.count('\n')) + 1);
+        for (QByteArrayView rest(bytes); !rest.isEmpty();) {
+            const qsizetype end = rest.indexOf('\n');
+            const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+            const qsizetype space = line.indexOf(' ');
             if (space <= 0) continue;
             bool ok = false;
-            const uint cp = line.mid(space + 1).toUInt(&ok, 16);
-            if (ok) t.insert(QString::fromLatin1(line.left(space)), char32_t(cp));
+            const uint cp = line.sliced(space + 1).trimmed().toUInt(&ok, 16);
+            if (ok) t.push_back({std::string_view(line.data(), size_t(space)), char32_t(cp)});
         }
+        // A name listed twice keeps its last code point.
+        std::stable_sort(t.begin(), t.end(),
+                         [](const IconEntry& a, const IconEntry& b) { return a.name < b.name; });
         return t;
     }();
     return table;
@@ -81,7 +96,12 @@ bool registerAppFonts() {
 }
 
 char32_t iconCodepoint(const QString& name) {
-    return codepoints().value(name, 0);
+    const auto& table = codepoints();
+    const QByteArray key = name.toLatin1();
+    const std::string_view wanted(key.constData(), size_t(key.size()));
+    auto past = std::upper_bound(table.begin(), table.end(), wanted,
+                                 [](std::string_view n, const IconEntry& e) { return n < e.name; });
+    return past != table.begin() && (past - 1)->name == wanted ? (past - 1)->codepoint : 0;
 }
 
 QString iconText(const QString& name) {

@@ -47,6 +47,23 @@ TEST(ProgramStart, DrawsTheFirstFrameOfHomeAndOfTheLoginScreen) {
     }
 }
 
+#if defined(Q_OS_LINUX)
+TEST(ProgramStart, TheApplicationLibraryLeavesTheNetworkMediaAndDocumentLibrariesToItsModules) {
+    // What the first screen does not use is loaded on first use from the
+    // module libraries; the application library and what it needs must not
+    // bring it in at start.
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(ZM_BINARY_DIR "/data/libapp.so")});
+    if (!ldd.waitForStarted()) GTEST_SKIP() << "no ldd on this machine";
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QByteArray needed = ldd.readAllStandardOutput();
+    ASSERT_TRUE(needed.contains("libzm_core.so")) << needed.toStdString();
+    for (const char* library : {"libQt6Network", "libQCoro6Network", "libQt6Multimedia",
+                                "libQt6Pdf", "libzip", "libqpdf"})
+        EXPECT_FALSE(needed.contains(library)) << library;
+}
+#endif
+
 TEST(StartupPrefetch, EndsWithoutTheLibraryAndWithoutTheApplicationObject) {
     // A library that is not there is left to the engine, which tells why;
     // start-up given up before the application object exists does not wait.

@@ -283,7 +283,9 @@ TEST_F(HttpClientTest, TlsIsVerifiedAgainstTrustedAuthorities) {
     EXPECT_EQ(response.failure, HttpFailure::Tls) << "an unknown authority must be refused";
     EXPECT_FALSE(response.sent);
 
-    addTrustedCertificates(QSslCertificate::fromPath(test::testData("tls/ca.pem")));
+    QFile authority(test::testData("tls/ca.pem"));
+    ASSERT_TRUE(authority.open(QIODevice::ReadOnly));
+    addTrustedCertificates(authority.readAll());
     response = QCoro::waitFor(send(request));
     EXPECT_TRUE(response.ok()) << response.failureText.toStdString();
     EXPECT_EQ(response.status, 200);

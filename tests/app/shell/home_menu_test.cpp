@@ -177,6 +177,27 @@ QByteArray storedMode() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+TEST_F(HomeThemeTest, AFrameMadeInTheDarkModeWritesInTheDarkInks) {
+    // As at start-up: the frame is made while the light look is installed.
+    ZmTheme::instance().apply(false, false);
+    ZmThemeMode::instance().set(ZmThemeMode::Mode::Dark);
+    ZelmoranApp app(nullptr);
+    app.resize(1000, 700);
+    app.show();
+    QCoreApplication::processEvents();
+    const ZmPalette& dark = ZmPalette::dark();
+    const struct {
+        const char* name;
+        QRgb ink;
+    } labels[] = {{"home_title", dark.ink}, {"home_version", dark.inkSoft},
+                  {"home_heading_line", dark.inkSoft}};
+    for (const auto& [name, ink] : labels) {
+        auto* label = app.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor::fromRgba(ink)) << name;
+    }
+}
+
 TEST_F(HomeThemeTest, SystemDarkShowsTheLightSwitchAndAPressStoresLight) {
     ZmThemeMode::setSystemDarkProvider([] { return true; });
     ZmThemeMode::instance().set(ZmThemeMode::Mode::System);

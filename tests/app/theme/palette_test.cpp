@@ -213,6 +213,20 @@ TEST(AppFonts, ShippedFacesCoverFormulaTextAndIcons) {
     for (const HomeSection& section : homeSections())
         EXPECT_NE(iconCodepoint(section.icon), 0u) << section.icon.toStdString();
     EXPECT_EQ(iconCodepoint(QStringLiteral("no_such_icon")), 0u);
+    // The list's first and last names, one that begins another ("zoom_out"
+    // and "zoom_out_map"), and names cut short or run on.
+    const struct {
+        const char* name;
+        char32_t codepoint;
+    } exact[] = {{"10k", 0xe951},
+                 {"science", 0xea4b},
+                 {"zoom_out", 0xe900},
+                 {"zoom_out_map", 0xe56b},
+                 {"zoom_ou", 0},
+                 {"zoom_out_mapx", 0},
+                 {"", 0}};
+    for (const auto& [name, codepoint] : exact)
+        EXPECT_EQ(iconCodepoint(QString::fromLatin1(name)), codepoint) << name;
 }
 
 TEST(AppFonts, PrintedPagesGetTheirOfficeFamiliesOrTheirStandIns) {
@@ -229,7 +243,8 @@ TEST(AppFonts, PrintedPagesGetTheirOfficeFamiliesOrTheirStandIns) {
             QFont f(asked);
             f.setBold(bold);
             const QRawFont raw = QRawFont::fromFont(f);
-            EXPECT_EQ(raw.familyName().toLower(), expected.toLower()) << c.asked << " bold " << bold;
+            EXPECT_EQ(raw.familyName().toLower(), expected.toLower())
+                << c.asked << " bold " << bold;
             EXPECT_EQ(raw.weight() >= 700, bold) << c.asked;
             EXPECT_TRUE(raw.supportsCharacter(QChar(0x2116))) << c.asked << ": №";
             EXPECT_TRUE(raw.supportsCharacter(QChar(0x02BB))) << c.asked << ": ʻ";
