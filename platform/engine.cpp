@@ -41,7 +41,7 @@ void EngineView::setContent(QWidget* content) {
     if (content_) content_->deleteLater();
     content_ = content;
     if (content_) {
-        content_->setParent(this);
+        if (content_->parentWidget() != this) content_->setParent(this);
         content_->setGeometry(rect());
         content_->show();
         setFocusProxy(content_);

@@ -55,7 +55,6 @@ const std::vector<HomeSection>& homeSections() {
 
 namespace {
 
-
 // The inside of a home card: badge, title and subtitle, arrow circle.
 class HomeCardContent : public QWidget {
 public:
@@ -375,9 +374,14 @@ void HomeMenu::relayout() {
     const double cw = l.contentWidth;
     const double x = std::max(0.0, (viewportW - cw) / 2);
     double y = l.topMargin;
-    const int textH = headingText_->heightForWidth(int(cw));
+    HeadingHeights& h = headingHeights_;
+    if (h.width != int(cw) || h.text != headingText_->font() || h.line != headingLine_->font()) {
+        h = {int(cw), headingText_->font(), headingLine_->font(),
+             headingText_->heightForWidth(int(cw)), headingLine_->heightForWidth(int(cw))};
+    }
+    const int textH = h.textHeight;
     headingText_->setGeometry(0, 0, int(cw), textH);
-    const int lineH = headingLine_->heightForWidth(int(cw));
+    const int lineH = h.lineHeight;
     headingLine_->setGeometry(0, textH + 6, int(cw), lineH);
     heading_->setGeometry(int(x), int(y), int(cw), textH + 6 + lineH);
     y += heading_->height() + l.headingGap;

@@ -5,6 +5,7 @@
 // by pushing a route on the frame's navigator.
 
 #include <QCoroTask>
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -95,6 +96,14 @@ private:
     QWidget* heading_;
     class ZmGradientText* headingText_;
     QLabel* headingLine_;
+    // The heading's two text heights as last measured, with what they were
+    // measured at: a layout at the same width and fonts does not shape the
+    // texts again (the frame lays the screen out several times as it opens).
+    struct HeadingHeights {
+        int width = -1;
+        QFont text, line;
+        int textHeight = 0, lineHeight = 0;
+    } headingHeights_;
     QList<ZmCard*> cards_;
     QHash<QString, std::function<void()>> actions_;
     std::function<void()> settingsAction_;

@@ -65,11 +65,14 @@ void Navigator::setTransition(Transition transition) {
 
 Navigator::Navigator(QWidget* home, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("navigator"));
-    if (home) {
-        home->setParent(this);
-        routes_.append(Route{home, {}});
-        home->show();
-    }
+    if (home) setHome(home);
+}
+
+void Navigator::setHome(QWidget* home) {
+    if (!home || !routes_.isEmpty()) return;
+    if (home->parentWidget() != this) home->setParent(this);
+    routes_.append(Route{home, {}});
+    home->show();
 }
 
 Navigator::~Navigator() {

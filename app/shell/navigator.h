@@ -19,6 +19,9 @@ class Navigator : public QWidget {
 public:
     // The first route holds `home`; the navigator takes ownership.
     explicit Navigator(QWidget* home, QWidget* parent = nullptr);
+    // The first screen of a navigator made without one. Made as the
+    // navigator's child, it is not styled a second time by being moved in.
+    void setHome(QWidget* home);
     ~Navigator() override;
 
     // The navigator a widget lies in, else the frame's navigator.
@@ -40,7 +43,8 @@ public:
     // The page transition: called with the page that enters (push) or leaves
     // (pop); it calls `finished` when done. The default slides and fades; an
     // empty one switches pages at once.
-    using Transition = std::function<void(QWidget* page, bool forward, std::function<void()> finished)>;
+    using Transition =
+        std::function<void(QWidget* page, bool forward, std::function<void()> finished)>;
     static void setTransition(Transition transition);
 
 Q_SIGNALS:

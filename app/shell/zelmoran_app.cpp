@@ -162,12 +162,13 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     frame_->setObjectName(QStringLiteral("frame"));
     gate_ = new AuthGate(frame_);
     installSetScreens();
-    if (!home) {
-        auto* menu = new HomeMenu;
-        wireHomeCards(menu);
-        home = menu;
-    }
     navigator_ = new Navigator(home, gate_->content());
+    if (!home) {
+        // Made in its place: a widget tree moved under another is styled again.
+        auto* menu = new HomeMenu(navigator_);
+        wireHomeCards(menu);
+        navigator_->setHome(menu);
+    }
     zmNavigatorKey().attach(navigator_);
     overlays_ = new OverlayHost(gate_->content());
 
@@ -415,7 +416,9 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
     ZmTheme::init();
     ZmThemeMode::instance().load();
     SyncService::isHome = [] { return homeIsShowing(); };
-    auto* root = new ZelmoranApp(engine->appMessenger());
+    // Made in the view, where it is shown: moved in, every widget of the
+    // frame would be styled again.
+    auto* root = new ZelmoranApp(engine->appMessenger(), nullptr, engine->view());
     engine->view()->setContent(root);
 }
 

@@ -114,6 +114,15 @@ TEST(HomeMenu, TenSectionsInOrderSizedByTheWidth) {
         EXPECT_EQ(home.findChild<QLabel*>("home_version")->isVisible(), s.version) << s.width;
         EXPECT_EQ(home.findChild<QLabel*>("home_title")->isVisible(), true);
         EXPECT_EQ(home.layoutNow().showBadge, s.badge) << s.width;
+        // The heading's texts are measured again when the width or the type
+        // changes (2000 wide has the large type), not kept from before.
+        auto* heading = home.findChild<QWidget*>("home_heading");
+        auto* text = home.findChild<QWidget*>("home_heading_text");
+        auto* line = home.findChild<QLabel*>("home_heading_line");
+        ASSERT_TRUE(heading && text && line);
+        EXPECT_EQ(heading->height(),
+                  text->heightForWidth(s.content) + 6 + line->heightForWidth(s.content))
+            << s.width;
     }
 }
 
@@ -189,7 +198,8 @@ TEST_F(HomeThemeTest, AFrameMadeInTheDarkModeWritesInTheDarkInks) {
     const struct {
         const char* name;
         QRgb ink;
-    } labels[] = {{"home_title", dark.ink}, {"home_version", dark.inkSoft},
+    } labels[] = {{"home_title", dark.ink},
+                  {"home_version", dark.inkSoft},
                   {"home_heading_line", dark.inkSoft}};
     for (const auto& [name, ink] : labels) {
         auto* label = app.findChild<QWidget*>(QString::fromLatin1(name));
