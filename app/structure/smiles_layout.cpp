@@ -19,6 +19,7 @@
 #include <set>
 
 #include "app/structure/smiles_graph.h"
+#include "app/utils/vector_state.h"
 #include "app/utils/zm_random.h"
 
 namespace zm::smiles {
@@ -1029,6 +1030,9 @@ std::vector<Offset2> normalize(const std::vector<Offset2>& points,
 }
 
 std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<PBond>& bonds) {
+    // The relaxation is plain floating-point work, slowed several times over
+    // by vector registers left in use (see vector_state.h).
+    clearUpperVectorState();
     const int n = static_cast<int>(atoms.size());
     std::vector<std::vector<int>> adj(n);
     for (const PBond& b : bonds) {
