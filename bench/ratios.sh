@@ -37,7 +37,11 @@ bash bench/idle/idle_cpu.sh "$build" 3 | grep '^idle '
 
 # SMILES to drawn structure against RDKit's parse plus 2D coordinates, both
 # timed in each of five repetitions, RDKit right after the project.
-"$build/smiles_bench" --benchmark_filter='SmilesAgainstRdkit' --benchmark_repetitions=5 \
+# Both on one processor (the RDKit process inherits it), so that a busy
+# neighbour on a shared machine slows both sides alike.
+pin=""
+if command -v taskset >/dev/null; then pin="taskset -c $(($(nproc) - 1))"; fi
+$pin "$build/smiles_bench" --benchmark_filter='SmilesAgainstRdkit' --benchmark_repetitions=5 \
     --benchmark_format=csv 2>/dev/null |
     awk -F, '
         NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "\"ratio\"") col = i }
