@@ -45,8 +45,7 @@ void initialiseFontConfiguration() {
 
 }  // namespace
 
-StartupPrefetch::StartupPrefetch(const QString& libraryPath)
-    : gate_(new Gate), libraryPath_(QFile::encodeName(libraryPath)) {
+StartupPrefetch::StartupPrefetch(const QString& libraryPath) : gate_(new Gate) {
 #if defined(Q_OS_LINUX)
     fonts_ = std::thread([gate = gate_] {
         initialiseFontConfiguration();
@@ -54,10 +53,10 @@ StartupPrefetch::StartupPrefetch(const QString& libraryPath)
         if (gate->waitForApplication()) QFontDatabase::families();
     });
     // Mapped beside the application object's creation: without the network
-    // libraries the mapping is short, and it is done before the object's
-    // own plug-ins queue on the loader's lock for long. Its preparation waits
-    // for the object.
-    library_ = std::thread([gate = gate_, path = libraryPath_] {
+    // libraries the mapping is short, and it is done before the object's own
+    // plug-ins queue on the loader's lock for long. Its preparation waits for
+    // the object.
+    library_ = std::thread([gate = gate_, path = QFile::encodeName(libraryPath)] {
         // The same mode as the engine's load, so that both share one mapping.
         void* handle = dlopen(path.constData(), RTLD_LAZY | RTLD_GLOBAL);
         {
@@ -71,6 +70,9 @@ StartupPrefetch::StartupPrefetch(const QString& libraryPath)
                 dlsym(handle, platform::kAppPrepareSymbol)))
             prepare();
     });
+#else
+    Q_UNUSED(libraryPath);
+    gate_->libraryMapped = true;
 #endif
 }
 
@@ -92,7 +94,6 @@ void StartupPrefetch::applicationCreated() {
 }
 
 void StartupPrefetch::waitForLibrary() {
-    if (!library_.joinable()) return;  // not begun: the engine maps it itself
     std::unique_lock lock(gate_->mutex);
     gate_->changed.wait(lock, [this] { return gate_->libraryMapped; });
 }

@@ -7,7 +7,6 @@
 // tables). What the main thread asks for later is then ready, or it waits
 // for the same work instead of doing it twice.
 
-#include <QByteArray>
 #include <QString>
 #include <thread>
 
@@ -15,19 +14,17 @@ namespace zm::runner {
 
 class StartupPrefetch {
 public:
-    // Begins reading the font configuration and mapping `libraryPath`, the
-    // application library, at once.
+    // Begins at once; `libraryPath` is the application library to map.
     explicit StartupPrefetch(const QString& libraryPath);
     ~StartupPrefetch();
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;
 
-    // Call once the application object exists: the font list is filled, and
-    // the library prepared, from then on.
+    // Call once the application object exists: the font list is filled and
+    // the library prepared only then.
     void applicationCreated();
     // Waits until the library is mapped (the engine's own load then only
     // takes another reference); its preparation may still be running.
-    // Returns at once when the mapping has not begun.
     void waitForLibrary();
     // Joins the threads; call before the application object goes.
     void finish();
@@ -35,7 +32,6 @@ public:
 private:
     struct Gate;
     Gate* gate_;
-    QByteArray libraryPath_;
     std::thread fonts_;
     std::thread library_;
 };
