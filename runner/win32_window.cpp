@@ -127,6 +127,9 @@ bool Win32Window::OpenWindow(const QString& title, QPoint origin, QSize size) {
                                qRound(physical.width() / ratio), qRound(physical.height() / ratio)));
     if (!window_) return false;
     applyTitleBarTheme(window_);
+    // Made hidden, the window is shown maximized once the first frame is
+    // drawn; its store is readied meanwhile.
+    warmup_.start(window_);
     return OnWindowCreated();
 }
 

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "runner/backing_store_warmup.h"
+
 namespace zm::runner {
 
 // The window messages the program handles, as the toolkit reports them.
@@ -76,6 +78,7 @@ private:
     void windowDestroyed();
 
     bool quitOnDestroy_ = false;
+    BackingStoreWarmup warmup_;
     QPointer<NativeWindow> window_;
     QPointer<QWidget> childContent_;
     static int liveCount_;

@@ -9,6 +9,7 @@
 #include "app/reaction/reaction_placeholders.h"
 #include "app/reaction/reaction_text.h"
 #include "app/reaction/rich_text.h"
+#include "app/theme/shipped_fonts.h"
 #include "app/utils/user_error.h"
 #include "app/utils/zm_random.h"
 
@@ -67,6 +68,7 @@ ReactionPicture::ReactionPicture(ReactionPtr reaction, int seed, QColor color, d
       color_(color),
       fontPx_(fontPx),
       maxWidth_(maxWidth) {
+    registerAppFonts();
     const QString family = QString::fromLatin1(kPictureFamily);
     if (reaction_->chain) {
         // The box is what the drawing covers, a pixel larger on every side:

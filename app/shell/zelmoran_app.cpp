@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/account/auth_gate.h"
@@ -43,6 +45,28 @@
 namespace zm {
 
 namespace {
+
+// Registers the faces of printed pages and reaction pictures on a worker once
+// the first frame is on the screen: each registration makes the toolkit read
+// its font list again, which the first frame does not wait for. What draws in
+// those faces registers them itself when it comes first.
+class PrintFontsAfterFirstFrame : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued behind the rest of the frame and its flush.
+            QTimer::singleShot(0, this, [this] {
+                QThreadPool::globalInstance()->start([] { registerAppFonts(); });
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
 
 // Which screen each home card opens. A card whose screen is not listed is
 // present and opens nothing.
@@ -389,7 +413,7 @@ void ExitLayer::placeCard() {
 // ---------------------------------------------------------------------------
 
 void prepareApplication() {
-    registerAppFonts();
+    registerScreenFonts();
     // The toolkit keeps the fallback list of each family for every thread:
     // a measurement here finds it for the screen's two families.
     for (const QFont& font : {baseFont(14), pop(baseFont(14), 600)})
@@ -420,6 +444,7 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
     // frame would be styled again.
     auto* root = new ZelmoranApp(engine->appMessenger(), nullptr, engine->view());
     engine->view()->setContent(root);
+    engine->view()->installEventFilter(new PrintFontsAfterFirstFrame(engine->view()));
 }
 
 }  // namespace zm

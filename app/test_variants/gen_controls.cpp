@@ -194,6 +194,8 @@ void ComboBox::openMenu() {
         b->setProperty("selected", selected);
         QFont font = b->font();
         if (!entries_[k].family.isEmpty()) {
+            // The entry shows its family: the printed pages' faces.
+            registerAppFonts();
             font.setFamily(entries_[k].family);
             font.setPixelSize(14);
         }

@@ -6,6 +6,7 @@
 #include "app/chain/chain_diagram.h"
 #include "app/chain/chain_estimate.h"
 #include "app/reaction/rich_text.h"
+#include "app/theme/shipped_fonts.h"
 
 namespace zm {
 
@@ -57,6 +58,7 @@ PageGeometry pageGeometry(const PageSettings& settings, double W) {
 }
 
 TextStyle pageStyle(const QString& family, double size, int weight) {
+    registerAppFonts();
     TextStyle style;
     style.family = family;
     style.fontSize = size;
@@ -120,6 +122,7 @@ void LaidItem::paint(QPainter& painter, QPointF topLeft) const {
 TestPageLayout::TestPageLayout(const VariantPlan& plan, const PageSettings& settings, int variant,
                                double W)
     : plan_(plan), settings_(settings), variant_(variant), g_(pageGeometry(settings, W)) {
+    registerAppFonts();
     buildPlan_(plan_._items());
 }
 

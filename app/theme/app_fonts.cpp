@@ -1,7 +1,6 @@
 #include "app/theme/app_fonts.h"
 
 #include <QByteArrayView>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QResource>
@@ -12,24 +11,6 @@
 namespace zm {
 
 namespace {
-const char* const kFontFiles[] = {
-    ":/fonts/Poppins-Medium.ttf",
-    ":/fonts/Poppins-SemiBold.ttf",
-    ":/fonts/Poppins-Bold.ttf",
-    ":/fonts/Poppins-ExtraBold.ttf",
-    ":/fonts/DejaVuSans.ttf",
-    ":/fonts/DejaVuSans-Bold.ttf",
-    ":/fonts/LiberationSans-Regular.ttf",
-    ":/fonts/LiberationSans-Bold.ttf",
-    ":/fonts/LiberationSerif-Regular.ttf",
-    ":/fonts/LiberationSerif-Bold.ttf",
-    ":/fonts/TeXGyreSchola-Regular.otf",
-    ":/fonts/TeXGyreSchola-Bold.otf",
-    ":/fonts/Carlito-Regular.ttf",
-    ":/fonts/Carlito-Bold.ttf",
-    ":/icons/MaterialIcons-Regular.ttf",
-};
-
 struct IconEntry {
     std::string_view name;
     char32_t codepoint;
@@ -61,39 +42,6 @@ const std::vector<IconEntry>& codepoints() {
     return table;
 }
 }  // namespace
-
-bool registerAppFonts() {
-    static const bool loaded = [] {
-        bool all = true;
-        // Straight from the resource where it is stored uncompressed: the
-        // font database reads the mapped bytes instead of a copy of each file.
-        for (const char* file : kFontFiles) {
-            const QResource resource(QString::fromLatin1(file));
-            const int id =
-                resource.isValid()
-                    ? QFontDatabase::addApplicationFontFromData(resource.uncompressedData())
-                    : QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-            all = id >= 0 && all;
-        }
-        const QStringList families = QFontDatabase::families();
-        if (!families.contains(QStringLiteral("Segoe UI")))
-            QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
-        // Printed pages name the office families; the metric-compatible
-        // shipped faces stand in where the system has none.
-        if (!families.contains(QStringLiteral("Arial")))
-            QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        if (!families.contains(QStringLiteral("Times New Roman")))
-            QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                      QStringLiteral("Liberation Serif"));
-        if (!families.contains(QStringLiteral("Century Schoolbook")))
-            QFont::insertSubstitution(QStringLiteral("Century Schoolbook"),
-                                      QStringLiteral("TeX Gyre Schola"));
-        if (!families.contains(QStringLiteral("Calibri")))
-            QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
-        return all;
-    }();
-    return loaded;
-}
 
 char32_t iconCodepoint(const QString& name) {
     const auto& table = codepoints();

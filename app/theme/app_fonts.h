@@ -1,8 +1,6 @@
 #pragma once
-// The typefaces and icons that ship with the application: "Poppins" (500 to
-// 800), the base family standing in for "Segoe UI" where that is missing, the
-// Liberation faces for the printed pages' "Arial" and "Times New Roman", and
-// the standard icon font looked up by icon name.
+// The icons that ship with the application, in the standard icon font looked
+// up by icon name, and the shipped typefaces (shipped_fonts.h).
 
 #include <QColor>
 #include <QFont>
@@ -10,13 +8,9 @@
 #include <QPainter>
 #include <QString>
 
-namespace zm {
+#include "app/theme/shipped_fonts.h"
 
-// Registers the shipped font files once (later calls do nothing) and maps
-// "Segoe UI" onto the shipped base family, "Arial" onto Liberation Sans and
-// "Times New Roman" onto Liberation Serif when the system has no such font.
-// Answers whether every file loaded.
-bool registerAppFonts();
+namespace zm {
 
 inline constexpr const char* kIconFamily = "Material Icons";
 

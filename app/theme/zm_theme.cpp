@@ -86,7 +86,7 @@ bool ZmTheme::desktopIsDark() {
 }
 
 void ZmTheme::init() {
-    registerAppFonts();
+    registerScreenFonts();
     // Once our palette is installed the application's palette no longer tells
     // what the desktop wants; keep the platform's own for the system mode.
     static const bool desktopKept = [] {

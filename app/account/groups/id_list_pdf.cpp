@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <stdexcept>
 
+#include "app/theme/shipped_fonts.h"
+
 namespace zm {
 
 namespace {
@@ -153,6 +155,7 @@ private:
 }  // namespace
 
 QByteArray buildIdListPdf(const QList<Guruh>& groups) {
+    registerAppFonts();
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

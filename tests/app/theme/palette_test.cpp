@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "app/account/groups/id_list_pdf.h"
+#include "app/reaction/reaction_picture.h"
 #include "app/shell/overlay_host.h"
 
 #include "app/shell/home_menu.h"
@@ -20,6 +22,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_palette.h"
+#include "app/test_variants/test_page_layout.h"
 #include "app/theme/zm_theme.h"
 #include "tests/support/test_support.h"
 
@@ -250,6 +253,36 @@ TEST(AppFonts, PrintedPagesGetTheirOfficeFamiliesOrTheirStandIns) {
             EXPECT_TRUE(raw.supportsCharacter(QChar(0x02BB))) << c.asked << ": ʻ";
         }
     }
+}
+
+// The screens start with their own faces only; what sets text in the printed
+// pages' families brings those in first. Each case runs in a process of its
+// own under ctest, where nothing else has registered them yet.
+// The face that text asked in "Times New Roman" is set in.
+QString printedSerif() {
+    return QRawFont::fromFont(QFont(QStringLiteral("Times New Roman"))).familyName().toLower();
+}
+
+TEST(AppFonts, AReactionPictureBringsInThePrintedFaces) {
+    if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+        GTEST_SKIP() << "the system has the family itself";
+    ReactionPicture picture(makeReaction(Reaction{}), 0, Qt::black, 16, 400);
+    EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
+}
+
+TEST(AppFonts, APrintedPageStyleBringsInThePrintedFaces) {
+    if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+        GTEST_SKIP() << "the system has the family itself";
+    EXPECT_EQ(pageStyle(QStringLiteral("Times New Roman"), 12).family,
+              QStringLiteral("Times New Roman"));
+    EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
+}
+
+TEST(AppFonts, TheIdListBringsInThePrintedFaces) {
+    if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+        GTEST_SKIP() << "the system has the family itself";
+    EXPECT_FALSE(buildIdListPdf({}).isEmpty());
+    EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
 }
 
 }  // namespace
