@@ -1,6 +1,5 @@
 // zelmoran_app: opens the main window, starts the engine with the
 // application library from "data" and runs the event loop.
-#include <QAccessible>
 #include <QApplication>
 #include <cstdio>
 
@@ -34,11 +33,6 @@ int main(int argc, char** argv) {
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
     prefetch.applicationCreated();
-#if QT_CONFIG(accessibility)
-    // The event loop would connect to the accessibility bus first thing; done
-    // here, the wait for it overlaps the library's mapping.
-    QAccessible::setRootObject(&application);
-#endif
     zm::runner::applyProgramIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
 

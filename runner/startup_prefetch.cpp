@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <condition_variable>
 #include <mutex>
 
 #include "platform/engine.h"
 
 #if defined(Q_OS_LINUX)
+#include <QDBusConnection>
 #include <dlfcn.h>
 #include <unistd.h>
 #endif
@@ -91,6 +93,13 @@ void StartupPrefetch::applicationCreated() {
         gate_->applicationCreated = true;
     }
     gate_->changed.notify_all();
+#if defined(Q_OS_LINUX)
+    // On the X11 platform the accessibility bridge is made with the first
+    // window or turn of the event loop, and waits for the session bus; the
+    // toolkit shares the one connection between threads.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        bus_ = std::thread([] { QDBusConnection::sessionBus(); });
+#endif
 }
 
 void StartupPrefetch::waitForLibrary() {
@@ -106,6 +115,7 @@ void StartupPrefetch::finish() {
     gate_->changed.notify_all();
     if (fonts_.joinable()) fonts_.join();
     if (library_.joinable()) library_.join();
+    if (bus_.joinable()) bus_.join();
 }
 
 QString programFolder(const char* argv0) {

@@ -4,8 +4,9 @@
 // reading the font configuration and filling the font list, mapping the
 // application library and running its preparation entry ("zm_app_prepare"),
 // which readies what the first screen needs (its fonts, pictures and
-// tables). What the main thread asks for later is then ready, or it waits
-// for the same work instead of doing it twice.
+// tables), and connecting to the session bus, over which the toolkit's
+// accessibility bridge is reached. What the main thread asks for later is
+// then ready, or it waits for the same work instead of doing it twice.
 
 #include <QString>
 #include <thread>
@@ -20,8 +21,8 @@ public:
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;
 
-    // Call once the application object exists: the font list is filled and
-    // the library prepared only then.
+    // Call once the application object exists: the font list is filled, the
+    // library prepared and the bus connected only then.
     void applicationCreated();
     // Waits until the library is mapped (the engine's own load then only
     // takes another reference); its preparation may still be running.
@@ -34,6 +35,7 @@ private:
     Gate* gate_;
     std::thread fonts_;
     std::thread library_;
+    std::thread bus_;
 };
 
 // The program's own folder, known before the application object exists.
