@@ -6,6 +6,7 @@
 #include "runner/command_line.h"
 #include "runner/engine_window.h"
 #include "runner/first_frame_report.h"
+#include "runner/heap_tuning.h"
 #include "runner/program_identity.h"
 #include "runner/startup_prefetch.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
+    // Before the first thread and the first large allocation.
+    zm::runner::tuneHeap();
     zm::platform::EngineProject project;
     project.dataFolder = QStringLiteral("data");
     zm::runner::StartupPrefetch prefetch(project.libraryPathIn(zm::runner::programFolder(argv[0])));

@@ -18,6 +18,7 @@
 #include "app/shell/zelmoran_app.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "runner/heap_tuning.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ double cpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own heap settings, so that a frame at rest allocates as it does there.
+    zm::runner::tuneHeap();
     QTemporaryDir scratch;
     qputenv("APPDATA", scratch.path().toLocal8Bit());
     qputenv("TMPDIR", scratch.path().toLocal8Bit());
