@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "app/shell/home_menu.h"
+#include "app/theme/shipped_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/backdrop_painter.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");  // entrances at their end; ticks are driven here
     QApplication app(argc, argv);
     ZmTheme::init();
+    registerScreenFonts();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

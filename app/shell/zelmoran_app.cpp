@@ -179,6 +179,9 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     // widget then starts in its inks, and the style, palette and style sheet
     // are not pushed again through every widget made.
     applyThemeMode(this, false);
+    // Text is measured from here on; the faces may still have been loading
+    // on the start-up thread while the look went in.
+    registerScreenFonts();
 
     // Bottom layer, from outside in: the update hosts, the login gate, the
     // operator host and the navigator. The hosts join as they are built.

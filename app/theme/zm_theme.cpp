@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "app/shell/theme_mode.h"
-#include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 
@@ -86,7 +85,6 @@ bool ZmTheme::desktopIsDark() {
 }
 
 void ZmTheme::init() {
-    registerScreenFonts();
     // Once our palette is installed the application's palette no longer tells
     // what the desktop wants; keep the platform's own for the system mode.
     static const bool desktopKept = [] {

@@ -44,7 +44,9 @@ public:
 
     static ZmTheme& instance();
 
-    // Typefaces come only from the shipped files; registers them.
+    // Keeps the desktop's own palette for the system mode before the
+    // application's goes in. The typefaces are registered apart
+    // (registerScreenFonts), so that the look can go in while they load.
     static void init();
     // Whether the desktop asks for a dark look (the system mode): its own
     // setting where there is one, else the platform's palette from before

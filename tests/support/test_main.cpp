@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/shell/data_folder.h"
+#include "app/theme/shipped_fonts.h"
 #include "app/theme/zm_theme.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/test_support.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     zm::test::initTestApplication();
     // Screens are tested in the application's own look, light, with the shipped fonts.
     zm::ZmTheme::init();
+    zm::registerScreenFonts();
     zm::ZmTheme::instance().apply(false, false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
