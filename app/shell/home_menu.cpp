@@ -328,14 +328,32 @@ QList<ZmCard*> HomeMenu::cards() const {
     return cards_;
 }
 
+namespace {
+// The bar's buttons: the switch to the other look, and the settings.
+QString themeIconName(bool dark) {
+    return dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode");
+}
+const QString& settingsIconName() {
+    static const QString name = QStringLiteral("settings");
+    return name;
+}
+constexpr int kBarIconSize = 24;
+}  // namespace
+
+void HomeMenu::prepareIcons(double scale) {
+    for (const ZmPalette* pal : {&ZmPalette::light(), &ZmPalette::dark()}) {
+        zmIconImage(themeIconName(pal->isDark), pal->ink, kBarIconSize, scale);
+        zmIconImage(settingsIconName(), pal->ink, kBarIconSize, scale);
+    }
+}
+
 void HomeMenu::refreshThemeButton() {
     const bool dark = ZmThemeMode::instance().isDark(this);
     const ZmPalette& pal = ZmContext::zm(this);
-    themeBtn_->setIcon(zmIcon(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"),
-                              QColor::fromRgba(pal.ink), 24));
+    themeBtn_->setIcon(zmIcon(themeIconName(dark), QColor::fromRgba(pal.ink), kBarIconSize));
     themeBtn_->setToolTip(dark ? QStringLiteral("Yorug' rejimga o'tish")
                                : QStringLiteral("Qorong'i rejimga o'tish"));
-    settingsBtn_->setIcon(zmIcon(QStringLiteral("settings"), QColor::fromRgba(pal.ink), 24));
+    settingsBtn_->setIcon(zmIcon(settingsIconName(), QColor::fromRgba(pal.ink), kBarIconSize));
 }
 
 void HomeMenu::refreshColours() {

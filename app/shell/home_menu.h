@@ -47,6 +47,8 @@ public:
 
     // Pushes a screen on the navigator of `context`; answers the route's result.
     static QCoro::Task<QVariant> go(QWidget* context, QWidget* screen);
+    // Draws the pictures of the bar's icons in both looks ahead, on any thread.
+    static void prepareIcons(double scale);
 
     // What a section's card runs when tapped (by section id); without one the
     // card only reports cardActivated.

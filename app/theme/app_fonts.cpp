@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QResource>
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -74,16 +76,42 @@ void paintIcon(QPainter& p, const QRectF& rect, const QString& name, const QColo
     p.restore();
 }
 
+QImage zmIconImage(const QString& name, QRgb colour, int size, double scale) {
+    struct Entry {
+        QString name;
+        QRgb colour;
+        int size;
+        double scale;
+        QImage image;
+    };
+    static std::mutex mutex;
+    static std::deque<Entry> kept;
+    constexpr std::size_t kKept = 64;
+    {
+        std::lock_guard lock(mutex);
+        for (const Entry& e : kept)
+            if (e.size == size && e.colour == colour && e.scale == scale && e.name == name)
+                return e.image;
+    }
+    // The same drawing as a pixmap of the screen's kind: an image with alpha
+    // at the device scale.
+    QImage image(QSize(size, size) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintIcon(p, QRectF(0, 0, size, size), name, QColor::fromRgba(colour), size);
+    }
+    std::lock_guard lock(mutex);
+    if (kept.size() >= kKept) kept.pop_front();
+    kept.push_back({name, colour, size, scale, image});
+    return image;
+}
+
 QIcon zmIcon(const QString& name, const QColor& colour, int size) {
     const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    paintIcon(p, QRectF(0, 0, size, size), name, colour, size);
-    p.end();
-    return QIcon(pm);
+    return QIcon(QPixmap::fromImage(zmIconImage(name, colour.rgba(), size, dpr)));
 }
 
 }  // namespace zm

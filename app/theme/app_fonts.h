@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QString>
 
@@ -25,5 +26,9 @@ void paintIcon(QPainter& p, const QRectF& rect, const QString& name, const QColo
                double pixelSize);
 // An icon for buttons and actions, drawn in the colour at the size.
 QIcon zmIcon(const QString& name, const QColor& colour, int size = 24);
+// The picture of such an icon at the device scale; drawn once and kept for
+// the icons asked most recently. Safe on any thread, so that start-up can draw
+// the first screen's icons ahead.
+QImage zmIconImage(const QString& name, QRgb colour, int size, double scale);
 
 }  // namespace zm

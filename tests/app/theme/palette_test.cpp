@@ -7,11 +7,13 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <thread>
 
 #include "app/account/groups/id_list_pdf.h"
 #include "app/reaction/reaction_picture.h"
@@ -261,6 +263,29 @@ TEST(AppFonts, PrintedPagesGetTheirOfficeFamiliesOrTheirStandIns) {
 // The face that text asked in "Times New Roman" is set in.
 QString printedSerif() {
     return QRawFont::fromFont(QFont(QStringLiteral("Times New Roman"))).familyName().toLower();
+}
+
+// Start-up draws the bar's icons on a worker; the button must get the same
+// picture as drawing it where it is shown.
+TEST(AppFonts, AnIconDrawnAheadOnAnotherThreadIsTheIconDrawnHere) {
+    const QRgb ink = qRgb(0x1f, 0x2a, 0x44);
+    const double scale = qGuiApp->devicePixelRatio();
+    QImage ahead;
+    std::thread([&] { ahead = zmIconImage(QStringLiteral("science"), ink, 24, scale); }).join();
+    QImage here(QSize(24, 24) * scale, QImage::Format_ARGB32_Premultiplied);
+    here.setDevicePixelRatio(scale);
+    here.fill(Qt::transparent);
+    {
+        QPainter p(&here);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintIcon(p, QRectF(0, 0, 24, 24), QStringLiteral("science"), QColor::fromRgba(ink), 24);
+    }
+    ASSERT_FALSE(ahead.isNull());
+    EXPECT_NE(here, QImage(here.size(), here.format()));  // something was drawn
+    EXPECT_EQ(ahead, here);
+    const QImage button =
+        zmIcon(QStringLiteral("science"), QColor::fromRgba(ink), 24).pixmap(QSize(24, 24)).toImage();
+    EXPECT_EQ(button.convertToFormat(QImage::Format_ARGB32_Premultiplied), here);
 }
 
 TEST(AppFonts, AReactionPictureBringsInThePrintedFaces) {
