@@ -421,7 +421,6 @@ void prepareApplication() {
     // a measurement here finds it for the screen's two families.
     for (const QFont& font : {baseFont(14), pop(baseFont(14), 600)})
         QFontMetricsF(font).horizontalAdvance(QStringLiteral("Aa 1"));
-    iconCodepoint(QString());
     HomeMenu::prepareIcons(qGuiApp->devicePixelRatio());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double scale = screen ? screen->devicePixelRatio() : 1.0;

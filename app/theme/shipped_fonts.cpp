@@ -52,8 +52,23 @@ bool registerFiles(const char* const (&files)[N]) {
 bool registerScreenFonts() {
     static const bool loaded = [] {
         const bool all = registerFiles(kScreenFontFiles);
-        if (!QFontDatabase::families().contains(QStringLiteral("Segoe UI")))
-            QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
+        // Every stand-in goes in here, the printed pages' too: the table of
+        // stand-ins has no lock of its own, and every thread reads it when it
+        // first sets text in a face, which nothing does before this returns.
+        // The printed faces' own names are not among the families asked for,
+        // so the answer is the same before they are registered.
+        const QStringList families = QFontDatabase::families();
+        const auto standIn = [&families](const char* family, const char* shipped) {
+            if (!families.contains(QLatin1String(family)))
+                QFont::insertSubstitution(QLatin1String(family), QLatin1String(shipped));
+        };
+        standIn("Segoe UI", "DejaVu Sans");
+        // Printed pages name the office families; the metric-compatible
+        // shipped faces stand in where the system has none.
+        standIn("Arial", "Liberation Sans");
+        standIn("Times New Roman", "Liberation Serif");
+        standIn("Century Schoolbook", "TeX Gyre Schola");
+        standIn("Calibri", "Carlito");
         return all;
     }();
     return loaded;
@@ -62,20 +77,8 @@ bool registerScreenFonts() {
 bool registerAppFonts() {
     static const bool loaded = [] {
         const bool screen = registerScreenFonts();
+        // The font database takes its own lock: any thread may register.
         const bool print = registerFiles(kPrintFontFiles);
-        const QStringList families = QFontDatabase::families();
-        // Printed pages name the office families; the metric-compatible
-        // shipped faces stand in where the system has none.
-        if (!families.contains(QStringLiteral("Arial")))
-            QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        if (!families.contains(QStringLiteral("Times New Roman")))
-            QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                      QStringLiteral("Liberation Serif"));
-        if (!families.contains(QStringLiteral("Century Schoolbook")))
-            QFont::insertSubstitution(QStringLiteral("Century Schoolbook"),
-                                      QStringLiteral("TeX Gyre Schola"));
-        if (!families.contains(QStringLiteral("Calibri")))
-            QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
         return screen && print;
     }();
     return loaded;

@@ -7,16 +7,17 @@
 namespace zm {
 
 // Registers the faces the screens are drawn in once (later calls do nothing)
-// and maps "Segoe UI" onto the shipped base family when the system has none.
-// Answers whether every file loaded.
+// and maps each family the program names onto its shipped stand-in when the
+// system has none: "Segoe UI" onto the base family, and for the printed
+// pages "Arial" onto Liberation Sans, "Times New Roman" onto Liberation
+// Serif, "Century Schoolbook" onto TeX Gyre Schola and "Calibri" onto
+// Carlito. Call it before any thread sets text. Answers whether every file
+// loaded.
 bool registerScreenFonts();
-// The same for every shipped face: the screens' and those of the printed
-// pages and reaction pictures, with "Arial" mapped onto Liberation Sans,
-// "Times New Roman" onto Liberation Serif, "Century Schoolbook" onto TeX
-// Gyre Schola and "Calibri" onto Carlito when the system has no such font.
-// Whatever draws in those families calls it first; the program registers
-// them once its first frame is on the screen, as each registration makes the
-// toolkit look its fallback fonts up again.
+// The same, and the faces of the printed pages and reaction pictures, on any
+// thread. Whatever draws in those families calls it first; the program
+// registers them once its first frame is on the screen, as each
+// registration makes the toolkit look its fallback fonts up again.
 bool registerAppFonts();
 
 }  // namespace zm

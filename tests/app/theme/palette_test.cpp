@@ -257,14 +257,6 @@ TEST(AppFonts, PrintedPagesGetTheirOfficeFamiliesOrTheirStandIns) {
     }
 }
 
-// The screens start with their own faces only; what sets text in the printed
-// pages' families brings those in first. Each case runs in a process of its
-// own under ctest, where nothing else has registered them yet.
-// The face that text asked in "Times New Roman" is set in.
-QString printedSerif() {
-    return QRawFont::fromFont(QFont(QStringLiteral("Times New Roman"))).familyName().toLower();
-}
-
 // Start-up draws the bar's icons on a worker; the button must get the same
 // picture as drawing it where it is shown.
 TEST(AppFonts, AnIconDrawnAheadOnAnotherThreadIsTheIconDrawnHere) {
@@ -286,6 +278,36 @@ TEST(AppFonts, AnIconDrawnAheadOnAnotherThreadIsTheIconDrawnHere) {
     const QImage button =
         zmIcon(QStringLiteral("science"), QColor::fromRgba(ink), 24).pixmap(QSize(24, 24)).toImage();
     EXPECT_EQ(button.convertToFormat(QImage::Format_ARGB32_Premultiplied), here);
+}
+
+// The table of stand-ins has no lock: they all go in with the screens' faces,
+// before any thread sets text, not later with the printed faces on a worker.
+TEST(AppFonts, TheStandInsComeWithTheScreensFaces) {
+    ASSERT_TRUE(registerScreenFonts());
+    const QStringList families = QFontDatabase::families();
+    const struct {
+        const char* asked;
+        const char* standIn;
+    } cases[] = {{"Segoe UI", "DejaVu Sans"},
+                 {"Arial", "Liberation Sans"},
+                 {"Times New Roman", "Liberation Serif"},
+                 {"Century Schoolbook", "TeX Gyre Schola"},
+                 {"Calibri", "Carlito"}};
+    for (const auto& c : cases) {
+        const QString asked = QString::fromLatin1(c.asked);
+        if (families.contains(asked)) continue;  // the system's own face is used
+        EXPECT_TRUE(QFont::substitutes(asked).contains(QString::fromLatin1(c.standIn),
+                                                      Qt::CaseInsensitive))
+            << c.asked;
+    }
+}
+
+// The screens start with their own faces only; what sets text in the printed
+// pages' families brings those in first. Each case runs in a process of its
+// own under ctest, where nothing else has registered them yet.
+// The face that text asked in "Times New Roman" is set in.
+QString printedSerif() {
+    return QRawFont::fromFont(QFont(QStringLiteral("Times New Roman"))).familyName().toLower();
 }
 
 TEST(AppFonts, AReactionPictureBringsInThePrintedFaces) {
