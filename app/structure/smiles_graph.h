@@ -30,6 +30,8 @@ struct PBond {
     int order = 1;
 };
 
+// At most one bond joins any two atoms: a ring bond written between atoms
+// already bonded gives that bond its own order instead.
 struct ParsedSmiles {
     std::vector<PAtom> atoms;
     std::vector<PBond> bonds;

@@ -7,6 +7,7 @@
 // form a nitro group.
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -143,7 +144,20 @@ private:
             if (order < 0)
                 order = (out_.atoms[prev_].aromatic && out_.atoms[from].aromatic) ? 0 : 1;
             if (from == prev_) fail("Halqa o'z-o'ziga yopilgan");
-            out_.bonds.push_back({from, prev_, order});
+            // A ring bond between two atoms already bonded only changes the
+            // order of that bond: the graph keeps one bond per pair, or the
+            // layout would see an atom as its own neighbour.
+            const int a = from;
+            const int b = prev_;
+            const auto same =
+                std::find_if(out_.bonds.begin(), out_.bonds.end(), [a, b](const PBond& x) {
+                    return (x.a == a && x.b == b) || (x.a == b && x.b == a);
+                });
+            if (same != out_.bonds.end()) {
+                same->order = order;
+            } else {
+                out_.bonds.push_back({a, b, order});
+            }
         }
         pending_ = -1;
     }

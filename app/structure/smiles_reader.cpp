@@ -16,8 +16,6 @@ Structure structureFromSmiles(const QString& smiles, DrawStyle style) {
     ids.reserve(static_cast<qsizetype>(parsed.atoms.size()));
     for (size_t i = 0; i < parsed.atoms.size(); ++i)
         ids.push_back(builder.add(parsed.atoms[i].el, points[i].x, points[i].y));
-    // A second bond between the same two atoms only changes the order of the
-    // first, as the builder does for every caller.
     for (const smiles::PBond& b : parsed.bonds) builder.bond(ids[b.a], ids[b.b], b.order);
     return builder.build(style);
 }

@@ -47,7 +47,12 @@ TEST(SmilesLayout, DrawingsAreCentredWithBondsNearUnitLength) {
                            "C1CCCCCCC1",
                            "c1ccc2c(c1)ccc1ccccc12",
                            "[O-][N+](=O)c1ccc(cc1)N",
-                           "CCCCCCCCCCCCCCCCCC(=O)O"};
+                           "CCCCCCCCCCCCCCCCCC(=O)O",
+                           // ring bonds written again between atoms already bonded
+                           "C=1C1",
+                           "CC12CC12",
+                           "C#C#CO123C45123C45",
+                           "C##c#CO102C%152102C%152"};
     for (const char* text : cases) {
         const Structure s = structureFromSmiles(text);
         const Extent e = extentOf(s);

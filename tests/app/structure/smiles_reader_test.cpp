@@ -153,6 +153,12 @@ TEST(SmilesReader, RepeatedBondKeepsOnePairWithTheLaterOrder) {
     // keeps one bond with the order of the later one.
     const Structure s = structureFromSmiles("C=1C1");
     EXPECT_EQ(s.bonds(), (QList<Bond>{Bond{1, 2, 2}}));
+    // The read graph itself holds the pair once, whichever bond came first.
+    const smiles::ParsedSmiles parsed = smiles::parse("CO12C#12C");
+    ASSERT_EQ(parsed.bonds.size(), 3u);
+    EXPECT_EQ(parsed.bonds[1].a, 1);
+    EXPECT_EQ(parsed.bonds[1].b, 2);
+    EXPECT_EQ(parsed.bonds[1].order, 1);
 }
 
 TEST(NormalizeFormula, DropsSpacesAndPlainsSubscripts) {
