@@ -305,29 +305,30 @@ TEST(AppFonts, TheStandInsComeWithTheScreensFaces) {
 // The screens start with their own faces only; what sets text in the printed
 // pages' families brings those in first. Each case runs in a process of its
 // own under ctest, where nothing else has registered them yet.
-// The face that text asked in "Times New Roman" is set in.
-QString printedSerif() {
-    return QRawFont::fromFont(QFont(QStringLiteral("Times New Roman"))).familyName().toLower();
-}
+class PrintedFaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
+            GTEST_SKIP() << "the system has the family itself";
+    }
+    // The face that text asked in "Times New Roman" is set in.
+    static QString printedSerif() {
+        return QRawFont::fromFont(QFont(QStringLiteral("Times New Roman"))).familyName().toLower();
+    }
+};
 
-TEST(AppFonts, AReactionPictureBringsInThePrintedFaces) {
-    if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
-        GTEST_SKIP() << "the system has the family itself";
+TEST_F(PrintedFaces, AReactionPictureBringsThemIn) {
     ReactionPicture picture(makeReaction(Reaction{}), 0, Qt::black, 16, 400);
     EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
 }
 
-TEST(AppFonts, APrintedPageStyleBringsInThePrintedFaces) {
-    if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
-        GTEST_SKIP() << "the system has the family itself";
+TEST_F(PrintedFaces, APrintedPageStyleBringsThemIn) {
     EXPECT_EQ(pageStyle(QStringLiteral("Times New Roman"), 12).family,
               QStringLiteral("Times New Roman"));
     EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
 }
 
-TEST(AppFonts, TheIdListBringsInThePrintedFaces) {
-    if (QFontDatabase::families().contains(QStringLiteral("Times New Roman")))
-        GTEST_SKIP() << "the system has the family itself";
+TEST_F(PrintedFaces, TheIdListBringsThemIn) {
     EXPECT_FALSE(buildIdListPdf({}).isEmpty());
     EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
 }
