@@ -1,5 +1,6 @@
 #include "app/shell/home_menu.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <mutex>
 
 #include "app/shell/navigator.h"
 #include "app/shell/theme_mode.h"
@@ -54,6 +56,59 @@ const std::vector<HomeSection>& homeSections() {
 }
 
 namespace {
+
+// The size the screen is laid out at before its window is shown.
+constexpr QSize kFirstSize(1280, 720);
+constexpr double kTitleBadgeSize = 34;
+
+const QString& headingTitle() {
+    static const QString text = QStringLiteral("Nimadan boshlaymiz?");
+    return text;
+}
+const QString& headingLineText() {
+    static const QString text = QStringLiteral(
+        "Bo'limni tanlang — zelmoran tuzing, bazaga saqlang yoki tayyor test yarating");
+    return text;
+}
+
+// The heights of the heading's two texts in a column of `width`.
+struct HeadingHeights {
+    int width;
+    QFont text;
+    Qt::Alignment align;
+    QFont line;
+    int textHeight, lineHeight;
+};
+
+// The height the heading's line takes as its label measures a plain
+// word-wrapped text without margins: the bounds of the wrapped lines,
+// centring left out.
+int headingLineHeight(const QFont& font, int width) {
+    return QFontMetrics(font).boundingRect(0, 0, width, 2000, Qt::TextWordWrap, headingLineText())
+        .height();
+}
+
+// Measured once per width and fonts and kept for every home screen: the
+// frame lays the screen out several times as it opens, and the start-up
+// thread measures the layouts it opens in before it is built.
+HeadingHeights headingHeights(int width, const QFont& text, Qt::Alignment align,
+                              const QFont& line) {
+    static std::mutex mutex;
+    static std::vector<HeadingHeights> kept;
+    {
+        std::lock_guard lock(mutex);
+        for (const HeadingHeights& h : kept)
+            if (h.width == width && h.text == text && h.align == align && h.line == line)
+                return h;
+    }
+    const HeadingHeights h{width, text, align, line,
+                           ZmGradientText::heightFor(text, headingTitle(), align, width),
+                           headingLineHeight(line, width)};
+    std::lock_guard lock(mutex);
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back(h);
+    return h;
+}
 
 // The inside of a home card: badge, title and subtitle, arrow circle.
 class HomeCardContent : public QWidget {
@@ -189,7 +244,7 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(16, 0, 10, 0);
     row->setSpacing(0);
-    titleBadge_ = new ZmIconBadge(QStringLiteral("science"), 34, bar_);
+    titleBadge_ = new ZmIconBadge(QStringLiteral("science"), kTitleBadgeSize, bar_);
     row->addWidget(titleBadge_);
     titleGap_ = new QWidget(bar_);
     titleGap_->setFixedWidth(12);
@@ -236,13 +291,9 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
 
     heading_ = new QWidget(content_);
     heading_->setObjectName(QStringLiteral("home_heading"));
-    headingText_ =
-        new ZmGradientText(QStringLiteral("Nimadan boshlaymiz?"), poppins(30, 800), heading_);
+    headingText_ = new ZmGradientText(headingTitle(), poppins(30, 800), heading_);
     headingText_->setObjectName(QStringLiteral("home_heading_text"));
-    headingLine_ = new QLabel(
-        QStringLiteral(
-            "Bo'limni tanlang — zelmoran tuzing, bazaga saqlang yoki tayyor test yarating"),
-        heading_);
+    headingLine_ = new QLabel(headingLineText(), heading_);
     headingLine_->setObjectName(QStringLiteral("home_heading_line"));
     headingLine_->setTextFormat(Qt::PlainText);
     headingLine_->setAlignment(Qt::AlignCenter);
@@ -279,7 +330,7 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
     });
     refreshThemeButton();
     refreshColours();
-    resize(1280, 720);
+    resize(kFirstSize);
     relayout();
 }
 
@@ -344,6 +395,16 @@ void HomeMenu::prepareIcons(double scale) {
     for (const ZmPalette* pal : {&ZmPalette::light(), &ZmPalette::dark()}) {
         zmIconImage(themeIconName(pal->isDark), pal->ink, kBarIconSize, scale);
         zmIconImage(settingsIconName(), pal->ink, kBarIconSize, scale);
+        ZmIconBadge::prepareShadow(kTitleBadgeSize, *pal);
+    }
+}
+
+void HomeMenu::prepareHeading(double openWidth) {
+    for (const double width : {double(kFirstSize.width()), openWidth}) {
+        if (width <= 0) continue;
+        const HomeLayout l = HomeLayout::forWidth(width);
+        headingHeights(int(l.contentWidth), poppins(l.headingSize, 800), Qt::AlignHCenter,
+                       baseFont(l.lineSize));
     }
 }
 
@@ -392,11 +453,8 @@ void HomeMenu::relayout() {
     const double cw = l.contentWidth;
     const double x = std::max(0.0, (viewportW - cw) / 2);
     double y = l.topMargin;
-    HeadingHeights& h = headingHeights_;
-    if (h.width != int(cw) || h.text != headingText_->font() || h.line != headingLine_->font()) {
-        h = {int(cw), headingText_->font(), headingLine_->font(),
-             headingText_->heightForWidth(int(cw)), headingLine_->heightForWidth(int(cw))};
-    }
+    const HeadingHeights h = headingHeights(int(cw), headingText_->font(),
+                                            headingText_->alignment(), headingLine_->font());
     const int textH = h.textHeight;
     headingText_->setGeometry(0, 0, int(cw), textH);
     const int lineH = h.lineHeight;

@@ -47,8 +47,12 @@ public:
 
     // Pushes a screen on the navigator of `context`; answers the route's result.
     static QCoro::Task<QVariant> go(QWidget* context, QWidget* screen);
-    // Draws the pictures of the bar's icons in both looks ahead, on any thread.
+    // Draws the pictures of the bar's icons and the title badge's shadow in
+    // both looks ahead, on any thread.
     static void prepareIcons(double scale);
+    // Measures the heading ahead, on any thread, at the screen's first width
+    // and at `openWidth`, the width it is likely to open at.
+    static void prepareHeading(double openWidth);
 
     // What a section's card runs when tapped (by section id); without one the
     // card only reports cardActivated.
@@ -98,14 +102,6 @@ private:
     QWidget* heading_;
     class ZmGradientText* headingText_;
     QLabel* headingLine_;
-    // The heading's two text heights as last measured, with what they were
-    // measured at: a layout at the same width and fonts does not shape the
-    // texts again (the frame lays the screen out several times as it opens).
-    struct HeadingHeights {
-        int width = -1;
-        QFont text, line;
-        int textHeight = 0, lineHeight = 0;
-    } headingHeights_;
     QList<ZmCard*> cards_;
     QHash<QString, std::function<void()>> actions_;
     std::function<void()> settingsAction_;

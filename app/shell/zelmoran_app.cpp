@@ -417,12 +417,14 @@ void ExitLayer::placeCard() {
 
 void prepareApplication() {
     registerScreenFonts();
+    // First what the screen's first layout needs; the window opens maximised.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    HomeMenu::prepareHeading(screen ? screen->availableGeometry().width() : 0);
     // The toolkit keeps the fallback list of each family for every thread:
     // a measurement here finds it for the screen's two families.
     for (const QFont& font : {baseFont(14), pop(baseFont(14), 600)})
         QFontMetricsF(font).horizontalAdvance(QStringLiteral("Aa 1"));
     HomeMenu::prepareIcons(qGuiApp->devicePixelRatio());
-    const QScreen* screen = QGuiApplication::primaryScreen();
     const double scale = screen ? screen->devicePixelRatio() : 1.0;
     BackdropPainter::prepareDrawings(ZmPalette::light(), scale);
     BackdropPainter::prepareDrawings(ZmPalette::dark(), scale);

@@ -2,8 +2,12 @@
 
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QThreadPool>
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <numbers>
 #include <vector>
@@ -136,75 +140,31 @@ void BackdropPainter::drawMotif(QPainter& p, Motif motif, double S) {
     }
 }
 
-void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double glowT,
-                            const ZmPalette& pal, const QRectF& area) {
-    const QRectF all(QPointF(0, 0), size);
-    const QRectF within = area.isEmpty() ? all : area;
-    // The gradient never moves: it is drawn once per size and look. The
-    // first picture of a look takes the gradient straight; the gradient alone
-    // is kept only once the glows move, so that the first frame fills one
-    // picture, not two.
-    const QSize whole = size.toSize().expandedTo(QSize(1, 1));
-    auto paintGradient = [&](QPainter& to) {
-        QLinearGradient g(all.topLeft(), all.bottomRight());
-        g.setColorAt(0, QColor::fromRgba(pal.bg));
-        g.setColorAt(0.55, QColor::fromRgba(pal.bgTint));
-        g.setColorAt(1, QColor::fromRgba(pal.bg));
-        to.fillRect(all, g);
-    };
-    auto fillGradient = [&](QImage& image) {
-        image = QImage(whole, QImage::Format_RGB32);
-        QPainter bp(&image);
-        paintGradient(bp);
-    };
-    auto paintGlows = [&](QPainter& to) {
-        to.save();
-        const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
-        const QRgb glowColour[2] = {pal.accent, pal.warm};
-        for (int i = 0; i < 2; ++i) {
-            const QPointF c = glowCentre(i, size, glowT);
-            const double reach = glowRadius(i, size) + 3 * kGlowSigma;
-            to.setOpacity(glowOpacity[i]);
-            to.fillRect(QRectF(c - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)),
-                        glowGradient(c, glowRadius(i, size), kGlowSigma, glowColour[i]));
-        }
-        to.restore();
-    };
-    const bool sameLook = backgroundSize_ == whole && backgroundKey_[0] == pal.bg &&
-                          backgroundKey_[1] == pal.bgTint && compositeKey_[0] == pal.accent &&
-                          compositeKey_[1] == pal.warm && compositeDark_ == pal.isDark;
-    // The very first frame, painted whole into an image of the same kind and
-    // scale, draws the gradient and the glows straight there (the same
-    // pixels): the picture they are kept in is made with the next frame.
-    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-    if (composite_.isNull() && !drawnOnce_ && within == all && target &&
-        target->devType() == QInternal::Image && target->devicePixelRatio() == 1 &&
-        (static_cast<const QImage*>(target)->format() == QImage::Format_RGB32 ||
-         static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied)) {
-        drawnOnce_ = true;
-        paintGradient(p);
-        paintGlows(p);
-    } else if (!sameLook || composite_.isNull() || compositeGlowT_ != glowT) {
-        drawnOnce_ = true;
-        if (!sameLook || composite_.isNull()) {
-            background_ = QImage();
-            fillGradient(composite_);
-        } else {
-            if (background_.isNull()) fillGradient(background_);
-            composite_ = background_.copy();
-        }
-        QPainter cp(&composite_);
-        paintGlows(cp);
-        compositeGlowT_ = glowT;
-        backgroundSize_ = whole;
-        backgroundKey_[0] = pal.bg;
-        backgroundKey_[1] = pal.bgTint;
-        compositeKey_[0] = pal.accent;
-        compositeKey_[1] = pal.warm;
-        compositeDark_ = pal.isDark;
-    }
-    if (!composite_.isNull()) p.drawImage(within.topLeft(), composite_, within);
+void BackdropPainter::paintGradient(QPainter& p, const QRectF& all, const ZmPalette& pal) {
+    QLinearGradient g(all.topLeft(), all.bottomRight());
+    g.setColorAt(0, QColor::fromRgba(pal.bg));
+    g.setColorAt(0.55, QColor::fromRgba(pal.bgTint));
+    g.setColorAt(1, QColor::fromRgba(pal.bg));
+    p.fillRect(all, g);
+}
 
+void BackdropPainter::paintGlows(QPainter& p, const QSizeF& size, double glowT,
+                                 const ZmPalette& pal) {
+    p.save();
+    const double glowOpacity[2] = {pal.isDark ? 0.10 : 0.12, pal.isDark ? 0.045 : 0.07};
+    const QRgb glowColour[2] = {pal.accent, pal.warm};
+    for (int i = 0; i < 2; ++i) {
+        const QPointF c = glowCentre(i, size, glowT);
+        const double reach = glowRadius(i, size) + 3 * kGlowSigma;
+        p.setOpacity(glowOpacity[i]);
+        p.fillRect(QRectF(c - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)),
+                   glowGradient(c, glowRadius(i, size), kGlowSigma, glowColour[i]));
+    }
+    p.restore();
+}
+
+void BackdropPainter::paintMotifs(QPainter& p, const QSizeF& size, double t,
+                                  const ZmPalette& pal, const QRectF& within) {
     // The drawings come from pictures drawn once per look at the device's
     // resolution, turned and moved by the painter's transform: a frame is a
     // few image draws, not dozens of antialiased outlines.
@@ -234,6 +194,139 @@ void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double gl
         }
         p.restore();
     }
+}
+
+void BackdropPainter::paint(QPainter& p, const QSizeF& size, double t, double glowT,
+                            const ZmPalette& pal, const QRectF& area) {
+    const QRectF all(QPointF(0, 0), size);
+    const QRectF within = area.isEmpty() ? all : area;
+    // The gradient never moves: it is drawn once per size and look. The
+    // first picture of a look takes the gradient straight; the gradient alone
+    // is kept only once the glows move, so that the first frame fills one
+    // picture, not two.
+    const QSize whole = size.toSize().expandedTo(QSize(1, 1));
+    auto fillGradient = [&](QImage& image) {
+        image = QImage(whole, QImage::Format_RGB32);
+        QPainter bp(&image);
+        paintGradient(bp, all, pal);
+    };
+    const bool sameLook = backgroundSize_ == whole && backgroundKey_[0] == pal.bg &&
+                          backgroundKey_[1] == pal.bgTint && compositeKey_[0] == pal.accent &&
+                          compositeKey_[1] == pal.warm && compositeDark_ == pal.isDark;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    // The very first frame, painted whole, copies the picture drawn ahead when
+    // it was drawn at the same; without one, into an image of the same kind
+    // and scale, it draws the gradient and the glows straight there (the same
+    // pixels): the picture they are kept in is made with the next frame.
+    if (!drawnOnce_ && within == all && dpr == 1) {
+        const QImage first = takeFirstFrame(whole, t, glowT, pal);
+        if (!first.isNull()) {
+            drawnOnce_ = true;
+            p.drawImage(QPointF(0, 0), first);
+            return;
+        }
+    }
+    firstFrame_.reset();
+    const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (composite_.isNull() && !drawnOnce_ && within == all && target &&
+        target->devType() == QInternal::Image && target->devicePixelRatio() == 1 &&
+        (static_cast<const QImage*>(target)->format() == QImage::Format_RGB32 ||
+         static_cast<const QImage*>(target)->format() == QImage::Format_ARGB32_Premultiplied)) {
+        drawnOnce_ = true;
+        paintGradient(p, all, pal);
+        paintGlows(p, size, glowT, pal);
+    } else if (!sameLook || composite_.isNull() || compositeGlowT_ != glowT) {
+        drawnOnce_ = true;
+        if (!sameLook || composite_.isNull()) {
+            background_ = QImage();
+            fillGradient(composite_);
+        } else {
+            if (background_.isNull()) fillGradient(background_);
+            composite_ = background_.copy();
+        }
+        QPainter cp(&composite_);
+        paintGlows(cp, size, glowT, pal);
+        compositeGlowT_ = glowT;
+        backgroundSize_ = whole;
+        backgroundKey_[0] = pal.bg;
+        backgroundKey_[1] = pal.bgTint;
+        compositeKey_[0] = pal.accent;
+        compositeKey_[1] = pal.warm;
+        compositeDark_ = pal.isDark;
+    }
+    if (!composite_.isNull()) p.drawImage(within.topLeft(), composite_, within);
+    paintMotifs(p, size, t, pal, within);
+}
+
+// The first frame drawn ahead, shared with the workers that draw it: a
+// frame that is replaced before it is done is dropped when its last worker
+// ends, and its bands not yet begun are left undrawn.
+struct BackdropPainter::FirstFrame {
+    QSize size;
+    double t = 0, glowT = 0;
+    ZmPalette palette;
+    QImage image;
+    std::mutex mutex;
+    std::condition_variable drawn;
+    int bandsLeft = 0;
+    std::atomic<bool> dropped = false;
+};
+
+void BackdropPainter::prepareFirstFrame(const QSize& size, double t, double glowT,
+                                        const ZmPalette& palette) {
+    if (drawnOnce_ || size.isEmpty()) return;
+    if (firstFrame_ && firstFrame_->size == size && firstFrame_->t == t &&
+        firstFrame_->glowT == glowT && firstFrame_->palette == palette)
+        return;
+    if (firstFrame_) firstFrame_->dropped = true;
+    auto frame = std::make_shared<FirstFrame>();
+    frame->size = size;
+    frame->t = t;
+    frame->glowT = glowT;
+    frame->palette = palette;
+    frame->image = QImage(size, QImage::Format_RGB32);
+    // In bands side by side: the toolkit shares out the large fills of the
+    // interface's thread among its workers, not those of another thread.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int bands = std::clamp(pool->maxThreadCount(), 1, kFirstFrameBands);
+    const int rows = (size.height() + bands - 1) / bands;
+    frame->bandsLeft = (size.height() + rows - 1) / rows;
+    uchar* const bits = frame->image.bits();
+    const qsizetype stride = frame->image.bytesPerLine();
+    firstFrame_ = frame;
+    for (int top = 0; top < size.height(); top += rows) {
+        const int height = std::min(rows, size.height() - top);
+        // The application's pool: it is waited for before the application ends.
+        pool->start([frame, bits, stride, top, height] {
+            if (!frame->dropped) {
+                QImage band(bits + top * stride, frame->size.width(), height, stride,
+                            QImage::Format_RGB32);
+                QPainter p(&band);
+                p.translate(0, -top);
+                const QRectF all(QPointF(0, 0), QSizeF(frame->size));
+                paintGradient(p, all, frame->palette);
+                paintGlows(p, all.size(), frame->glowT, frame->palette);
+                paintMotifs(p, all.size(), frame->t, frame->palette,
+                            QRectF(0, top, frame->size.width(), height));
+            }
+            {
+                std::lock_guard lock(frame->mutex);
+                --frame->bandsLeft;
+            }
+            frame->drawn.notify_all();
+        });
+    }
+}
+
+QImage BackdropPainter::takeFirstFrame(const QSize& size, double t, double glowT,
+                                       const ZmPalette& palette) {
+    const std::shared_ptr<FirstFrame> frame = std::exchange(firstFrame_, nullptr);
+    if (!frame || frame->size != size || frame->t != t || frame->glowT != glowT ||
+        !(frame->palette == palette))
+        return {};
+    std::unique_lock lock(frame->mutex);
+    frame->drawn.wait(lock, [&] { return frame->bandsLeft == 0; });
+    return frame->image;
 }
 
 QRgb BackdropPainter::motifColour(int i, const ZmPalette& pal) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
+#include <memory>
 
 #include "app/theme/zm_palette.h"
 
@@ -53,10 +54,28 @@ public:
     // the first frame; safe on any thread.
     static void prepareDrawings(const ZmPalette& palette, double scale);
 
+    // Starts drawing the first frame at this size, position and look on a
+    // worker thread (at the scale of 1), as the window system's answer is
+    // awaited; the first paint() of the whole picture at the same waits for
+    // it and copies it. A later call replaces it; after the first frame it
+    // does nothing.
+    void prepareFirstFrame(const QSize& size, double t, double glowT, const ZmPalette& palette);
+    bool drawnOnce() const { return drawnOnce_; }
+
 private:
     static constexpr int kBandRows = 48;
+    static constexpr int kFirstFrameBands = 8;
     static QRgb motifColour(int i, const ZmPalette& palette);
     static QImage motifSprite(int i, QRgb colour, double scale);
+    static void paintGradient(QPainter& p, const QRectF& all, const ZmPalette& palette);
+    static void paintGlows(QPainter& p, const QSizeF& size, double glowT,
+                           const ZmPalette& palette);
+    static void paintMotifs(QPainter& p, const QSizeF& size, double t, const ZmPalette& palette,
+                            const QRectF& within);
+    // Takes the prepared first frame when it was made at the same.
+    QImage takeFirstFrame(const QSize& size, double t, double glowT, const ZmPalette& palette);
+    struct FirstFrame;
+    std::shared_ptr<FirstFrame> firstFrame_;
     QImage background_;  // the gradient alone, kept once the glows move
     QImage composite_;   // the gradient with the glows over it
     bool drawnOnce_ = false;

@@ -31,8 +31,13 @@ QSize ZmGradientText::minimumSizeHint() const {
 }
 
 int ZmGradientText::heightForWidth(int w) const {
-    const QFontMetricsF fm(font());
-    const QRectF r = fm.boundingRect(QRectF(0, 0, w, 10000), Qt::TextWordWrap | align_, text_);
+    return heightFor(font(), text_, align_, w);
+}
+
+int ZmGradientText::heightFor(const QFont& font, const QString& text, Qt::Alignment align,
+                              int w) {
+    const QFontMetricsF fm(font);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, w, 10000), Qt::TextWordWrap | align, text);
     return int(std::ceil(r.height()));
 }
 

@@ -10,6 +10,11 @@
 
 namespace zm {
 
+namespace {
+// The corner's radius as a share of the badge's edge.
+constexpr double kCornerShare = 0.32;
+}  // namespace
+
 ZmShadow iconBadgeShadow(const ZmPalette& p) {
     return {withOpacity(p.accent, p.isDark ? 0.24 : 0.35), QPointF(0, 6), 14};
 }
@@ -24,7 +29,7 @@ void paintIconBadge(QPainter& p, const QRectF& rect, const QString& icon,
     p.scale(scale, scale);
     p.translate(-c);
     const double size = std::min(rect.width(), rect.height());
-    const double radius = 0.32 * size;
+    const double radius = kCornerShare * size;
     if (withShadow) paintShadow(p, rect, radius, iconBadgeShadow(palette));
     p.setPen(Qt::NoPen);
     p.setBrush(gradient.over(rect));
@@ -60,7 +65,12 @@ void ZmIconBadge::setScale(double scale) {
 
 void ZmIconBadge::refreshShadow() {
     ZmLayerEffect::of(this)->setShadows({{iconBadgeShadow(ZmContext::zm(this)), 1.0}},
-                                        0.32 * size_);
+                                        kCornerShare * size_);
+}
+
+void ZmIconBadge::prepareShadow(double size, const ZmPalette& palette) {
+    const ZmShadow shadow = iconBadgeShadow(palette);
+    shadowSprite(QSizeF(size, size), kCornerShare * size, shadow.blur, shadow.color.rgb());
 }
 
 void ZmIconBadge::paintEvent(QPaintEvent*) {

@@ -31,6 +31,8 @@ public:
     QString icon() const { return icon_; }
     double edge() const { return size_; }
     ZmGradient gradient() const;
+    // Draws the shadow of a badge of `size` in a look ahead, on any thread.
+    static void prepareShadow(double size, const ZmPalette& palette);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <thread>
 
 #include "app/shell/home_layout.h"
 #include "app/shell/home_menu.h"
@@ -124,6 +125,24 @@ TEST(HomeMenu, TenSectionsInOrderSizedByTheWidth) {
                   text->heightForWidth(s.content) + 6 + line->heightForWidth(s.content))
             << s.width;
     }
+}
+
+TEST(HomeMenu, TheHeadingMeasuredAheadOnAnotherThreadIsTheOneItsTextsTake) {
+    // At start-up the heading is measured on another thread before the screen
+    // is built, at the width it opens at; laid out at that width, the screen
+    // takes those heights, which must be what its texts ask for. 1150 wide
+    // gives a column no other case here measures.
+    std::thread([] { HomeMenu::prepareHeading(1150); }).join();
+    HomeMenu home;
+    home.resize(1150, 800);
+    home.show();
+    QCoreApplication::processEvents();
+    auto* heading = home.findChild<QWidget*>("home_heading");
+    auto* text = home.findChild<QWidget*>("home_heading_text");
+    auto* line = home.findChild<QLabel*>("home_heading_line");
+    ASSERT_TRUE(heading && text && line);
+    ASSERT_EQ(heading->width(), 1094);
+    EXPECT_EQ(heading->height(), text->heightForWidth(1094) + 6 + line->heightForWidth(1094));
 }
 
 TEST(HomeMenu, CardsEnterInTurnAndTheTenthAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -154,6 +155,59 @@ TEST(BackdropPainter, FirstFramePaintedStraightIsTheFrameComposedLater) {
             const QImage straight = frame();
             EXPECT_EQ(straight, frame()) << format << (pal->isDark ? " dark" : " light");
         }
+}
+
+TEST(BackdropPainter, FirstFrameDrawnAheadIsTheFrameDrawnStraight) {
+    // Drawn ahead in bands on the application's workers, the first frame puts
+    // the pixels into the window's buffer that drawing it there would. Made
+    // at another size, position or look it is left aside and the frame drawn
+    // straight; one made again replaces the first; after the first frame
+    // nothing is made.
+    const QSize size(640, 401);  // rows that do not share out evenly
+    auto frame = [&](BackdropPainter& painter, double t, const ZmPalette& pal) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        painter.paint(p, size, t, 0.3, pal);
+        return image;
+    };
+    for (const ZmPalette* pal : {&ZmPalette::light(), &ZmPalette::dark()}) {
+        BackdropPainter straight;
+        const QImage expected = frame(straight, 0.4, *pal);
+        const ZmPalette* other = pal->isDark ? &ZmPalette::light() : &ZmPalette::dark();
+        struct Case {
+            const char* what;
+            QSize size;
+            double t, glowT;
+            const ZmPalette* look;
+        } cases[] = {{"same", size, 0.4, 0.3, pal},
+                     {"other size", QSize(640, 400), 0.4, 0.3, pal},
+                     {"other position", size, 0.41, 0.3, pal},
+                     {"other glows", size, 0.4, 0.35, pal},
+                     {"other look", size, 0.4, 0.3, other}};
+        for (const Case& c : cases) {
+            BackdropPainter ahead;
+            ahead.prepareFirstFrame(c.size, c.t, c.glowT, *c.look);
+            EXPECT_EQ(frame(ahead, 0.4, *pal), expected) << c.what << (pal->isDark ? " dark" : "");
+        }
+        BackdropPainter again;
+        again.prepareFirstFrame(size, 0.1, 0.3, *other);
+        again.prepareFirstFrame(size, 0.4, 0.3, *pal);
+        EXPECT_EQ(frame(again, 0.4, *pal), expected);
+        // Later frames are composed as ever.
+        again.prepareFirstFrame(size, 0.6, 0.3, *pal);
+        EXPECT_EQ(frame(again, 0.6, *pal), [&] {
+            BackdropPainter fresh;
+            return frame(fresh, 0.6, *pal);
+        }());
+    }
+    // A painter gone before its workers are done leaves them nothing to
+    // trip over.
+    for (int i = 0; i < 4; ++i) {
+        BackdropPainter gone;
+        gone.prepareFirstFrame(QSize(1280, 720), 0.2, 0.2, ZmPalette::light());
+    }
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(BackdropPainter, DrawingsMadeOnSeveralThreadsAtOnceAreTheOnesOfOneThread) {
