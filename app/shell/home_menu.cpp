@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
 
 #include "app/shell/navigator.h"
@@ -57,8 +59,6 @@ const std::vector<HomeSection>& homeSections() {
 
 namespace {
 
-// The size the screen is laid out at before its window is shown.
-constexpr QSize kFirstSize(1280, 720);
 constexpr double kTitleBadgeSize = 34;
 
 const QString& headingTitle() {
@@ -71,12 +71,18 @@ const QString& headingLineText() {
     return text;
 }
 
-// The heights of the heading's two texts in a column of `width`.
-struct HeadingHeights {
+// What the heading is measured at: the column's width and the two texts'
+// fonts.
+struct HeadingKey {
     int width;
     QFont text;
     Qt::Alignment align;
     QFont line;
+    bool operator==(const HeadingKey&) const = default;
+};
+// The heights of the heading's two texts in that column.
+struct HeadingHeights {
+    HeadingKey key;
     int textHeight, lineHeight;
 };
 
@@ -90,23 +96,30 @@ int headingLineHeight(const QFont& font, int width) {
 
 // Measured once per width and fonts and kept for every home screen: the
 // frame lays the screen out several times as it opens, and the start-up
-// thread measures the layouts it opens in before it is built.
-HeadingHeights headingHeights(int width, const QFont& text, Qt::Alignment align,
-                              const QFont& line) {
+// thread measures the layouts it opens in before it is built. A layout that
+// asks while the start-up thread measures the same waits for its answer.
+HeadingHeights headingHeights(const HeadingKey& key) {
     static std::mutex mutex;
+    static std::condition_variable measured;
     static std::vector<HeadingHeights> kept;
-    {
-        std::lock_guard lock(mutex);
+    static std::vector<HeadingKey> measuring;
+    std::unique_lock lock(mutex);
+    for (;;) {
         for (const HeadingHeights& h : kept)
-            if (h.width == width && h.text == text && h.align == align && h.line == line)
-                return h;
+            if (h.key == key) return h;
+        if (std::find(measuring.begin(), measuring.end(), key) == measuring.end()) break;
+        measured.wait(lock);
     }
-    const HeadingHeights h{width, text, align, line,
-                           ZmGradientText::heightFor(text, headingTitle(), align, width),
-                           headingLineHeight(line, width)};
-    std::lock_guard lock(mutex);
+    measuring.push_back(key);
+    lock.unlock();
+    const HeadingHeights h{key,
+                           ZmGradientText::heightFor(key.text, headingTitle(), key.align, key.width),
+                           headingLineHeight(key.line, key.width)};
+    lock.lock();
+    std::erase(measuring, key);
     if (kept.size() >= 8) kept.erase(kept.begin());
     kept.push_back(h);
+    measured.notify_all();
     return h;
 }
 
@@ -399,22 +412,30 @@ void HomeMenu::prepareIcons(double scale) {
     }
 }
 
-void HomeMenu::prepareHeading(double openWidth) {
-    for (const double width : {double(kFirstSize.width()), openWidth}) {
-        if (width <= 0) continue;
-        const HomeLayout l = HomeLayout::forWidth(width);
-        headingHeights(int(l.contentWidth), poppins(l.headingSize, 800), Qt::AlignHCenter,
-                       baseFont(l.lineSize));
-    }
+void HomeMenu::prepareHeading(double width) {
+    const HomeLayout l = HomeLayout::forWidth(width);
+    headingHeights({int(l.contentWidth), poppins(l.headingSize, 800), Qt::AlignHCenter,
+                    baseFont(l.lineSize)});
 }
 
 void HomeMenu::refreshThemeButton() {
     const bool dark = ZmThemeMode::instance().isDark(this);
-    const ZmPalette& pal = ZmContext::zm(this);
-    themeBtn_->setIcon(zmIcon(themeIconName(dark), QColor::fromRgba(pal.ink), kBarIconSize));
     themeBtn_->setToolTip(dark ? QStringLiteral("Yorug' rejimga o'tish")
                                : QStringLiteral("Qorong'i rejimga o'tish"));
+    // The icons go in as the screen is first shown: at start-up their
+    // pictures are drawn on another thread while the screen is built.
+    if (!shownOnce_) return;
+    const ZmPalette& pal = ZmContext::zm(this);
+    themeBtn_->setIcon(zmIcon(themeIconName(dark), QColor::fromRgba(pal.ink), kBarIconSize));
     settingsBtn_->setIcon(zmIcon(settingsIconName(), QColor::fromRgba(pal.ink), kBarIconSize));
+}
+
+void HomeMenu::showEvent(QShowEvent* e) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        refreshThemeButton();
+    }
+    QWidget::showEvent(e);
 }
 
 void HomeMenu::refreshColours() {
@@ -453,8 +474,8 @@ void HomeMenu::relayout() {
     const double cw = l.contentWidth;
     const double x = std::max(0.0, (viewportW - cw) / 2);
     double y = l.topMargin;
-    const HeadingHeights h = headingHeights(int(cw), headingText_->font(),
-                                            headingText_->alignment(), headingLine_->font());
+    const HeadingHeights h = headingHeights(
+        {int(cw), headingText_->font(), headingText_->alignment(), headingLine_->font()});
     const int textH = h.textHeight;
     headingText_->setGeometry(0, 0, int(cw), textH);
     const int lineH = h.lineHeight;

@@ -50,9 +50,10 @@ public:
     // Draws the pictures of the bar's icons and the title badge's shadow in
     // both looks ahead, on any thread.
     static void prepareIcons(double scale);
-    // Measures the heading ahead, on any thread, at the screen's first width
-    // and at `openWidth`, the width it is likely to open at.
-    static void prepareHeading(double openWidth);
+    // The size the screen is laid out at before its window is shown.
+    static constexpr QSize kFirstSize{1280, 720};
+    // Measures the heading as it is laid out at `width` ahead, on any thread.
+    static void prepareHeading(double width);
 
     // What a section's card runs when tapped (by section id); without one the
     // card only reports cardActivated.
@@ -81,6 +82,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,6 +104,7 @@ private:
     QWidget* heading_;
     class ZmGradientText* headingText_;
     QLabel* headingLine_;
+    bool shownOnce_ = false;
     QList<ZmCard*> cards_;
     QHash<QString, std::function<void()>> actions_;
     std::function<void()> settingsAction_;

@@ -417,14 +417,16 @@ void ExitLayer::placeCard() {
 
 void prepareApplication() {
     registerScreenFonts();
-    // First what the screen's first layout needs; the window opens maximised.
+    // First what the home screen's first layout needs, then what it shows,
+    // then its layout in the maximised window.
+    HomeMenu::prepareHeading(HomeMenu::kFirstSize.width());
+    HomeMenu::prepareIcons(qGuiApp->devicePixelRatio());
     const QScreen* screen = QGuiApplication::primaryScreen();
-    HomeMenu::prepareHeading(screen ? screen->availableGeometry().width() : 0);
+    if (screen) HomeMenu::prepareHeading(screen->availableGeometry().width());
     // The toolkit keeps the fallback list of each family for every thread:
     // a measurement here finds it for the screen's two families.
     for (const QFont& font : {baseFont(14), pop(baseFont(14), 600)})
         QFontMetricsF(font).horizontalAdvance(QStringLiteral("Aa 1"));
-    HomeMenu::prepareIcons(qGuiApp->devicePixelRatio());
     const double scale = screen ? screen->devicePixelRatio() : 1.0;
     BackdropPainter::prepareDrawings(ZmPalette::light(), scale);
     BackdropPainter::prepareDrawings(ZmPalette::dark(), scale);

@@ -129,9 +129,9 @@ TEST(HomeMenu, TenSectionsInOrderSizedByTheWidth) {
 
 TEST(HomeMenu, TheHeadingMeasuredAheadOnAnotherThreadIsTheOneItsTextsTake) {
     // At start-up the heading is measured on another thread before the screen
-    // is built, at the width it opens at; laid out at that width, the screen
-    // takes those heights, which must be what its texts ask for. 1150 wide
-    // gives a column no other case here measures.
+    // is built, at the widths it is laid out at as it opens; laid out at such
+    // a width, the screen takes those heights, which must be what its texts
+    // ask for. 1150 wide gives a column no other case here measures.
     std::thread([] { HomeMenu::prepareHeading(1150); }).join();
     HomeMenu home;
     home.resize(1150, 800);
@@ -238,12 +238,17 @@ TEST_F(HomeThemeTest, SystemDarkShowsTheLightSwitchAndAPressStoresLight) {
     auto* button = app.findChild<QToolButton*>("theme_btn");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), "Yorug' rejimga o'tish");
+    // The bar's icons are in once the screen shows, and follow the look.
+    ASSERT_FALSE(button->icon().isNull());
+    ASSERT_FALSE(app.findChild<QToolButton*>("settings_btn")->icon().isNull());
+    const QImage darkIcon = button->icon().pixmap(24).toImage();
 
     button->click();
     EXPECT_EQ(ZmThemeMode::instance().mode(), ZmThemeMode::Mode::Light);
     EXPECT_EQ(storedMode(), R"({"mode":"light"})");
     ASSERT_TRUE(test::waitUntil([] { return !ZmTheme::instance().shownDark(); }));
     EXPECT_EQ(button->toolTip(), "Qorong'i rejimga o'tish");
+    EXPECT_NE(button->icon().pixmap(24).toImage(), darkIcon);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgb(),
               QColor::fromRgba(ZmPalette::light().bg).rgb());
 
