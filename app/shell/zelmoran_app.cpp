@@ -12,7 +12,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include "app/account/auth.h"
 #include "app/account/auth_gate.h"
 #include "app/account/sync_service.h"
 #include "app/base/base_screen.h"
@@ -46,26 +48,29 @@ namespace zm {
 
 namespace {
 
-// Registers the faces of printed pages and reaction pictures on a worker once
-// the first frame is on the screen: each registration makes the toolkit read
-// its font list again, which the first frame does not wait for. What draws in
-// those faces registers them itself when it comes first.
-class PrintFontsAfterFirstFrame : public QObject {
+// Runs what the first frame does not wait for once it is on the screen: the
+// window paints and flushes its widgets as it handles its first exposure.
+class AfterFirstFrame : public QObject {
 public:
-    using QObject::QObject;
+    AfterFirstFrame(QWindow* window, std::function<void()> run)
+        : QObject(window), window_(window), run_(std::move(run)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             watched->removeEventFilter(this);
             // Queued behind the rest of the frame and its flush.
             QTimer::singleShot(0, this, [this] {
-                QThreadPool::globalInstance()->start([] { registerAppFonts(); });
+                run_();
                 deleteLater();
             });
         }
         return false;
     }
+
+private:
+    QWindow* window_;
+    std::function<void()> run_;
 };
 
 // Which screen each home card opens. A card whose screen is not listed is
@@ -190,11 +195,13 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     gate_ = new AuthGate(frame_);
     installSetScreens();
     navigator_ = new Navigator(home, gate_->content());
-    if (!home) {
-        // Made in its place: a widget tree moved under another is styled again.
-        auto* menu = new HomeMenu(navigator_);
-        wireHomeCards(menu);
-        navigator_->setHome(menu);
+    if (home) {
+        homeMade_ = true;
+    } else if (gate_->shownPage() == gate_->content()) {
+        ensureHome();
+    } else {
+        // The login screen's first frame does not wait for the screen behind it.
+        connect(Auth::notifier(), &AuthNotifier::currentChanged, this, &ZelmoranApp::ensureHome);
     }
     zmNavigatorKey().attach(navigator_);
     overlays_ = new OverlayHost(gate_->content());
@@ -221,6 +228,15 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
 
     connect(&ZmThemeMode::instance(), &ZmThemeMode::modeChanged, this,
             [this] { applyThemeMode(this, true); });
+}
+
+void ZelmoranApp::ensureHome() {
+    if (homeMade_) return;
+    homeMade_ = true;
+    // Made in its place: a widget tree moved under another is styled again.
+    auto* menu = new HomeMenu(navigator_);
+    wireHomeCards(menu);
+    navigator_->setHome(menu);
 }
 
 ZelmoranApp::~ZelmoranApp() {
@@ -451,7 +467,20 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
     // frame would be styled again.
     auto* root = new ZelmoranApp(engine->appMessenger(), nullptr, engine->view());
     engine->view()->setContent(root);
-    engine->view()->installEventFilter(new PrintFontsAfterFirstFrame(engine->view()));
+    QPointer<ZelmoranApp> made(root);
+    auto afterFirstFrame = [made] {
+        // The faces of printed pages and reaction pictures, on a worker: each
+        // registration makes the toolkit read its font list again. What draws
+        // in those faces registers them itself when it comes first.
+        QThreadPool::globalInstance()->start([] { registerAppFonts(); });
+        if (made) made->ensureHome();
+    };
+    QWidget* top = engine->view()->window();
+    top->winId();  // the native window, made hidden if it is not yet
+    if (QWindow* window = top->windowHandle())
+        window->installEventFilter(new AfterFirstFrame(window, afterFirstFrame));
+    else
+        afterFirstFrame();
 }
 
 }  // namespace zm

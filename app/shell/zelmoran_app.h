@@ -65,7 +65,10 @@ class ZelmoranApp : public QWidget {
     Q_OBJECT
 public:
     // `messenger` is the application's end of the engine's messenger (null in
-    // tests that drive the frame alone). `home` becomes the first route.
+    // tests that drive the frame alone). `home` becomes the first route;
+    // without one it is the home screen, made at once when the teacher may
+    // use the application and otherwise, behind the login screen, when the
+    // teacher signs in or at ensureHome().
     explicit ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home = nullptr,
                          QWidget* parent = nullptr);
     ~ZelmoranApp() override;
@@ -78,6 +81,9 @@ public:
     // Exit (true) or cancel (false). Asks the user unless a close was
     // already confirmed; answers cancel while a question is showing.
     QCoro::Task<bool> confirmExit();
+    // Makes the home screen, behind the login screen, if it is not made yet
+    // (the program calls it once the first frame is on the screen).
+    void ensureHome();
     bool closing() const { return closing_; }
     bool exitQuestionShowing() const { return exitAsk_.has_value(); }
 
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<platform::MethodChannel> windowChannel_;
     std::optional<Completer<bool>> exitAsk_;
     bool closing_ = false;
+    bool homeMade_ = false;
     int lifeListener_ = 0;
 };
 

@@ -112,10 +112,12 @@ void ZmBackdrop::hideEvent(QHideEvent* e) {
 
 void ZmBackdrop::resizeEvent(QResizeEvent* e) {
     update();
-    // Sized in a shown window that has not drawn it yet, as when the window
-    // system places a new window: the first frame is drawn on another thread
-    // while the answer comes and the rest of the window paints.
-    if (!painter_.drawnOnce() && window()->isVisible() && devicePixelRatio() == 1)
+    // Sized again in a shown window before its first frame, as when the
+    // window system places a new window (its first size, given as it shows,
+    // is the hidden one): the first frame is drawn on other threads while
+    // the exposure comes and the rest of the window paints.
+    if (!painter_.drawnOnce() && e->oldSize().isValid() && window()->isVisible() &&
+        devicePixelRatio() == 1)
         painter_.prepareFirstFrame(size(), t_, glowT_, ZmContext::zm(this));
     QWidget::resizeEvent(e);
 }

@@ -12,6 +12,7 @@
 #include "app/account/login_screen.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
+#include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
 #include "app/shell/zelmoran_app.h"
 #include "app/theme/zm_theme.h"
@@ -332,6 +333,42 @@ TEST_F(AuthGateTest, FailedAttemptsShowTheirReason) {
         EXPECT_TRUE(login()->busy() || login()->errorText() == "Brauzerni ochib bo'lmadi.");
         ASSERT_TRUE(test::waitUntil([&] { return !login()->busy(); })) << c.name;
     }
+}
+
+TEST_F(AuthGateTest, BehindTheLoginScreenTheHomeScreenIsMadeWhenItIsNeeded) {
+    // The login screen's first frame does not wait for the home screen behind
+    // it: that is made once the first frame is on the screen, or when the
+    // teacher signs in, whichever comes first, and only once.
+    {
+        ZelmoranApp app(nullptr);
+        app.resize(1000, 700);
+        app.show();
+        ASSERT_TRUE(app.gate()->loginScreen());
+        EXPECT_EQ(app.findChild<HomeMenu*>(), nullptr);
+        app.ensureHome();
+        app.ensureHome();
+        ASSERT_EQ(app.findChildren<HomeMenu*>().size(), 1);
+        EXPECT_EQ(app.navigator()->current(), app.findChild<HomeMenu*>());
+        EXPECT_FALSE(app.findChild<HomeMenu*>()->isVisible()) << "still behind the login screen";
+    }
+    ZelmoranApp app(nullptr);
+    app.resize(1000, 700);
+    app.show();
+    ASSERT_TRUE(app.gate()->loginScreen());
+    EXPECT_EQ(app.findChild<HomeMenu*>(), nullptr);
+    auto* signIn = app.gate()->loginScreen()->findChild<QPushButton*>("login_telegram");
+    ASSERT_TRUE(signIn);
+    signIn->click();
+    ASSERT_EQ(launcher->opened.size(), 1);
+    openInBrowser(launcher->opened[0]);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* home = app.findChild<HomeMenu*>();
+        return home && home->isVisible();
+    }));
+    EXPECT_EQ(app.navigator()->depth(), 1);
+    EXPECT_TRUE(homeIsShowing());
+    app.ensureHome();
+    EXPECT_EQ(app.findChildren<HomeMenu*>().size(), 1);
 }
 
 TEST_F(AuthGateTest, TheFrameAsksBeforeClosingOverTheLoginScreen) {
