@@ -76,6 +76,17 @@ TEST(HomeCardLook, HoverTakesTheAccentAndGrowsTheBadge) {
     EXPECT_NEAR(dark.blue(), 0xEB + 0.2 * (surface.blue() - 0xEB), 1);
 }
 
+// The heading is as tall as its two texts ask for in a column of `column`,
+// with 6 between them.
+void expectHeadingTakesItsTexts(const HomeMenu& home, int column) {
+    auto* heading = home.findChild<QWidget*>("home_heading");
+    auto* text = home.findChild<QWidget*>("home_heading_text");
+    auto* line = home.findChild<QLabel*>("home_heading_line");
+    ASSERT_TRUE(heading && text && line);
+    ASSERT_EQ(heading->width(), column);
+    EXPECT_EQ(heading->height(), text->heightForWidth(column) + 6 + line->heightForWidth(column));
+}
+
 TEST(HomeMenu, TenSectionsInOrderSizedByTheWidth) {
     const char* titles[] = {"Zelmoran tuzish",
                             "Zelmoranlar bazasi",
@@ -117,13 +128,8 @@ TEST(HomeMenu, TenSectionsInOrderSizedByTheWidth) {
         EXPECT_EQ(home.layoutNow().showBadge, s.badge) << s.width;
         // The heading's texts are measured again when the width or the type
         // changes (2000 wide has the large type), not kept from before.
-        auto* heading = home.findChild<QWidget*>("home_heading");
-        auto* text = home.findChild<QWidget*>("home_heading_text");
-        auto* line = home.findChild<QLabel*>("home_heading_line");
-        ASSERT_TRUE(heading && text && line);
-        EXPECT_EQ(heading->height(),
-                  text->heightForWidth(s.content) + 6 + line->heightForWidth(s.content))
-            << s.width;
+        SCOPED_TRACE(s.width);
+        expectHeadingTakesItsTexts(home, s.content);
     }
 }
 
@@ -137,12 +143,7 @@ TEST(HomeMenu, TheHeadingMeasuredAheadOnAnotherThreadIsTheOneItsTextsTake) {
     home.resize(1150, 800);
     home.show();
     QCoreApplication::processEvents();
-    auto* heading = home.findChild<QWidget*>("home_heading");
-    auto* text = home.findChild<QWidget*>("home_heading_text");
-    auto* line = home.findChild<QLabel*>("home_heading_line");
-    ASSERT_TRUE(heading && text && line);
-    ASSERT_EQ(heading->width(), 1094);
-    EXPECT_EQ(heading->height(), text->heightForWidth(1094) + 6 + line->heightForWidth(1094));
+    expectHeadingTakesItsTexts(home, 1094);
 }
 
 TEST(HomeMenu, CardsEnterInTurnAndTheTenthAtOnce) {
