@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/shell/home_menu.h"
+#include "app/frame/home_menu.h"
 #include "app/theme/shipped_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"

@@ -6,9 +6,9 @@
 
 #include <QGuiApplication>
 
-#include "app/chain/genetic_json.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain_editor/genetic_screen_state.h"
+#include "app/reaction/genetic_json.h"
 #include "bench/qt_bench_main.h"
 
 using namespace zm;

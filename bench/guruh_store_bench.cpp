@@ -9,7 +9,7 @@
 
 #include <QFile>
 
-#include "app/account/groups/guruh_store.h"
+#include "app/stores/guruh_store.h"
 #include "bench/scratch_data_main.h"
 
 namespace {

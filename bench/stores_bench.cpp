@@ -8,8 +8,8 @@
 
 #include <QFile>
 
-#include "app/topics/test_store.h"
-#include "app/topics/topic_store.h"
+#include "app/stores/test_store.h"
+#include "app/stores/topic_store.h"
 #include "app/utils/safe_file.h"
 #include "bench/scratch_data_main.h"
 #include "tests/app/reaction/value_generators.h"

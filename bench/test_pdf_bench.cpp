@@ -24,9 +24,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/stores/test_store.h"
 #include "app/test_variants/pdf_output.h"
 #include "app/theme/app_fonts.h"
-#include "app/topics/test_store.h"
 #include "tests/app/topics/plan_fixtures.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/base/base_store.h"
-#include "app/chain/genetic_tree.h"
-#include "app/topics/test_plan.h"
-#include "app/topics/topic_store.h"
+#include "app/reaction/genetic_tree.h"
+#include "app/stores/topic_store.h"
+#include "app/test_variants/test_plan.h"
 #include "bench/scratch_data_main.h"
 #include "tests/app/reaction/value_generators.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/chain/genetic_json.h"
-#include "app/chain/genetic_tree.h"
 #include "app/chain_editor/genetic_screen_state.h"
+#include "app/reaction/genetic_json.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_json.h"
 #include "app/utils/zm_random.h"
 

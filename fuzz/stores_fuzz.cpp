@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/topics/test_model.h"
-#include "app/topics/topic_store.h"
+#include "app/stores/test_model.h"
+#include "app/stores/topic_store.h"
 
 namespace {
 

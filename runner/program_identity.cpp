@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/shell/build_info.h"
+#include "app/frame/build_info.h"
 
 // The runner's resource file sits in a static library; without a reference
 // from code its registration would not be linked into the program.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a short fuzzing run
+# Installs what is missing, checks that the folders of app/ include each other
+# only downwards (docs/layers.txt), builds, and runs every test: a short fuzzing run
 # over the readers of outside input, the whole ctest suite, then the whole
 # suite once more built with the address and undefined-behaviour sanitizers
 # (GCC, Debug) in a build folder of its own. Prints how long each stage took.
@@ -34,6 +35,7 @@ build_sanitized() {
 }
 
 stage "set-up" bash scripts/setup.sh
+stage "layering" python3 scripts/check_layers.py
 stage "build" bash scripts/build.sh
 stage "fuzzing" bash scripts/fuzz.sh
 stage "tests" run_tests "$BUILD_DIR"

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
-#include "app/shell/data_folder.h"
+#include "app/account/secret_file.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
-#include "app/account/secret_file.h"
+#include "app/utils/data_folder.h"
 #include "app/utils/secure_random.h"
 
 namespace zm {

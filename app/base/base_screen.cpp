@@ -10,22 +10,22 @@
 #include <cmath>
 #include <memory>
 
-#include "app/account/platform_api.h"
 #include "app/base/set_screens.h"
+#include "app/platform/platform_api.h"
 #include "app/reaction/reaction_json.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_entrance.h"
 #include "app/ui/zm_icon_badge.h"
 #include "app/utils/quoted.h"
 #include "app/widgets/marked_text.h"
-#include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
 
 namespace zm {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/reaction/reaction_json.h"
-#include "app/shell/data_folder.h"
+#include "app/utils/data_folder.h"
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
 

@@ -13,14 +13,14 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/shell/overlay_host.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/anchored_popup.h"
+#include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_layer_effect.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

@@ -15,13 +15,14 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
-#include "app/shell/screen_app_bar.h"
 #include "app/base/set_screens.h"
+#include "app/shell/navigator.h"
+#include "app/shell/screen_app_bar.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_drag_handle.h"
 #include "app/ui/zm_empty.h"
@@ -32,7 +33,6 @@
 #include "app/widgets/equation_text.h"
 #include "app/widgets/marked_text.h"
 #include "app/widgets/search_counter.h"
-#include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
 
 namespace zm {

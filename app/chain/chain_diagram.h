@@ -18,8 +18,8 @@
 
 #include "app/chain/chain_branches.h"
 #include "app/chain/chain_layout.h"
-#include "app/chain/genetic_tree.h"
 #include "app/chain/link_planner.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/text_span.h"
 
 class QPainter;

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/chain/chain_measures.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 
 namespace zm {
 

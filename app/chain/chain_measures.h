@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/text_style.h"
 
 namespace zm {

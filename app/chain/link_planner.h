@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/chain/genetic_tree.h"
 #include "app/chain/link_geometry.h"
+#include "app/reaction/genetic_tree.h"
 
 namespace zm {
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 
 namespace zm::samples {
 

@@ -21,9 +21,9 @@
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/flow_layout.h"
+#include "app/ui/themed_icon.h"
 #include "app/widgets/auto_formatter_attachment.h"
 #include "app/widgets/pill_button.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

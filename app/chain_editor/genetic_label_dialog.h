@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 
 class QWidget;
 

@@ -18,12 +18,12 @@
 #include "app/chain_editor/genetic_screen.h"
 #include "app/chain_editor/genetic_screen_state.h"
 #include "app/reaction/rich_text.h"
-#include "app/shell/overlay_host.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/anchored_popup.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/zm_elided_label.h"
 
 namespace zm {

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/base/base_store.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 
 namespace zm {
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 
 namespace zm {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <exception>
 
-#include "app/account/groups/guruh_store.h"
-#include "app/topics/test_store.h"
+#include "app/stores/guruh_store.h"
+#include "app/stores/test_store.h"
 
 namespace zm {
 

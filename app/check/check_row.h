@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "app/omr/omr_reader.h"
-#include "app/topics/test_model.h"
+#include "app/stores/test_model.h"
 
 namespace zm {
 

@@ -15,23 +15,23 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/account/answer_key.h"
-#include "app/account/groups/guruhlar_screen.h"
-#include "app/account/sync_service.h"
+#include "app/check/answer_key.h"
 #include "app/check/check_row.h"
 #include "app/check/check_test_screen.h"
 #include "app/check/check_widgets.h"
 #include "app/check/live_scan_screen.h"
+#include "app/groups/guruhlar_screen.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
 #include "app/shell/open_files.h"
-#include "app/shell/overlay_host.h"
 #include "app/shell/save_bytes.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/stores/test_store.h"
+#include "app/sync/sync_service.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/topics/test_store.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 

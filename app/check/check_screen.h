@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QWidget>
 
-#include "app/topics/test_model.h"
+#include "app/stores/test_model.h"
 
 class QToolButton;
 class QPushButton;

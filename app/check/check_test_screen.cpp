@@ -12,25 +12,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/account/groups/guruh_store.h"
-#include "app/account/groups/guruhlar_screen.h"
-#include "app/account/mandat_rows.h"
-#include "app/account/qv_link.h"
 #include "app/check/check_row.h"
 #include "app/check/check_widgets.h"
 #include "app/check/live_scan_screen.h"
+#include "app/check/mandat_rows.h"
 #include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
 #include "app/check/xlsx_writer.h"
+#include "app/groups/guruhlar_screen.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
 #include "app/shell/save_bytes.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/stores/guruh_store.h"
+#include "app/stores/test_store.h"
+#include "app/sync/qv_link.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/topics/test_store.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/zm_card.h"
 
 namespace zm {

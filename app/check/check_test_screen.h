@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/account/groups/guruh.h"
 #include "app/check/xlsx_writer.h"
-#include "app/topics/test_model.h"
+#include "app/stores/guruh.h"
+#include "app/stores/test_model.h"
 
 class QTabWidget;
 

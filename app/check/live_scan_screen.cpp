@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/account/qv_link.h"
 #include "app/check/check_widgets.h"
 #include "app/check/scan_result_screen.h"
 #include "app/shell/navigator.h"
 #include "app/shell/open_files.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/stores/test_store.h"
+#include "app/sync/qv_link.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
-#include "app/topics/test_store.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_max_width.h"

@@ -7,9 +7,9 @@
 
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/widgets/equation_text.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

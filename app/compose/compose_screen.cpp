@@ -1,6 +1,6 @@
 #include "app/compose/compose_screen.h"
 
-#include "app/compose/element_picker.h"
+#include "app/widgets/element_picker.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,7 +29,6 @@
 #include "app/reaction/search_norm.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/structure/editor/structure_editor_dialog.h"
 #include "app/theme/zm_motion.h"
@@ -37,7 +36,9 @@
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/flow_layout.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/soft_shadow.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_drag_handle.h"
 #include "app/ui/zm_empty.h"
@@ -50,7 +51,6 @@
 #include "app/utils/zm_random.h"
 #include "app/widgets/marked_text.h"
 #include "app/widgets/search_counter.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

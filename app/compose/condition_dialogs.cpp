@@ -18,8 +18,8 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/themed_icon.h"
 #include "app/widgets/auto_formatter_attachment.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

@@ -6,11 +6,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 
-#include "app/shell/overlay_host.h"
 #include "app/shell/save_bytes.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/structure_png.h"
+#include "app/ui/overlay_host.h"
 
 namespace zm {
 

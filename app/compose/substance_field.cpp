@@ -17,7 +17,7 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/soft_shadow.h"
-#include "app/widgets/themed_icon.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 

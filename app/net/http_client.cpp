@@ -5,7 +5,7 @@
 
 #include "app/net/network_module.h"
 #include "app/net/server_settings.h"
-#include "app/shell/data_folder.h"
+#include "app/utils/data_folder.h"
 #include "app/utils/module_entry.h"
 
 namespace zm::net {

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "app/shell/data_folder.h"
+#include "app/utils/data_folder.h"
 
 namespace zm::net {
 namespace {

@@ -11,7 +11,7 @@
 #include <QStringView>
 #include <functional>
 
-#include "app/reaction/formula_chars.h"
+#include "app/utils/formula_chars.h"
 
 namespace zm {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/reaction/formula_chars.h"
 #include "app/structure/structure.h"
+#include "app/utils/formula_chars.h"
 
 namespace zm {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/chain/genetic_tree.h"
-#include "app/reaction/formula_chars.h"
+#include "app/reaction/genetic_tree.h"
+#include "app/utils/formula_chars.h"
 #include "app/utils/zm_random.h"
 
 namespace zm {

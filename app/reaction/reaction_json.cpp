@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/chain/genetic_json.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_json.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/structure/structure.h"
 #include "app/utils/json_text.h"
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_arrow.h"
 #include "app/reaction/reaction_placeholders.h"
 #include "app/reaction/youtube_link.h"

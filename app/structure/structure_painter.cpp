@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/reaction/formula_chars.h"
 #include "app/theme/zm_text_styles.h"
+#include "app/utils/formula_chars.h"
 
 namespace zm {
 

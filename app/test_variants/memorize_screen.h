@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/account/platform_api.h"
 #include "app/base/base_store.h"
+#include "app/picture/reaction_picture.h"
+#include "app/platform/platform_api.h"
 #include "app/reaction/reaction.h"
-#include "app/reaction/reaction_picture.h"
 #include "app/shell/screen_app_bar.h"
-#include "app/topics/topic_store.h"
+#include "app/stores/topic_store.h"
 
 class QCheckBox;
 class QLabel;

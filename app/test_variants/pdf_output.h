@@ -15,9 +15,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/stores/test_model.h"
 #include "app/test_variants/test_page_layout.h"
 #include "app/test_variants/variant_plan.h"
-#include "app/topics/test_model.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #include "app/test_variants/revealed.h"
 
-#include "app/chain/genetic_json.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_json.h"
+#include "app/reaction/genetic_tree.h"
 
 namespace zm {
 

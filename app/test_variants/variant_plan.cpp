@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "app/chain/genetic_tree.h"
-#include "app/reaction/formula_chars.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_text.h"
+#include "app/utils/formula_chars.h"
 #include "app/utils/zm_random.h"
 
 namespace zm {

@@ -21,7 +21,7 @@
 #include "app/reaction/text_span.h"
 #include "app/reaction/text_style.h"
 #include "app/test_variants/test_mode.h"
-#include "app/topics/test_plan.h"
+#include "app/test_variants/test_plan.h"
 
 namespace zm {
 

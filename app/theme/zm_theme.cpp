@@ -9,7 +9,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include "app/shell/theme_mode.h"
+#include "app/theme/theme_mode.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 

@@ -11,11 +11,11 @@
 #include "app/shell/navigator.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/test_variants/test_choice_dialog.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_icon_badge.h"
 #include "app/ui/zm_toolbar_button.h"
-#include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
 
 namespace zm {

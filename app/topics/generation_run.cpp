@@ -18,14 +18,14 @@
 #include "app/compose/compose_screen.h"
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
 #include "app/topics/gen_result_screen.h"
 #include "app/topics/topic_run.h"
 #include "app/topics/topics_screen.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_search_decoration.h"
 #include "app/utils/user_error.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

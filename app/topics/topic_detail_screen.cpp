@@ -15,15 +15,15 @@
 #include "app/reaction/reaction_json.h"
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/topics/topic_run.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_search_decoration.h"
 #include "app/ui/zm_toolbar_button.h"
-#include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
 
 namespace zm {

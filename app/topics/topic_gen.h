@@ -15,7 +15,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 
 namespace zm {

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 #include "app/structure/element_counts.h"
 #include "app/topics/topic_gen.h"

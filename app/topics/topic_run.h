@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "app/reaction/reaction.h"
+#include "app/stores/topic_store.h"
 #include "app/topics/topic_gen.h"
-#include "app/topics/topic_store.h"
 
 namespace zm {
 

@@ -2,7 +2,7 @@
 
 #include "app/base/set_screens.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
+#include "app/ui/overlay_host.h"
 #include "app/utils/user_error.h"
 
 namespace zm {

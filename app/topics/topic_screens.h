@@ -13,9 +13,9 @@
 #include <optional>
 
 #include "app/reaction/reaction.h"
+#include "app/stores/topic_store.h"
 #include "app/test_variants/test_mode.h"
 #include "app/topics/topic_gen.h"
-#include "app/topics/topic_store.h"
 #include "app/widgets/virtual_grid.h"
 
 namespace zm {

@@ -16,7 +16,6 @@
 #include "app/chain/chain_preview.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
 #include "app/shell/save_bytes.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/test_variants/test_choice_dialog.h"
@@ -26,13 +25,14 @@
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topic_run.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_elided_label.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_icon_badge.h"
 #include "app/ui/zm_toolbar_button.h"
 #include "app/utils/user_error.h"
-#include "app/widgets/themed_icon.h"
 #include "app/widgets/virtual_grid.h"
 
 namespace zm {

@@ -10,10 +10,10 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "app/shell/overlay_host.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/zm_layer_effect.h"
 
 namespace zm {

@@ -11,9 +11,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/shell/overlay_host.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/zm_layer_effect.h"
 #include "app/ui/zm_text_block.h"
 

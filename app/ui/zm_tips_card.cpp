@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "app/theme/zm_theme.h"
-#include "app/widgets/themed_icon.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 

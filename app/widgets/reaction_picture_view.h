@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/reaction/reaction_picture.h"
+#include "app/picture/reaction_picture.h"
 
 namespace zm {
 

@@ -14,9 +14,9 @@
 #include <cstdio>
 
 #include "app/account/auth.h"
-#include "app/shell/theme_mode.h"
-#include "app/shell/zelmoran_app.h"
+#include "app/frame/zelmoran_app.h"
 #include "app/theme/app_fonts.h"
+#include "app/theme/theme_mode.h"
 #include "app/theme/zm_theme.h"
 #include "runner/heap_tuning.h"
 

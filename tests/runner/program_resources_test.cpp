@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 
-#include "app/shell/build_info.h"
-#include "app/shell/home_menu.h"
+#include "app/frame/build_info.h"
+#include "app/frame/home_menu.h"
 #include "runner/program_identity.h"
 
 using namespace zm;

@@ -6,7 +6,7 @@
 #include "app/account/auth.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
-#include "app/account/platform_api.h"
+#include "app/platform/platform_api.h"
 #include "tests/support/test_support.h"
 
 namespace zm::test {

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/shell/overlay_host.h"
+#include "app/ui/overlay_host.h"
 #include "tests/support/test_support.h"
 
 namespace zm::test {

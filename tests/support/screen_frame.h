@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/frame/zelmoran_app.h"
 #include "app/shell/navigator.h"
-#include "app/shell/overlay_host.h"
-#include "app/shell/zelmoran_app.h"
+#include "app/ui/overlay_host.h"
 #include "tests/support/test_support.h"
 
 namespace zm::test {

@@ -8,9 +8,9 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "app/shell/data_folder.h"
 #include "app/theme/shipped_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "app/utils/data_folder.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include "app/account/auth.h"
-#include "app/shell/data_folder.h"
+#include "app/utils/data_folder.h"
 
 namespace zm::test {
 

@@ -19,13 +19,13 @@
 #include "app/account/auth.h"
 #include "app/account/auth_gate.h"
 #include "app/account/login_screen.h"
-#include "app/shell/navigator.h"
+#include "app/frame/zelmoran_app.h"
 #include "app/net/http_client.h"
+#include "app/shell/navigator.h"
 #include "app/theme/app_fonts.h"
+#include "app/theme/theme_mode.h"
 #include "app/theme/zm_theme.h"
-#include "app/shell/theme_mode.h"
 #include "app/ui/zm_backdrop.h"
-#include "app/shell/zelmoran_app.h"
 #include "platform/plugins.h"
 
 namespace {

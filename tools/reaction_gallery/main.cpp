@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_text.h"
 #include "app/structure/smiles_reader.h"
 #include "app/theme/app_fonts.h"

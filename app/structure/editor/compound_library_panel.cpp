@@ -14,7 +14,7 @@
 #include "app/structure/structure_view.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
-#include "app/widgets/themed_icon.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 

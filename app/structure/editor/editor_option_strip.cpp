@@ -13,7 +13,7 @@
 #include "app/structure/structure_view.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/flow_layout.h"
-#include "app/widgets/themed_icon.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 

@@ -8,12 +8,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "app/structure/ai/structure_ai_chat.h"
 #include "app/structure/editor/structure_editor.h"
-#include "app/structure/structure_ai_chat.h"
 #include "app/structure/structure_ops.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/flow_layout.h"
-#include "app/widgets/themed_icon.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 

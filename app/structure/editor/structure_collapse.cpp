@@ -3,8 +3,8 @@
 #include <QQueue>
 #include <cmath>
 
-#include "app/reaction/formula_chars.h"
 #include "app/structure/structure_labels.h"
+#include "app/utils/formula_chars.h"
 
 namespace zm {
 

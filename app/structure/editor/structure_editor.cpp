@@ -10,19 +10,19 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/compose/element_picker.h"
+#include "app/structure/ai/structure_ai_chat.h"
 #include "app/structure/editor/compound_library_panel.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/editor_option_strip.h"
 #include "app/structure/editor/editor_top_bar.h"
-#include "app/structure/structure_ai_chat.h"
 #include "app/structure/structure_ops.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/bottom_sheet.h"
+#include "app/ui/themed_icon.h"
+#include "app/widgets/element_picker.h"
 #include "app/widgets/lines_label.h"
-#include "app/widgets/themed_icon.h"
 
 namespace zm {
 

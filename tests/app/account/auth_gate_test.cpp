@@ -10,11 +10,11 @@
 
 #include "app/account/auth.h"
 #include "app/account/login_screen.h"
+#include "app/frame/home_menu.h"
+#include "app/frame/zelmoran_app.h"
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
-#include "app/shell/home_menu.h"
 #include "app/shell/navigator.h"
-#include "app/shell/zelmoran_app.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/zm_card.h"
 #include "platform/messenger.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "app/base/base_store.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 
 namespace zm::test {

@@ -2,8 +2,8 @@
 
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
-#include "app/shell/home_menu.h"
-#include "app/shell/settings_screen.h"
+#include "app/frame/home_menu.h"
+#include "app/frame/settings_screen.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/support/screen_frame.h"

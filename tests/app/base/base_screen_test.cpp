@@ -7,9 +7,9 @@
 
 #include <QToolButton>
 
-#include "app/account/platform_api.h"
 #include "app/base/set_screens.h"
 #include "app/net/server_settings.h"
+#include "app/platform/platform_api.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/ui/zm_entrance.h"

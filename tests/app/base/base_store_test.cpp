@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/reaction/reaction_json.h"
-#include "app/shell/data_folder.h"
+#include "app/utils/data_folder.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/support/file_bytes.h"

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "tests/app/reaction/reaction_fixtures.h"
 
 namespace zm::test {

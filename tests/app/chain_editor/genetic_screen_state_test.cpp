@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <cmath>
 
-#include "app/chain/genetic_json.h"
+#include "app/reaction/genetic_json.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure.h"
 #include "tests/app/chain/chain_fixtures.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QPdfWriter>
 
-#include "app/topics/test_store.h"
+#include "app/stores/test_store.h"
 #include "tests/app/omr/sheet_simulation.h"
 
 namespace zm::test {

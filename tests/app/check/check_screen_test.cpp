@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/account/sync_service.h"
-#include "app/shell/home_menu.h"
+#include "app/frame/home_menu.h"
+#include "app/sync/sync_service.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/check/check_fixtures.h"
 #include "tests/support/fake_file_selector.h"

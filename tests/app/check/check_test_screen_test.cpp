@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
-#include "app/account/groups/guruh_store.h"
 #include "app/check/live_scan_screen.h"
 #include "app/check/scan_result_screen.h"
+#include "app/stores/guruh_store.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/check/check_fixtures.h"
 #include "tests/support/screen_frame.h"

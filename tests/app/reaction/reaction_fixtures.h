@@ -1,7 +1,7 @@
 #pragma once
 // Substances and reactions written the short way for the model and display tests.
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 
 namespace zm::test {

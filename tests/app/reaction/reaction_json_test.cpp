@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/chain/genetic_json.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_json.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_json.h"
 #include "app/structure/structure.h"
 #include "tests/app/reaction/reaction_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/utils/zm_random.h"
 #include "tests/app/reaction/value_printers.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 #include "app/structure/structure.h"
 #include "app/utils/zm_random.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_arrow.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure_painter.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cmath>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 #include "app/structure/structure.h"
 #include "app/utils/zm_random.h"

@@ -3,7 +3,7 @@
 // rounded as the form rounds them).
 #include <gtest/gtest.h>
 
-#include "app/chain/genetic_json.h"
+#include "app/reaction/genetic_json.h"
 #include "app/reaction/reaction_json.h"
 #include "app/utils/json_text.h"
 #include "tests/app/reaction/value_generators.h"

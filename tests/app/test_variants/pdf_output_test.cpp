@@ -13,10 +13,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/stores/test_store.h"
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/page_capture.h"
 #include "app/test_variants/pdf_document.h"
-#include "app/topics/test_store.h"
 #include "platform/file_opener.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/app/topics/plan_fixtures.h"

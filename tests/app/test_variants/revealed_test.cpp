@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/chain/genetic_json.h"
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_json.h"
+#include "app/reaction/genetic_tree.h"
 #include "tests/app/reaction/reaction_fixtures.h"
 
 namespace zm {

@@ -15,16 +15,16 @@
 #include <QWidget>
 #include <thread>
 
-#include "app/account/groups/id_list_pdf.h"
-#include "app/reaction/reaction_picture.h"
-#include "app/shell/overlay_host.h"
+#include "app/groups/id_list_pdf.h"
+#include "app/picture/reaction_picture.h"
+#include "app/ui/overlay_host.h"
 
-#include "app/shell/home_menu.h"
+#include "app/frame/home_menu.h"
+#include "app/test_variants/test_page_layout.h"
 #include "app/theme/app_color_scheme.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_palette.h"
-#include "app/test_variants/test_page_layout.h"
 #include "app/theme/zm_theme.h"
 #include "tests/support/test_support.h"
 

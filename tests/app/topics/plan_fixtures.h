@@ -2,7 +2,7 @@
 // Chains for the test plan and variant order tests: straight chains whose
 // boxes hold one substance each, unknown where a letter is given.
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction.h"
 #include "tests/app/reaction/reaction_fixtures.h"
 

@@ -6,7 +6,7 @@
 
 #include <QMap>
 
-#include "app/chain/genetic_json.h"
+#include "app/reaction/genetic_json.h"
 #include "app/topics/topic_gen.h"
 #include "app/topics/topic_gen_pass.h"
 #include "tests/app/reaction/value_printers.h"

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "app/reaction/reaction_picture.h"
+#include "app/picture/reaction_picture.h"
 #include "app/topics/gen_result_screen.h"
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topic_run.h"

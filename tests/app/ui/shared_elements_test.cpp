@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/shell/zelmoran_app.h"
+#include "app/frame/zelmoran_app.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/chain/genetic_tree.h"
+#include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_text.h"
 #include "app/reaction/rich_text.h"
 #include "platform/plugins.h"

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/structure/ai/structure_ai.h"
 #include "app/structure/editor/compound_library_panel.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/editor_option_strip.h"
 #include "app/structure/editor/structure_editor.h"
-#include "app/structure/structure_ai.h"
 #include "app/ui/app_dialog.h"
 #include "tests/app/structure/editor/editor_fixtures.h"
 #include "tests/support/overlay_window.h"

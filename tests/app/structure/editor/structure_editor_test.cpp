@@ -9,11 +9,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/shell/overlay_host.h"
 #include "app/structure/editor/editor_canvas.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/editor/structure_editor_dialog.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
 #include "app/ui/zm_layer_effect.h"
 #include "app/widgets/lines_label.h"
 #include "tests/support/overlay_window.h"

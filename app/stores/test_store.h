@@ -1,0 +1,57 @@
+#pragma once
+// The store of every printed test: "testlar.json" in the data folder, one
+// JSON array of test objects, with the checked sheets' pictures in the
+// folder "tekshirish" beside it. Nothing is kept in memory: every operation
+// reads the file afresh, and every change rewrites it whole through
+// "testlar.json.tmp", synced, and a rename.
+//
+// A file that cannot be read, or holds tests that cannot be read, loads as
+// what could be read (possibly nothing). Before it is written over, a copy of
+// it is kept beside it ("testlar.buzilgan-<time>.json"); when no copy can be
+// made the write fails and the file stays. takeNotice() tells the screens once.
+//
+// An earlier version kept the file in a folder whose name was glued to the
+// data root without a separator; its tests are merged in once.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "app/stores/test_model.h"
+
+namespace zm {
+
+class TestStore {
+public:
+    TestStore() = delete;
+
+    // All tests in file order; the readable ones when some cannot be read.
+    static QList<StoredTest> load();
+    // Writes the whole list. Throws UserError ("Testlarni saqlab bo'lmadi: …").
+    static void save(const QList<StoredTest>& tests);
+    // Replaces the first test with the same id in its place, or appends it.
+    // Throws UserError.
+    static void put(const StoredTest& test);
+    static std::optional<StoredTest> find(const QString& id);
+    // A file of that name beside "testlar.json" ("guruhlar.json").
+    static QString sibling(const QString& name);
+    // "tekshirish/<test id>_<name>.jpg" beside "testlar.json", the folder
+    // made when missing. Both parts must be 1 to 64 characters of
+    // [0-9A-Za-z_-] (as every id and sheet key the system makes); none for
+    // other parts or when the folder cannot be made: no picture then.
+    static std::optional<QString> imageFile(const QString& testId, const QString& name);
+
+    // The path of "testlar.json"; merges the legacy folder first and makes
+    // the data folder when missing.
+    static QString _file();
+    // Merges "testlar.json" and the sheet pictures of the legacy folder
+    // (root glued to the folder name) into folder, once: the old file is then
+    // renamed "testlar.json.eski". A failure leaves everything for the next try.
+    static void _migrateLegacy(const QString& root, const QString& folder);
+
+    // A message about an unreadable tests file, given once when a copy of it
+    // was kept; none else.
+    static std::optional<QString> takeNotice();
+};
+
+}  // namespace zm

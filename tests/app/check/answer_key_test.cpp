@@ -1,0 +1,92 @@
+// Answer-key files: a test's round trip, key files from other programs, and
+// the files refused.
+
+#include "app/check/answer_key.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/check/check_fixtures.h"
+
+namespace zm {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(AnswerKey, ATestComesBackWithoutResultsUnderANewId) {
+    StoredTest t = test::normalTest(3);
+    t.group = QStringLiteral("g1");
+    t.pupilSheets.insert(QStringLiteral("s1"), QStringLiteral("0002"));
+    t.results.append(StoredResult{QStringLiteral("0001"), 1, 20, 30});
+    t.keys.insert(1, {0, 1, -1, 3});
+    const Json key = exportKey(t);
+    EXPECT_EQ(key["variants"].size(), 3u);
+    EXPECT_EQ(key["variants"][0]["answers"], (Json{"A", "B", "", "D"}));
+    EXPECT_EQ(key["variants"][2]["title"], 3);
+    EXPECT_EQ(key["studentCount"], 3);
+    EXPECT_FALSE(key["zm"].contains("results"));
+    const Json read = Json::parse(utf8Bytes(key).toStdString());
+    const StoredTest back = importKey(read);
+    EXPECT_NE(back.id, t.id);
+    EXPECT_TRUE(back.results.isEmpty());
+    EXPECT_EQ(back.name, t.name);
+    EXPECT_EQ(back.keys, t.keys);
+    EXPECT_EQ(back.titles, t.titles);
+    EXPECT_EQ(back.group, t.group);
+    EXPECT_EQ(back.pupilSheets, t.pupilSheets);
+    EXPECT_TRUE(back.id4);
+
+    const StoredTest match =
+        importKey(exportKey(test::sameSheetTest(test::sampleMatchSpec(5, 4, 30))));
+    ASSERT_TRUE(match.match);
+    EXPECT_TRUE(match.matchSame());
+}
+
+TEST(AnswerKey, KeyFilesWithoutTheTestAreBuiltFromTheirVariants) {
+    const Json key = Json::parse(R"({"name": "Kimyo", "questionCount": 3, "optionCount": 4,
+        "variants": [{"title": 1001, "answers": ["A", "C", ""]}, "x", {"title": "7", "answers": []},
+                     {"title": 42, "answers": ["b", "E", "Ab"]}, {"title": 1001.9, "answers": ["D"]}]})");
+    const StoredTest t = importKey(key);
+    EXPECT_EQ(t.name, QStringLiteral("Kimyo"));
+    EXPECT_EQ(*t.keys.find(1), (QList<int>{0, 2, -1}));
+    EXPECT_EQ(*t.keys.find(2), (QList<int>{-1, -1, 0}));
+    EXPECT_EQ(t.titles.keys(), (QStringList{"1001", "0042"}));
+    EXPECT_EQ(*t.titles.find(QStringLiteral("0042")), 2);
+    EXPECT_EQ(*t.titles.find(QStringLiteral("1001")), 3);  // the later entry of the same title
+    EXPECT_TRUE(t.results.isEmpty());
+    EXPECT_FALSE(t.id4);
+    EXPECT_FALSE(t.group);
+    EXPECT_EQ(
+        importKey(
+            Json::parse(R"({"questionCount": 1, "variants": [{"title": 5, "answers": ["A"]}]})"))
+            .name,
+        QStringLiteral("Test"));
+}
+
+TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"name": "x"})", "Bu fayl javoblar kaliti emas"},
+        {R"({"questionCount": 3, "variants": []})", "Bu fayl javoblar kaliti emas"},
+        {R"({"questionCount": null, "variants": [{"title": 1, "answers": []}]})",
+         "Bu fayl javoblar kaliti emas"},
+        {R"([1, 2])", "Bu fayl javoblar kaliti emas"},
+        {R"({"questionCount": 3, "optionCount": 5, "variants": [{"title": 1, "answers": []}]})",
+         "Zelmoran testida faqat 4 variant (A-D) bo'ladi"},
+        {R"({"questionCount": 3, "variants": [{"title": "1", "answers": []}, 4]})",
+         "Faylda titulli variant topilmadi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            importKey(Json::parse(c.json));
+            ADD_FAILURE() << "accepted";
+        } catch (const AnswerKeyError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zm
