@@ -7,7 +7,6 @@ namespace zm {
 namespace {
 
 const QString kHal = QStringLiteral("Hal");
-const QString kMe = QStringLiteral("Me");
 
 // Walks the choices of one symbol per option list, depth first with the first
 // list outermost, each list in its order, skipping a symbol already chosen at
@@ -122,45 +121,6 @@ ReactionPtr concreteReaction(const Reaction& source, const QStringList& hal,
 }
 
 }  // namespace
-
-const QRegularExpression& kPlaceholder() {
-    static const QRegularExpression pattern(QStringLiteral("(Hal|Me)([¹²³])?"));
-    return pattern;
-}
-
-int placeholderIndex(const QRegularExpressionMatch& token) {
-    const QStringView digit = token.capturedView(2);
-    if (digit == u"²") return 1;
-    if (digit == u"³") return 2;
-    return 0;
-}
-
-PlaceholderUse placeholdersIn(const QStringList& texts) {
-    PlaceholderUse use{{kHal, {}}, {kMe, {}}};
-    for (const QString& text : texts) {
-        auto it = kPlaceholder().globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch token = it.next();
-            QList<int>& indices = token.capturedView(1) == kHal ? use[0].second : use[1].second;
-            const int index = placeholderIndex(token);
-            if (!indices.contains(index)) indices.append(index);
-        }
-    }
-    return use;
-}
-
-QString placeholderText(const QString& kind, int index, bool numbered) {
-    static const QString kDigits = QStringLiteral("¹²³");
-    if (!numbered) return kind;
-    return kind + kDigits[std::clamp(index, 0, 2)];
-}
-
-Structure numberPlaceholder(const Structure& structure, const QString& name) {
-    QList<Atom> atoms = structure.atoms();
-    for (Atom& atom : atoms)
-        if (atom.el == name) atom = atom.copyWith({.el = name + QStringLiteral("¹")});
-    return structure.copyWith({.atoms = std::move(atoms)});
-}
 
 bool ReactionPlaceholders::hasPlaceholders(const Reaction& reaction) {
     return !reaction.chain && (!reaction.hs.isEmpty() || !reaction.ms.isEmpty());

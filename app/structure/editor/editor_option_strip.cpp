@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/reaction/reaction_placeholders.h"
 #include "app/structure/editor/canvas_painter.h"
 #include "app/structure/editor/structure_editor.h"
+#include "app/structure/placeholder_marks.h"
 #include "app/structure/structure_labels.h"
 #include "app/structure/structure_view.h"
 #include "app/theme/zm_theme.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/reaction/reaction_placeholders.h"
 #include "app/structure/editor/editor_state.h"
+#include "app/structure/placeholder_marks.h"
 #include "app/structure/structure.h"
 
 class QAbstractButton;

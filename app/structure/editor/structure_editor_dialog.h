@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/reaction/reaction_placeholders.h"
+#include "app/structure/placeholder_marks.h"
 #include "app/structure/structure.h"
 
 namespace zm {
