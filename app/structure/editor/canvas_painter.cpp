@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -193,9 +194,10 @@ void paintBondIcon(QPainter& p, QSizeF size, int order, QColor color) {
     p.restore();
 }
 
-void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
-    const CanvasPlan plan = planCanvas(sc, size);
-    p.save();
+namespace {
+
+// Layers 1 and 2: the fine grid and the dot lattice over the background.
+void paintBackdrop(QPainter& p, const CanvasScene& sc, const CanvasPlan& plan, QSizeF size) {
     if (sc.background.isValid()) p.fillRect(QRectF(QPointF(0, 0), size), sc.background);
 
     if (!plan.minorLines.isEmpty() || !plan.unitLines.isEmpty()) {
@@ -212,6 +214,52 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
         const QPointF half(dot.width() / 2.0, dot.height() / 2.0);
         for (const QPointF& d : plan.dots) p.drawImage(d - half, dot);
     }
+}
+
+}  // namespace
+
+void CanvasCache::clear() {
+    backdropKey_.reset();
+    backdrop_ = QImage();
+    ghostKey_.clear();
+    ghostLayout_.reset();
+}
+
+void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* cache) {
+    const CanvasPlan plan = planCanvas(sc, size);
+    p.save();
+    // A cached picture is laid down pixel for pixel, so only where the
+    // painter does not scale or turn.
+    if (cache && p.transform().type() > QTransform::TxTranslate) cache = nullptr;
+    if (cache && p.device()) {
+        const double dpr = p.device()->devicePixelRatioF();
+        const CanvasCache::BackdropKey key{
+            QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+            sc.scale,
+            sc.origin,
+            sc.color.rgba(),
+            sc.accent.rgba(),
+            sc.background.isValid() ? sc.background.rgba() : 0u,
+            sc.background.isValid(),
+            sc.ruler};
+        if (cache->backdropKey_ != key) {
+            // Over an opaque background the picture needs no alpha: laying it
+            // down is then a plain copy.
+            const bool opaque = sc.background.isValid() && sc.background.alpha() == 255;
+            cache->backdrop_ = QImage(
+                key.pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+            cache->backdrop_.setDevicePixelRatio(dpr);
+            if (!opaque) cache->backdrop_.fill(Qt::transparent);
+            QPainter bp(&cache->backdrop_);
+            paintBackdrop(bp, sc, plan, size);
+            bp.end();
+            cache->backdropKey_ = key;
+            ++cache->backdropsMade_;
+        }
+        p.drawImage(QPointF(0, 0), cache->backdrop_);
+    } else {
+        paintBackdrop(p, sc, plan, size);
+    }
 
     if (!plan.guideLines.isEmpty()) {
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -227,7 +275,19 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
         ghost.color = sc.background.isValid() ? overlay(faded(sc.accent, 0.45), sc.background)
                                               : faded(sc.accent, 0.45);
         ghost.highlightColor = QColor::fromRgba(0xFF0E8F76u);
-        paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
+        if (cache) {
+            // The preview follows the pointer in steps of the lattice: its
+            // layout is made again only when it moves to another place.
+            const QString key = sc.ghost->key();
+            if (!cache->ghostLayout_ || key != cache->ghostKey_) {
+                cache->ghostLayout_ = layoutStructure(*sc.ghost);
+                cache->ghostKey_ = key;
+                ++cache->ghostLayoutsMade_;
+            }
+            paintLayout(p, *cache->ghostLayout_, toPx, ghost, sc.scale);
+        } else {
+            paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
+        }
     }
 
     StructurePaintOptions ink;

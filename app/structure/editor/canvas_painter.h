@@ -6,6 +6,7 @@
 // board. planCanvas says what is drawn without drawing it.
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
@@ -17,6 +18,7 @@
 
 #include "app/structure/editor/editor_state.h"
 #include "app/structure/structure.h"
+#include "app/structure/structure_layout.h"
 
 class QPainter;
 
@@ -67,10 +69,48 @@ struct CanvasPlan {
 
 CanvasPlan planCanvas(const CanvasScene& scene, QSizeF size);
 
+// What one canvas keeps between its frames, so that a frame costs little
+// more than its drawing: the background with the dot lattice (and the fine
+// grid while an atom is moved) as one picture for its size, view and look,
+// and the ring preview's layout until the preview changes.
+class CanvasCache {
+public:
+    // Pictures of the background made so far, layouts of the preview made so
+    // far: what tests and benchmarks read.
+    int backdropsMade() const { return backdropsMade_; }
+    int ghostLayoutsMade() const { return ghostLayoutsMade_; }
+    // Drops the picture and the layout (the memory they hold).
+    void clear();
+
+private:
+    friend void paintCanvas(QPainter&, const CanvasScene&, QSizeF, CanvasCache*);
+    struct BackdropKey {
+        QSize pixels;
+        double scale = 0;
+        QPointF origin;
+        QRgb color = 0;
+        QRgb accent = 0;
+        QRgb background = 0;
+        bool hasBackground = false;
+        bool ruler = false;
+        bool operator==(const BackdropKey&) const = default;
+    };
+    std::optional<BackdropKey> backdropKey_;
+    QImage backdrop_;
+    QString ghostKey_;
+    std::optional<StructureLayout> ghostLayout_;
+    int backdropsMade_ = 0;
+    int ghostLayoutsMade_ = 0;
+};
+
 // The strokes of a bond-order tile of that size: one, two 5 px apart, or three.
 QList<QLineF> bondIconLines(QSizeF size, int order);
 // Paints a bond-order tile's strokes (2.2 wide, round ends) in the colour.
 void paintBondIcon(QPainter& painter, QSizeF size, int order, QColor color);
-void paintCanvas(QPainter& painter, const CanvasScene& scene, QSizeF size);
+// Paints one frame. With a cache, what did not change since its last frame
+// is taken from it (on a painter that only moves its device's points; any
+// other transform paints everything afresh).
+void paintCanvas(QPainter& painter, const CanvasScene& scene, QSizeF size,
+                 CanvasCache* cache = nullptr);
 
 }  // namespace zm

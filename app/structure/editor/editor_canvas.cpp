@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
-#include "app/structure/editor/canvas_painter.h"
 #include "app/theme/zm_theme.h"
 
 namespace zm {
@@ -41,8 +40,8 @@ QCursor eraserCursor() {
 
 }  // namespace
 
-QColor editorCanvasBackground(bool dark) {
-    return dark ? QColor::fromRgba(0xFF0D171Bu) : QColor(Qt::white);
+QColor editorCanvasBackground(const ZmPalette& palette) {
+    return lowestSurfaceContainer(palette);
 }
 
 EditorCanvas::EditorCanvas(EditorState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -92,8 +91,8 @@ void EditorCanvas::paintEvent(QPaintEvent*) {
     const ZmPalette& pal = ZmContext::zm(this);
     const CanvasScene scene =
         CanvasScene::of(state_, QColor::fromRgba(pal.ink), QColor::fromRgba(pal.accent),
-                        editorCanvasBackground(pal.isDark));
-    paintCanvas(p, scene, size());
+                        editorCanvasBackground(pal));
+    paintCanvas(p, scene, size(), &cache_);
 }
 
 void EditorCanvas::mousePressEvent(QMouseEvent* e) {

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/structure/editor/canvas_painter.h"
 #include "app/structure/editor/editor_state.h"
+#include "app/theme/zm_palette.h"
 
 namespace zm {
 
@@ -16,6 +18,8 @@ public:
 
     // Follows the tool and the gesture in progress.
     void refreshCursor();
+    // The pictures the canvas keeps between its frames.
+    const CanvasCache& cache() const { return cache_; }
 
 signals:
     // Something the canvas did changed the state (also a hover or a zoom).
@@ -35,9 +39,10 @@ protected:
 private:
     void after();
     EditorState& state_;
+    CanvasCache cache_;
 };
 
 // The background of the canvas: the lowest surface container of the look.
-QColor editorCanvasBackground(bool dark);
+QColor editorCanvasBackground(const ZmPalette& palette);
 
 }  // namespace zm
