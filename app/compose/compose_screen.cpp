@@ -269,6 +269,7 @@ ComposeScreen::ComposeScreen(std::optional<SavedSet> set, TopicSave onTopicSave,
         setName_ = set->name;
         for (auto it = set->items.crbegin(); it != set->items.crend(); ++it)
             if (*it) cards_.append(makeComposeCard(*it));
+        savedKeys_ = keysOf(oldestFirst(cards_));
     }
     replaceFields({}, {});
     buildActions();

@@ -24,6 +24,7 @@
 #include "app/base/base_store.h"
 #include "app/compose/compose_rules.h"
 #include "app/reaction/reaction_placeholders.h"
+#include "app/shell/screen_app_bar.h"
 
 class QLabel;
 class QLineEdit;
@@ -49,7 +50,7 @@ class ZmEmpty;
 class ZmPill;
 class ZmToolbarButton;
 
-class ComposeScreen : public QWidget {
+class ComposeScreen : public QWidget, public BackGuard {
     Q_OBJECT
 public:
     using TopicSave = std::function<void(const QList<ReactionPtr>&)>;
@@ -125,6 +126,13 @@ public:
     void _save(const ReactionPtr& reaction);
     QCoro::Task<> _saveToBase();
     void _generate();
+    // The cards differ from what the base holds of them (nothing for a new
+    // screen, the set as opened or as last saved): going back would lose
+    // them. Never in topic mode, where closing hands them to the topic.
+    bool unsavedCards() const;
+    // Back from the screen: with unsaved cards it first asks whether to
+    // leave them (keeping them is the focused answer).
+    bool takeBack() override;
     void _startGlow();
     void _stopGlow();
     QCoro::Task<> _editStructure(SubstanceField* field);
@@ -184,6 +192,8 @@ private:
     int positionOf(quint64 id) const;
     void takeOut(quint64 id);
     QCoro::Task<> _askTwin(ReactionPtr reaction, quint64 earlier, bool cur, bool prev);
+    QCoro::Task<> _askLeave();
+    static QStringList keysOf(const QList<ReactionPtr>& reactions);
 
     TopicSave onTopicSave_;
     std::optional<int> openIndex_;
@@ -204,6 +214,8 @@ private:
     std::optional<int> editIndex_;
     std::optional<ComposeCard> editing_;
     std::optional<QString> setName_;
+    QStringList savedKeys_;  // the reactions the base holds of these cards, oldest first
+    bool askingLeave_ = false;
     QHash<quint64, ComposeCardView*> views_;
     QHash<quint64, QString> searchTexts_;  // each card's equation, normalised
     QSet<quint64> stale_;                  // cards whose marks wait until they come near the view
