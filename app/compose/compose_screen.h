@@ -157,6 +157,8 @@ public:
     QWidget* cardsPanel() const { return panel_; }
     QScrollArea* cardsScroll() const;
     ReadyButton* readyButton() const { return ready_; }
+    // "Tayyor" floats over the bottom of the editor panel (it is taller than its view).
+    bool readyPinned() const { return readyPinned_; }
     ArrowView* arrow() const { return arrow_; }
     // The pill row above the equation (the condition pills go here).
     QWidget* pillRow() const { return pills_; }
@@ -183,6 +185,7 @@ private:
     void refreshHeader();
     void applyGlow();
     void layoutBody();
+    void placeReady();
     void syncCards();
     void refreshSearch();
     void refreshCard(int position);
@@ -248,6 +251,8 @@ private:
     QWidget* addRight_ = nullptr;
     ArrowView* arrow_ = nullptr;
     ReadyButton* ready_ = nullptr;
+    QWidget* readySlot_ = nullptr;
+    bool readyPinned_ = false;  // floating at the bottom of the editor panel
     QScrollArea* editorScroll_ = nullptr;
     QVBoxLayout* editorHolder_ = nullptr;
     ZmDragHandle* handle_ = nullptr;

@@ -16,6 +16,9 @@ ZmToolbarButton::ZmToolbarButton(const QString& label, const QString& icon,
         setAccessibleName(label);
         setIconSize(QSize(22, 22));
         setStyleSheet(QStringLiteral("padding: 9px; border-radius: 12px;"));
+        // As large as its icon with the padding, however much room the bar
+        // has: the room belongs to the search field and the title.
+        setFixedSize(22 + 2 * 9, 22 + 2 * 9);
     } else {
         setText(label);
         setIconSize(QSize(20, 20));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -601,6 +602,46 @@ TEST_F(ComposeScreenTest, WidthDecidesThePanels) {
     test::spin(std::chrono::milliseconds(20));
     EXPECT_TRUE(s->leftFields()[0]->textEdit()->hasFocus());
     EXPECT_EQ(s->leftFields()[0]->textEdit()->text(), QStringLiteral("Na"));
+}
+
+// At 800 x 600 the bar's buttons are icons as large as their icons, and
+// "Tayyor" stays in view over the bottom of the editor panel however tall
+// the fields grow; pressed there, it makes the card. On a tall window it
+// stands in its place below the fields.
+TEST_F(ComposeScreenTest, At800x600TheButtonsAreIconsAndTayyorStaysInView) {
+    test::ScreenFrame f(QSize(800, 600));
+    ComposeScreen* s = push(f);
+    auto* search = f.find<QLineEdit>(QStringLiteral("compose_search"));
+    for (const char* key : {"save_btn", "generate_btn"}) {
+        auto* b = f.find<ZmToolbarButton>(QString::fromLatin1(key));
+        ASSERT_TRUE(b && b->compact()) << key;
+        EXPECT_EQ(b->size(), b->iconSize() + QSize(18, 18)) << key;
+        EXPECT_LE(b->mapTo(&f.app, QPoint(b->width(), 0)).x(), f.app.width()) << key;
+    }
+    EXPECT_EQ(search->width(), 330);
+    // Every pill set and a structure on each side: taller than the window.
+    s->setSets({{"F", "Cl"}, {"Br", "I"}}, {{"Na", "K"}});
+    s->setConditions(QStringLiteral("FeBr₃"), QStringLiteral("200–400"), {"hν", "Δ"}, true);
+    s->leftFields()[0]->setStructure(benzene());
+    s->rightFields()[0]->setStructure(benzene());
+    s->leftFields()[1]->setText(QStringLiteral("Br2"));
+    s->rightFields()[1]->setText(QStringLiteral("HBr"));
+    test::spin(std::chrono::milliseconds(30));
+    ASSERT_GT(f.find(QStringLiteral("compose_editor_panel"))->height(),
+              s->findChild<QScrollArea*>(QStringLiteral("compose_editor"))->viewport()->height());
+    ReadyButton* ready = s->readyButton();
+    EXPECT_TRUE(s->readyPinned());
+    EXPECT_TRUE(ready->isVisible());
+    const QRect inWindow(ready->mapTo(&f.app, QPoint()), ready->size());
+    EXPECT_TRUE(f.app.rect().contains(inWindow)) << inWindow.y() << " " << inWindow.height();
+    EXPECT_LE(inWindow.right(), s->cardsPanel()->mapTo(&f.app, QPoint()).x());
+    QTest::mouseClick(ready, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return s->cards().size() == 1; }));
+    // A tall window has room for it in its place.
+    f.app.resize(1280, 1000);
+    test::spin(std::chrono::milliseconds(30));
+    EXPECT_FALSE(s->readyPinned());
+    EXPECT_EQ(ready->parentWidget(), f.find(QStringLiteral("ready_slot")));
 }
 
 TEST_F(ComposeScreenTest, SearchStepsThroughTheHits) {
