@@ -180,11 +180,14 @@ double fitFont(const StructureLayout& layout, double unit, double start, double 
     return f;
 }
 
+double layoutFont(const StructureLayout& layout, double unit) {
+    return fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+}
+
 PaintPlan planLayout(const StructureLayout& layout, const LayoutToCanvas& position,
                      const StructurePaintOptions& options, double unit) {
     PaintPlan plan;
-    plan.font = options.labelFont ? *options.labelFont
-                                  : fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+    plan.font = options.labelFont ? *options.labelFont : layoutFont(layout, unit);
     const double w = strokeWidth(unit);
     plan.stroke = w;
     const double gap = 1.1 * w;
@@ -432,7 +435,7 @@ FittedDrawing fitDrawing(const Structure& structure, QSizeF box, double maxUnit,
     auto at = [&](double unit) {
         FittedDrawing d;
         d.unit = unit;
-        d.font = paint_detail::fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+        d.font = paint_detail::layoutFont(layout, unit);
         const QSizeF atoms = structureSizeOf(layout, unit);
         const LabelOverflow over = labelOverflow(layout, unit, d.font);
         d.size =

@@ -149,6 +149,10 @@ double exitDistance(const QRectF& box, QPointF direction);
 // which every bond next to a label keeps 0.2 unit visible.
 double fitFont(const StructureLayout& layout, double unit, double start, double factor);
 
+// The label font paintLayout chooses for the layout at the unit when the
+// options fix none.
+double layoutFont(const StructureLayout& layout, double unit);
+
 // One drawing step of paintLayout, in painting order.
 struct PaintItem {
     enum class Kind {

@@ -92,14 +92,18 @@ CanvasScene CanvasScene::of(const EditorState& st, QColor color, QColor accent, 
     return c;
 }
 
-CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
+namespace {
+
+// The plan, with or without the fine grid and the dots (which a kept
+// picture of the background already holds).
+CanvasPlan planLayers(const CanvasScene& sc, QSizeF size, bool backdrop) {
     CanvasPlan plan;
     const double w = size.width(), h = size.height();
     const double scale = sc.scale;
     const QPointF o = sc.origin;
     plan.dark = relativeLuminance(sc.color) > 0.5;
 
-    if (sc.ruler) {
+    if (backdrop && sc.ruler) {
         const double g = 0.25 * scale >= 7 ? 0.25 : 0.5;
         plan.gridStep = g;
         plan.minorOpacity = plan.dark ? 0.16 : 0.10;
@@ -122,7 +126,7 @@ CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
         }
     }
 
-    if (0.5 * scale > 8) {
+    if (backdrop && 0.5 * scale > 8) {
         plan.dotRadius = scale > 60 ? 1.9 : 1.6;
         if (plan.dark)
             plan.dotOpacity = scale > 30 ? 0.5 : 0.4;
@@ -170,6 +174,12 @@ CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
         plan.hintRect = QRectF((w - textWidth) / 2, h / 2 + 40, textWidth, textHeight);
     }
     return plan;
+}
+
+}  // namespace
+
+CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
+    return planLayers(sc, size, true);
 }
 
 QList<QLineF> bondIconLines(QSizeF size, int order) {
@@ -221,17 +231,89 @@ void paintBackdrop(QPainter& p, const CanvasScene& sc, const CanvasPlan& plan, Q
 void CanvasCache::clear() {
     backdropKey_.reset();
     backdrop_ = QImage();
-    ghostKey_.clear();
-    ghostLayout_.reset();
+    ghost_.of.reset();
+    ghost_.layout = {};
+    drawing_.of.reset();
+    drawing_.layout = {};
+}
+
+const StructureLayout& CanvasCache::KeptLayout::get(const Structure& s) {
+    // Equal structures share their lists, so the usual comparison is of two
+    // pointers.
+    if (!of || !(*of == s)) {
+        layout = layoutStructure(s);
+        of = s;
+        fontUnit = -1;
+        ++made;
+    }
+    return layout;
+}
+
+double CanvasCache::KeptLayout::fontAt(double unit) {
+    // Fitting the font measures every label: kept for the scale.
+    if (fontUnit != unit) {
+        font = paint_detail::layoutFont(layout, unit);
+        fontUnit = unit;
+    }
+    return font;
+}
+
+namespace {
+
+// Where a layout's ink can go on the canvas: its atoms' extent, grown by what
+// labels at the largest font the painting may choose stick out, and by
+// highlight discs and bands, double bonds, wedges and antialiasing.
+QRectF inkOf(const StructureLayout& layout, const CanvasScene& sc) {
+    if (layout.atoms.isEmpty()) return {};
+    const QPointF a = sc.toPx(layout.minX, layout.minY), b = sc.toPx(layout.maxX, layout.maxY);
+    const LabelOverflow over = labelOverflow(layout, sc.scale, std::max(0.42 * sc.scale, 8.0));
+    const double edge = 0.5 * sc.scale;  // the overflow counts from half a bond out
+    const double grow = 0.5 * sc.scale + 4;
+    return QRectF(a, b).normalized().adjusted(-(edge + over.left + grow), -(edge + over.top + grow),
+                                              edge + over.right + grow, edge + over.bottom + grow);
+}
+
+}  // namespace
+
+QRectF canvasInk(const CanvasScene& sc, CanvasCache* cache) {
+    QRectF ink = cache ? inkOf(cache->drawing_.get(sc.s), sc) : inkOf(layoutStructure(sc.s), sc);
+    if (sc.ghost && !sc.ghost->isEmpty()) {
+        const QRectF g =
+            cache ? inkOf(cache->ghost_.get(*sc.ghost), sc) : inkOf(layoutStructure(*sc.ghost), sc);
+        ink = ink.isEmpty() ? g : ink.united(g);
+    }
+    return ink;
+}
+
+QRect canvasChange(const CanvasScene& before, const QRectF& beforeInk, const CanvasScene& after,
+                   QSizeF size, CanvasCache* cache) {
+    const QRect all(QPoint(0, 0),
+                    QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    // What lies across the whole canvas.
+    const bool sameBack = before.scale == after.scale && before.origin == after.origin &&
+                          before.color == after.color && before.accent == after.accent &&
+                          before.background == after.background && before.ruler == after.ruler;
+    if (!sameBack || before.guides != after.guides || !after.guides.isEmpty() ||
+        before.empty != after.empty || after.empty)
+        return all;
+    const bool sameInk = before.s == after.s && before.ghost == after.ghost &&
+                         before.selected == after.selected && before.hoverAtom == after.hoverAtom &&
+                         before.hoverBond == after.hoverBond;
+    if (sameInk) return {};
+    const QRectF now = canvasInk(after, cache);
+    const QRectF changed = beforeInk.isEmpty() ? now
+                           : now.isEmpty()     ? beforeInk
+                                               : beforeInk.united(now);
+    return changed.toAlignedRect().intersected(all);
 }
 
 void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* cache) {
-    const CanvasPlan plan = planCanvas(sc, size);
-    p.save();
     // A cached picture is laid down pixel for pixel, so only where the
     // painter does not scale or turn.
-    if (cache && p.transform().type() > QTransform::TxTranslate) cache = nullptr;
-    if (cache && p.device()) {
+    if (cache && (p.transform().type() > QTransform::TxTranslate || !p.device())) cache = nullptr;
+    const CanvasPlan plan = planLayers(sc, size, !cache);
+    p.save();
+    if (cache) {
         const double dpr = p.device()->devicePixelRatioF();
         const CanvasCache::BackdropKey key{
             QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
@@ -243,6 +325,7 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* c
             sc.background.isValid(),
             sc.ruler};
         if (cache->backdropKey_ != key) {
+            const CanvasPlan layers = planLayers(sc, size, true);
             // Over an opaque background the picture needs no alpha: laying it
             // down is then a plain copy.
             const bool opaque = sc.background.isValid() && sc.background.alpha() == 255;
@@ -251,7 +334,7 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* c
             cache->backdrop_.setDevicePixelRatio(dpr);
             if (!opaque) cache->backdrop_.fill(Qt::transparent);
             QPainter bp(&cache->backdrop_);
-            paintBackdrop(bp, sc, plan, size);
+            paintBackdrop(bp, sc, layers, size);
             bp.end();
             cache->backdropKey_ = key;
             ++cache->backdropsMade_;
@@ -278,13 +361,9 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* c
         if (cache) {
             // The preview follows the pointer in steps of the lattice: its
             // layout is made again only when it moves to another place.
-            const QString key = sc.ghost->key();
-            if (!cache->ghostLayout_ || key != cache->ghostKey_) {
-                cache->ghostLayout_ = layoutStructure(*sc.ghost);
-                cache->ghostKey_ = key;
-                ++cache->ghostLayoutsMade_;
-            }
-            paintLayout(p, *cache->ghostLayout_, toPx, ghost, sc.scale);
+            const StructureLayout& layout = cache->ghost_.get(*sc.ghost);
+            ghost.labelFont = cache->ghost_.fontAt(sc.scale);
+            paintLayout(p, layout, toPx, ghost, sc.scale);
         } else {
             paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
         }
@@ -296,7 +375,12 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* c
     if (sc.hoverAtom) ink.highlightAtoms.insert(*sc.hoverAtom);
     if (sc.hoverBond) ink.highlightBonds.insert(*sc.hoverBond);
     ink.highlightColor = sc.accent;
-    paintLayout(p, layoutStructure(sc.s), toPx, ink, sc.scale);
+    if (cache) {
+        const StructureLayout& layout = cache->drawing_.get(sc.s);
+        ink.labelFont = cache->drawing_.fontAt(sc.scale);
+        paintLayout(p, layout, toPx, ink, sc.scale);
+    } else
+        paintLayout(p, layoutStructure(sc.s), toPx, ink, sc.scale);
 
     if (!plan.hintLines.isEmpty()) {
         const QFont font = hintFont();

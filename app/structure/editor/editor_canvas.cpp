@@ -77,10 +77,28 @@ void EditorCanvas::refreshCursor() {
     }
 }
 
+void EditorCanvas::showState() {
+    // A hover or a gesture changes what lies where the drawing is: only
+    // that is painted again. Whatever lies across the canvas (the view, the
+    // guides, the hint) repaints it whole.
+    if (!painted_) {
+        update();
+        return;
+    }
+    const QRect changed = canvasChange(*painted_, paintedInk_, sceneNow(), QSizeF(size()), &cache_);
+    if (!changed.isEmpty()) update(changed);
+}
+
 void EditorCanvas::after() {
     refreshCursor();
-    update();
+    showState();
     emit changed();
+}
+
+CanvasScene EditorCanvas::sceneNow() const {
+    const ZmPalette& pal = ZmContext::zm(this);
+    return CanvasScene::of(state_, QColor::fromRgba(pal.ink), QColor::fromRgba(pal.accent),
+                           editorCanvasBackground(pal));
 }
 
 void EditorCanvas::paintEvent(QPaintEvent*) {
@@ -88,11 +106,10 @@ void EditorCanvas::paintEvent(QPaintEvent*) {
     // that size is the one the drawing is first fitted to.
     if (!state_.fitted) state_.setCanvasSize(QSizeF(size()));
     QPainter p(this);
-    const ZmPalette& pal = ZmContext::zm(this);
-    const CanvasScene scene =
-        CanvasScene::of(state_, QColor::fromRgba(pal.ink), QColor::fromRgba(pal.accent),
-                        editorCanvasBackground(pal));
+    const CanvasScene scene = sceneNow();
     paintCanvas(p, scene, size(), &cache_);
+    paintedInk_ = canvasInk(scene, &cache_);
+    painted_ = scene;
 }
 
 void EditorCanvas::mousePressEvent(QMouseEvent* e) {

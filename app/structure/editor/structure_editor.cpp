@@ -354,7 +354,7 @@ QCoro::Task<> StructureEditor::openLibrarySheet() {
 void StructureEditor::refresh() {
     // Whatever changed the state (a top-bar button, a key, a pick in the
     // library) changed what the canvas shows.
-    canvas_->update();
+    canvas_->showState();
     for (int i = 0; i < toolButtons_.size(); ++i)
         static_cast<ToolButton*>(toolButtons_[i])->setActive(int(state_.tool) == i);
     topBar_->refresh();

@@ -193,6 +193,7 @@ TEST(CanvasPainterTest, ACachedFrameIsTheFreshFrame) {
         std::function<void(CanvasScene&)> change;
         int backdrops;
         int ghosts;
+        int drawings = 1;
     };
     const Step steps[] = {
         {"first frame", [](CanvasScene&) {}, 1, 1},
@@ -209,11 +210,74 @@ TEST(CanvasPainterTest, ACachedFrameIsTheFreshFrame) {
              c.background = QColor(0x0D, 0x17, 0x1B);
          },
          5, 2},
+        {"drawing edited",
+         [](CanvasScene& c) {
+             c.s = Structure({Atom{1, "C", 0, 0}, Atom{2, "N", 1, 0}}, {Bond{1, 2, 3}});
+         },
+         5, 2, 2},
     };
     for (const Step& step : steps) {
         step.change(s);
         EXPECT_EQ(paint(s, &cache), paint(s, nullptr)) << step.what;
         EXPECT_EQ(cache.backdropsMade(), step.backdrops) << step.what;
         EXPECT_EQ(cache.ghostLayoutsMade(), step.ghosts) << step.what;
+        EXPECT_EQ(cache.drawingLayoutsMade(), step.drawings) << step.what;
+    }
+}
+
+// What a change of the scene repaints: nothing when nothing changed; the
+// places of the drawing and the preview, before and after, for a hover or a
+// moved preview; the whole canvas for a new view, guides or the empty hint.
+TEST(CanvasPainterTest, AChangeRepaintsWhatItChanges) {
+    const QSizeF size(800, 600);
+    const QRect all(0, 0, 800, 600);
+    CanvasScene base = scene(46);
+    base.background = Qt::white;
+    base.s = Structure({Atom{1, "C", 0, 0}, Atom{2, "O", 1, 0}}, {Bond{1, 2, 2}});
+    const QRectF ink = canvasInk(base);
+    ASSERT_FALSE(ink.isEmpty());
+    // The ink holds the drawing's atoms with room for labels and highlights.
+    EXPECT_TRUE(ink.contains(base.toPx(-0.3, -0.3)) && ink.contains(base.toPx(1.3, 0.3)));
+    EXPECT_LT(ink.width(), 300);
+    struct Case {
+        const char* what;
+        std::function<void(CanvasScene&)> change;
+        bool whole;
+        bool none = false;
+    };
+    const Case cases[] = {
+        {"nothing", [](CanvasScene&) {}, false, true},
+        {"hover", [](CanvasScene& c) { c.hoverAtom = 2; }, false},
+        {"preview", [](CanvasScene& c) { c.ghost = ringTemplate(6).translated(-4, 0); }, false},
+        {"zoom", [](CanvasScene& c) { c.scale = 50; }, true},
+        {"pan", [](CanvasScene& c) { c.origin += QPointF(1, 0); }, true},
+        {"guide",
+         [](CanvasScene& c) {
+             c.guides = {AlignGuide{1, true}};
+         },
+         true},
+        {"grid", [](CanvasScene& c) { c.ruler = true; }, true},
+        {"emptied",
+         [](CanvasScene& c) {
+             c.s = Structure();
+             c.empty = true;
+         },
+         true},
+        {"dark look", [](CanvasScene& c) { c.background = Qt::black; }, true},
+    };
+    for (const Case& c : cases) {
+        CanvasScene after = base;
+        c.change(after);
+        const QRect changed = canvasChange(base, ink, after, size);
+        if (c.none) {
+            EXPECT_TRUE(changed.isEmpty()) << c.what;
+        } else if (c.whole) {
+            EXPECT_EQ(changed, all) << c.what;
+        } else {
+            EXPECT_TRUE(changed.contains(ink.toAlignedRect())) << c.what;
+            EXPECT_TRUE(changed.contains(canvasInk(after).toAlignedRect().intersected(all)))
+                << c.what;
+            EXPECT_LT(changed.width() * changed.height(), all.width() * all.height() / 2) << c.what;
+        }
     }
 }

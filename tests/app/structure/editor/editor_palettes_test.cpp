@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -91,29 +92,32 @@ TEST(EditorPalettesTest, AStyleChangeIsOneUndoStepAndClearKeepsStyleAndCircle) {
     EXPECT_EQ(st.structure.style(), DrawStyle::skeletal);
 }
 
-// What the screen shows of the canvas (the platform's copy of the window,
-// not a fresh rendering) is the drawing as it stands after each action of
-// the top bar, without the pointer ever coming over the canvas.
-TEST(EditorPalettesTest, TheCanvasRepaintsAfterEveryTopBarAction) {
-    EditorWindow w(QSize(1280, 800), chainOf({"C", "C", "O", "C"}));
+// Pixels of the canvas that the screen (the platform's copy of the window,
+// not a fresh rendering) shows otherwise than a fresh rendering of it.
+std::string staleCanvas(EditorWindow& w) {
     EditorCanvas* canvas = w.editor->canvas();
     QWidget& window = w.overlay.window;
-    auto stale = [&]() -> std::string {
-        test::spin(std::chrono::milliseconds(30));
-        const QImage screen = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
-        const QImage shown = screen.copy(QRect(canvas->mapTo(&window, QPoint()), canvas->size()));
-        const QImage drawn = canvas->grab().toImage().convertToFormat(shown.format());
-        if (shown.size() != drawn.size()) return "no screen copy of the canvas";
-        int differ = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor a = shown.pixelColor(x, y), b = drawn.pixelColor(x, y);
-                differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                              std::abs(a.blue() - b.blue()) >
-                          12;
-            }
-        return differ ? std::to_string(differ) + " pixels show the drawing as it was" : "";
-    };
+    test::spin(std::chrono::milliseconds(30));
+    const QImage screen = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+    const QImage shown = screen.copy(QRect(canvas->mapTo(&window, QPoint()), canvas->size()));
+    const QImage drawn = canvas->grab().toImage().convertToFormat(shown.format());
+    if (shown.size() != drawn.size()) return "no screen copy of the canvas";
+    int differ = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                          std::abs(a.blue() - b.blue()) >
+                      12;
+        }
+    return differ ? std::to_string(differ) + " pixels show the drawing as it was" : "";
+}
+
+// The screen shows the drawing as it stands after each action of the top
+// bar, without the pointer ever coming over the canvas.
+TEST(EditorPalettesTest, TheCanvasRepaintsAfterEveryTopBarAction) {
+    EditorWindow w(QSize(1280, 800), chainOf({"C", "C", "O", "C"}));
+    auto stale = [&] { return staleCanvas(w); };
     ASSERT_EQ(stale(), "");
     const EditorState& st = w.editor->state();
     ASSERT_TRUE(w.click("style_2"));  // every hydrogen drawn: one undo step
@@ -124,6 +128,54 @@ TEST(EditorPalettesTest, TheCanvasRepaintsAfterEveryTopBarAction) {
         EXPECT_NE(st.structure.key() + QString::number(st.scale), before) << key;
         EXPECT_EQ(stale(), "") << key;
     }
+}
+
+// A hover, the ring preview following the pointer and a bond being drawn
+// repaint only where the drawing and the preview are; the screen still shows
+// every frame whole, also where the preview or the bond was a moment ago.
+TEST(EditorPalettesTest, HoversAndGesturesRepaintWhatTheyChange) {
+    EditorWindow w(QSize(1280, 800), chainOf({"C", "C", "O", "C", "C"}));
+    EditorCanvas* canvas = w.editor->canvas();
+    EditorState& st = w.editor->state();
+    auto moveTo = [&](QPointF model, Qt::MouseButtons buttons = Qt::NoButton) {
+        const QPointF at = st.toPx(model);
+        QMouseEvent e(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    };
+    ASSERT_EQ(staleCanvas(w), "");
+    const QList<Atom> atoms = st.structure.atoms();
+    // Hovering from atom to atom, and off the drawing.
+    for (const Atom& a : atoms) {
+        moveTo(QPointF(a.x, a.y));
+        EXPECT_EQ(staleCanvas(w), "") << "over atom " << a.id;
+    }
+    moveTo(QPointF(atoms.last().x + 4, atoms.last().y + 3));
+    EXPECT_EQ(staleCanvas(w), "");
+    // The ring preview following the pointer across empty space.
+    w.editor->setTool(EditorTool::ring);
+    for (double x : {6.0, 7.5, 9.0}) {
+        moveTo(QPointF(x, 3));
+        EXPECT_EQ(staleCanvas(w), "") << "preview at " << x;
+    }
+    // A bond drawn out of the last atom, then let go.
+    w.editor->setTool(EditorTool::bond);
+    const QPointF from(atoms.last().x, atoms.last().y);
+    moveTo(from);
+    const QPointF px = st.toPx(from);
+    QMouseEvent press(QEvent::MouseButtonPress, px, canvas->mapToGlobal(px), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    for (double d : {0.4, 0.8, 1.1}) {
+        moveTo(from + QPointF(d, d), Qt::LeftButton);
+        EXPECT_EQ(staleCanvas(w), "") << "drag " << d;
+    }
+    const QPointF end = st.toPx(from + QPointF(1.1, 1.1));
+    QMouseEvent release(QEvent::MouseButtonRelease, end, canvas->mapToGlobal(end), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+    EXPECT_EQ(st.structure.atoms().size(), atoms.size() + 1);
+    EXPECT_EQ(staleCanvas(w), "");
 }
 
 TEST(EditorPalettesTest, TheLibraryButtonTogglesTheSidePanelOnWideWindowsElseOpensASheet) {
