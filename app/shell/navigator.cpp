@@ -5,6 +5,7 @@
 #include <QVariantAnimation>
 
 #include "app/theme/zm_motion.h"
+#include "app/ui/closed_pictures.h"
 #include "app/ui/zm_layer_effect.h"
 
 namespace zm {
@@ -130,6 +131,8 @@ void Navigator::pop(const QVariant& result) {
         below->setFocus();
     }
     QPointer<QWidget> page = top.page;
+    // Once the page is gone, what its pictures held goes back as well.
+    releasePicturesAfter(page);
     auto remove = [page] {
         if (page) page->deleteLater();
     };

@@ -13,6 +13,7 @@
 
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/closed_pictures.h"
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_layer_effect.h"
 #include "app/ui/zm_text_block.h"
@@ -167,6 +168,7 @@ AppDialog* openAppDialog(AppDialogBuilder builder, const QWidget* context,
                                  host ? static_cast<QWidget*>(host) : window, transition);
     QPointer<AppDialog> guard(dialog);
     QPointer<OverlayHost> hostGuard(host);
+    releasePicturesAfter(dialog);
     QObject::connect(dialog, &AppDialog::closed, dialog, [guard, hostGuard] {
         if (!guard) return;
         if (hostGuard)

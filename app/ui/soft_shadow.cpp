@@ -75,10 +75,15 @@ struct SpriteKey {
     bool operator==(const SpriteKey&) const = default;
 };
 
+// The sprites last used, at most 96 and at most 24 MB of them: a shadow
+// under a window-sized dialog alone takes several megabytes, and a card
+// growing into place casts a shadow of another size at every frame.
 struct Lru {
     QMutex mutex;
     std::list<std::pair<SpriteKey, QImage>> items;
     size_t capacity = 96;
+    qsizetype bytes = 0;
+    static constexpr qsizetype kBudget = 24 << 20;
     bool find(const SpriteKey& key, QImage* out) {
         QMutexLocker lock(&mutex);
         for (auto it = items.begin(); it != items.end(); ++it) {
@@ -93,7 +98,16 @@ struct Lru {
     void put(const SpriteKey& key, const QImage& img) {
         QMutexLocker lock(&mutex);
         items.emplace_front(key, img);
-        while (items.size() > capacity) items.pop_back();
+        bytes += img.sizeInBytes();
+        while (items.size() > capacity || (bytes > kBudget && items.size() > 1)) {
+            bytes -= items.back().second.sizeInBytes();
+            items.pop_back();
+        }
+    }
+    void clear() {
+        QMutexLocker lock(&mutex);
+        items.clear();
+        bytes = 0;
     }
 };
 
@@ -132,6 +146,16 @@ void blurAlpha(QImage& img, double sigma) {
         sum += kernel[i + r] = float(std::exp(-i * i / (2 * sigma * sigma)));
     for (float& k : kernel) k /= sum;
     blurPasses(img, kernel);
+}
+
+void clearShadowCache() {
+    spriteCache().clear();
+}
+
+int shadowSpritesKept() {
+    Lru& cache = spriteCache();
+    QMutexLocker lock(&cache.mutex);
+    return int(cache.items.size());
 }
 
 ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, QRgb color) {

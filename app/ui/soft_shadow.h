@@ -22,6 +22,10 @@ struct ShadowSprite {
     double margin = 0;
 };
 ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, QRgb opaqueColor);
+// Drops every kept sprite (they are made again when next painted), and how
+// many are kept now.
+void clearShadowCache();
+int shadowSpritesKept();
 
 // Paints a shadow of a rounded box (the colour's alpha is the shadow's opacity).
 void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& shadow,

@@ -4,6 +4,7 @@
 
 #include <QGraphicsEffect>
 #include <QPixmap>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -11,6 +12,8 @@
 #include "app/base/base_store.h"
 #include "app/shell/navigator.h"
 #include "app/theme/zm_motion.h"
+#include "app/ui/closed_pictures.h"
+#include "app/ui/soft_shadow.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_entrance.h"
 #include "tests/app/base/sample_base.h"
@@ -89,6 +92,32 @@ TEST(Navigator, ReducedMotionShowsThePageAtOnce) {
     EXPECT_EQ(page->pos(), QPoint(0, 0));
     EXPECT_FALSE(page->graphicsEffect());
     EXPECT_TRUE(test::waitUntil([&] { return !nav->routeAt(0)->isVisible(); }));
+    ZmMotion::setReducedOverride(std::nullopt);
+}
+
+// A closed page's pictures go back once it is gone and the page below has
+// settled: the kept shadow sprites are dropped then, not while the page stands.
+TEST(Navigator, AClosedPageLetsItsPicturesGo) {
+    ZmMotion::setReducedOverride(true);
+    const int delay = releaseDelayMs();
+    setReleaseDelayMs(250);
+    QWidget window;
+    window.resize(640, 480);
+    auto* nav = new Navigator(new QWidget, &window);
+    nav->resize(window.size());
+    window.show();
+    QPointer<QWidget> page = pageOfCards();
+    nav->pushDetached(page);
+    clearShadowCache();
+    shadowSprite(QSizeF(300, 60), 18, 18, 0xFF0A4A3E);
+    test::spin(std::chrono::milliseconds(60));
+    const int kept = shadowSpritesKept();
+    EXPECT_GE(kept, 1);
+    nav->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return !page; }));
+    EXPECT_GE(shadowSpritesKept(), 1);  // not before the wait
+    EXPECT_TRUE(test::waitUntil([&] { return shadowSpritesKept() == 0; }));
+    setReleaseDelayMs(delay);
     ZmMotion::setReducedOverride(std::nullopt);
 }
 

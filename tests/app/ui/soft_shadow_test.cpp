@@ -121,5 +121,27 @@ TEST(PaintShadowAround, UnderItsOpaqueBodyLooksAsTheWholeShadowDoes) {
     }
 }
 
+// The sprites kept are the ones last used, at most 24 MB of them: the shadows
+// of window-sized boxes push older ones out, so a run of sizes (a card
+// growing into place) cannot pile up; clearing drops them all.
+TEST(ShadowSprites, KeptWithinTheirBudgetAndDroppedOnClearing) {
+    clearShadowCache();
+    const ShadowSprite first = shadowSprite(QSizeF(40, 20), 8, 18, 0xFF0A4A3E);
+    EXPECT_EQ(shadowSpritesKept(), 1);
+    // Another request of the same shape is the kept picture itself.
+    EXPECT_EQ(shadowSprite(QSizeF(40, 20), 8, 18, 0xFF0A4A3E).image.constBits(),
+              first.image.constBits());
+    qsizetype bytes = 0;
+    for (int i = 0; i < 7; ++i) {
+        const ShadowSprite big = shadowSprite(QSizeF(1300 + i, 840), 26, 4, 0xFF000000);
+        bytes = big.image.sizeInBytes();
+    }
+    ASSERT_GT(bytes, 4 << 20);
+    EXPECT_LE(shadowSpritesKept() * bytes, (24 << 20) + bytes);
+    EXPECT_GE(shadowSpritesKept(), 2);
+    clearShadowCache();
+    EXPECT_EQ(shadowSpritesKept(), 0);
+}
+
 }  // namespace
 }  // namespace zm
