@@ -129,6 +129,8 @@ public:
     QString issueToken(const QString& userId);
     // Status answers 401 for this token from now on.
     void revoke(const QString& token);
+    // The user a login token signs in: none for a token never issued or revoked.
+    std::optional<QString> userOf(const QString& token) const;
     // Keeps the users and the sessions in this file: read now, written after
     // every change, so that a signed-in user stays signed in when the stand-in
     // is started again. Answers false when an existing file cannot be read
