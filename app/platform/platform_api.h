@@ -13,9 +13,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "app/utils/user_error.h"
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#include "app/utils/user_error.h"
 
 namespace zm {
 
@@ -71,15 +73,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// "settings.json" could not be written; reason() says why, in the teacher's words.
+class ProfileSaveError : public UserError {
+public:
+    explicit ProfileSaveError(const QString& reason)
+        : UserError(QStringLiteral("Platforma sozlamalarini (settings.json) saqlab bo'lmadi: ") +
+                    reason),
+          reason_(reason) {}
+    const QString& reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
 class PlatformApi {
 public:
     PlatformApi() = delete;
 
     // Never fails; a missing or unusable "settings.json" gets a new identity
-    // (an unusable file is kept aside first).
+    // (an unusable file is kept aside first, and takeNotice() tells it).
     static TeacherProfile loadProfile();
-    // Throws std::runtime_error when the file cannot be written.
+    // Throws ProfileSaveError when the file cannot be written.
     static void saveProfile(const TeacherProfile& profile);
+    // A message about an unusable "settings.json" for the teacher, once.
+    static std::optional<QString> takeNotice();
     static QString profilePath();
     // 32 lower-case hexadecimal digits from the system's secure random source.
     static QString newToken();

@@ -104,6 +104,7 @@ TEST_F(PlatformApiTest, ProfileFileRules) {
             EXPECT_EQ(profile.token.toStdString(), original["token"].get<std::string>()) << c.name;
             EXPECT_EQ(readFile(PlatformApi::profilePath()), c.text) << c.name;
             EXPECT_TRUE(keptCopies().isEmpty()) << c.name;
+            EXPECT_FALSE(PlatformApi::takeNotice().has_value()) << c.name;
             continue;
         }
         EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(profile.token).hasMatch()) << c.name;
@@ -118,7 +119,16 @@ TEST_F(PlatformApiTest, ProfileFileRules) {
             QFileInfo(PlatformApi::profilePath()).dir().filePath(keptCopies().first());
         EXPECT_EQ(readFile(copy), c.text) << c.name;
         EXPECT_EQ(QFileInfo(copy).permissions() & kOthers, 0) << c.name;
+        // The teacher learns that the platform knows this computer anew.
+        EXPECT_EQ(PlatformApi::takeNotice(),
+                  "Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi, shuning uchun bu "
+                  "kompyuterga platformada yangi identifikator berildi: shu kompyuterdan avval "
+                  "joylangan to'plamlarni endi o'chirib bo'lmasligi mumkin. Eski fayl nusxasi "
+                  "saqlandi: " +
+                      QDir::toNativeSeparators(copy))
+            << c.name;
         EXPECT_EQ(PlatformApi::loadProfile().token, profile.token) << c.name << ": reused";
+        EXPECT_FALSE(PlatformApi::takeNotice().has_value()) << c.name << ": told once";
     }
 }
 
@@ -143,7 +153,22 @@ TEST_F(PlatformApiTest, UnreadableProfileThatCannotBeKeptIsNeverReplaced) {
     ASSERT_TRUE(QDir().mkpath(PlatformApi::profilePath() + "/inner"));
     const TeacherProfile first = PlatformApi::loadProfile();
     EXPECT_EQ(first.token.size(), 32);
+    const std::optional<QString> notice = PlatformApi::takeNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->startsWith("Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi"));
+    EXPECT_TRUE(
+        notice->endsWith("Faylning nusxasini saqlab bo'lmadi, shuning uchun u "
+                         "o'zgartirilmadi: yangi identifikator faqat shu safar "
+                         "ishlatiladi."));
     EXPECT_EQ(PlatformApi::loadProfile().token, first.token) << "one identity for the run";
+    EXPECT_FALSE(PlatformApi::takeNotice().has_value()) << "told once";
+    // A name cannot be kept in its place either, and the reason is said.
+    try {
+        PlatformApi::saveProfile({QStringLiteral("Ali"), first.token});
+        ADD_FAILURE() << "the save must fail";
+    } catch (const ProfileSaveError& e) {
+        EXPECT_EQ(e.reason(), "fayl o'rnida shu nomdagi papka turibdi");
+    }
     EXPECT_TRUE(QFileInfo(PlatformApi::profilePath() + "/inner").isDir());
     EXPECT_TRUE(keptCopies().isEmpty());
     QDir(PlatformApi::profilePath()).removeRecursively();
