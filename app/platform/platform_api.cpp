@@ -236,6 +236,8 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
         if (body) request.body = QByteArray::fromStdString(body->dump());
         request.timeouts.connect = state().timing.connect;
         request.timeouts.response = state().timing.response;
+        request.timeouts.betweenChunks = state().timing.betweenChunks;
+        request.timeouts.total = state().timing.total;
 
         const net::HttpResponse response = co_await net::send(std::move(request));
         if (!response.ok()) {

@@ -122,9 +122,13 @@ public:
     // "?q=" value: a URL query component with the space as "+".
     static QByteArray encodeQuery(const QString& query);
 
+    // Per base: the connection, the response headers, the wait between two
+    // chunks of the body, and the whole exchange.
     struct Timing {
         std::chrono::milliseconds connect{8000};
         std::chrono::milliseconds response{30000};
+        std::chrono::milliseconds betweenChunks{20000};
+        std::chrono::milliseconds total{60000};
     };
     static void setTiming(Timing timing);
     static void resetForTesting();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -420,6 +421,51 @@ TEST_F(PlatformApiTest, ChangesFallBackOnlyWhenNeverSent) {
     PlatformApi::resetForTesting();
     EXPECT_TRUE(QCoro::waitFor(PlatformApi::upload(profile, "Gazlar", items)));
     EXPECT_EQ(fallback->sets.size(), 1);
+}
+
+// A platform that stalls after its headers no longer keeps a screen waiting:
+// each base gives up after its wait between chunks or its limit of the
+// whole exchange, and the usual network message follows.
+TEST_F(PlatformApiTest, AStalledReplyEndsWithTheNetworkMessage) {
+    struct Case {
+        const char* name;
+        PlatformApi::Timing timing;
+        QString reason;
+    } cases[] = {
+        {"nothing after the headers",
+         {8000ms, 30000ms, 200ms, 60000ms},
+         "ma'lumot kelishi to'xtadi"},
+        {"too slow as a whole", {8000ms, 30000ms, 20000ms, 300ms}, "javob vaqti tugadi"},
+    };
+    const Fault stall{Fault::Kind::StallAfterHeaders, 0, {}, 0, -1};
+    for (const Case& c : cases) {
+        PlatformApi::resetForTesting();
+        PlatformApi::setTiming(c.timing);
+        server->setFault("GET", "/api/teachers", stall);
+        fallback->setFault("GET", "/api/teachers", stall);
+        fallback->clearRequests();
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = test::outcomeOf(PlatformApi::teachers());
+        EXPECT_EQ(messageOf(outcome.error),
+                  "Platformaga ulanib bo'lmadi. Internetni tekshiring. (" + c.reason + ")")
+            << c.name;
+        EXPECT_EQ(fallback->count("GET", "/api/teachers"), 1)
+            << c.name << ": a question goes on to the other base";
+        EXPECT_LT(clock.elapsed(), 10000) << c.name;
+    }
+
+    // An upload that stalled had reached the platform: it is not sent again
+    // elsewhere, and ends the same way.
+    PlatformApi::resetForTesting();
+    PlatformApi::setTiming(cases[0].timing);
+    server->setFault("POST", "/api/sets", stall);
+    fallback->clearRequests();
+    const TeacherProfile profile{QStringLiteral("Ali Valiyev"), PlatformApi::loadProfile().token};
+    const auto outcome = test::outcomeOf(uploadTask(profile, {Json::parse(R"({"left": ["H2"]})")}));
+    EXPECT_EQ(messageOf(outcome.error),
+              "Platformaga ulanib bo'lmadi. Internetni tekshiring. (ma'lumot kelishi to'xtadi)");
+    EXPECT_EQ(fallback->requests().size(), 0);
 }
 
 }  // namespace
