@@ -285,6 +285,9 @@ QCoro::Task<> publishSet(QWidget* context, SavedSet set) {
                                                       : QStringLiteral(" platformada yangilandi")));
     } catch (const ApiException& e) {
         if (ctx) showSnackBar(ctx, e.message());
+    } catch (const PlatformReplyError& e) {
+        // The platform answered, but not as it should: said like any failure.
+        if (ctx) showSnackBar(ctx, e.message());
     } catch (...) {
     }
 }

@@ -67,10 +67,19 @@ public:
     using UserError::UserError;
 };
 
-// A reply of an unexpected shape.
-class PlatformReplyError : public std::runtime_error {
+// A reply of an unexpected shape: the platform answered, but not as it
+// should. Not an ApiException (the request itself went through); its message
+// is what the screens show for it, as for any failure of the platform.
+class PlatformReplyError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PlatformReplyError(std::string detail)
+        : UserError(QStringLiteral("Platformadan noto'g'ri javob keldi. Qaytadan urinib ko'ring.")),
+          detail_(std::move(detail)) {}
+    // What was wrong with the reply.
+    const std::string& detail() const { return detail_; }
+
+private:
+    std::string detail_;
 };
 
 // "settings.json" could not be written; reason() says why, in the teacher's words.

@@ -287,6 +287,21 @@ TEST_F(PublishTest, NameIsSavedThenTheSetIsUploaded) {
     })) << f.snack().toStdString();
 }
 
+// The platform answers, but not as it should: the teacher gets the failure
+// like any other, not a message that never comes.
+TEST_F(PublishTest, AWrongShapedReplyShowsTheError) {
+    BaseStore::_write({{"Kislotalar", {reactionOf({"HCl"}, {"H₂", "Cl₂"})}}});
+    test::ScreenFrame f;
+    BaseScreen* screen = push(f);
+    server.setFault("POST", "/api/sets",
+                    testserver::Fault{testserver::Fault::Kind::Answer, 200, "[1]", 0, 1});
+    publishWith(f, screen, "Ali Valiyev");
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack() == "Platformadan noto'g'ri javob keldi. Qaytadan urinib ko'ring.";
+    })) << f.snack().toStdString();
+    EXPECT_EQ(server.count("POST", "/api/sets"), 1);
+}
+
 TEST_F(PublishTest, FailedProfileSaveIsReportedAndNothingIsSent) {
     BaseStore::_write({{"Kislotalar", {reactionOf({"HCl"}, {"H₂", "Cl₂"})}}});
     // A folder in the place of "settings.json" makes every save fail.

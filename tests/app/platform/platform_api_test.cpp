@@ -305,7 +305,10 @@ TEST_F(PlatformApiTest, RepliesOfTheWrongShapeAreOrdinaryErrors) {
     for (const Case& c : cases) {
         server->setFault("GET", c.path, Fault{Fault::Kind::Answer, 200, c.body, 0, 1});
         const auto outcome = test::outcomeOf(c.call());
-        EXPECT_TRUE(outcome.errorAs<PlatformReplyError>()) << c.body.constData();
+        const auto error = outcome.errorAs<PlatformReplyError>();
+        ASSERT_TRUE(error) << c.body.constData();
+        EXPECT_EQ(error->message(), "Platformadan noto'g'ri javob keldi. Qaytadan urinib ko'ring.")
+            << c.body.constData();
         EXPECT_FALSE(outcome.errorAs<ApiException>()) << c.body.constData();
     }
 }
