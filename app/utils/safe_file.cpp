@@ -223,6 +223,7 @@ std::optional<QString> writeFileSafely(const QString& path, const QByteArray& by
         QFile::remove(tmp);
         return fileErrorText(ec, folder);
     }
+    syncFolder(folder);
     return std::nullopt;
 }
 #endif
