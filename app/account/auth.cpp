@@ -10,6 +10,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/utils/data_folder.h"
+#include "app/utils/safe_file.h"
 #include "app/utils/secure_random.h"
 
 namespace zm {
@@ -118,7 +119,9 @@ void Auth::setCurrent(AuthSessionPtr session) {
 }
 
 QString Auth::filePath() {
-    return sessionFile(QStringLiteral("auth.json"));
+    const QString path = sessionFile(QStringLiteral("auth.json"));
+    removeLeftoverTemporaries(path, /*toolkitNames=*/true);
+    return path;
 }
 
 AuthSessionPtr Auth::session() {
@@ -174,6 +177,13 @@ bool Auth::clear() {
         gone = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         if (!gone)
             qWarning("The stored login could not be removed or emptied: %s", qPrintable(path));
+    }
+    // A save killed half-way leaves the token in its temporary file: none may
+    // stay after a sign-out. Every save of the login runs to its end on this
+    // thread, so none of them is under way now.
+    if (!removeTemporaries(path, /*toolkitNames=*/true)) {
+        gone = false;
+        qWarning("A temporary copy of the login could not be removed: %s", qPrintable(path));
     }
     state().consulted = true;
     setCurrent(nullptr);

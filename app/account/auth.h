@@ -82,9 +82,9 @@ public:
     static AuthSessionPtr load();
     // Stores the login (write failures are ignored) and makes it current.
     static void save(AuthSessionPtr session);
-    // Removes the stored login and clears the current one. When the file
-    // cannot be removed it is emptied instead; false (and a warning) when
-    // neither worked.
+    // Removes the stored login, with any temporary file a killed save left
+    // holding the token, and clears the current one. A file that cannot be
+    // removed is emptied instead; false (and a warning) when neither worked.
     static bool clear();
 
     // Asks the login server about the login's token; none when nothing is

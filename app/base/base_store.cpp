@@ -283,7 +283,9 @@ bool BaseStore::sameName(const QString& a, const QString& b) {
 }
 
 QString BaseStore::_file() {
-    return dataFile(QStringLiteral("baza.json"));
+    const QString path = dataFile(QStringLiteral("baza.json"));
+    removeLeftoverTemporaries(path);
+    return path;
 }
 
 QList<SavedSet> BaseStore::load() {
@@ -305,7 +307,9 @@ QList<SavedSet> BaseStore::load() {
 
 void BaseStore::_write(const QList<SavedSet>& sets) {
     const QString path = _file();
-    if (baseUnreadable(path)) keepBrokenBase(path);
+    // A folder in the file's place holds nothing to keep: the write fails and
+    // says so.
+    if (!QFileInfo(path).isDir() && baseUnreadable(path)) keepBrokenBase(path);
     writeFile(path, sets);
 }
 

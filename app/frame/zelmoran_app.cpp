@@ -41,6 +41,7 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
+#include "app/utils/data_folder.h"
 #include "platform/engine.h"
 #include "platform/messenger.h"
 
@@ -460,6 +461,9 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
         co_return;
     }
     if (!guard) co_return;
+    // The folder holds the pupils' names and the sign-in token: owner-only,
+    // whatever an older version or another program left it with.
+    secureDataFolder();
     ZmTheme::init();
     ZmThemeMode::instance().load();
     SyncService::isHome = [] { return homeIsShowing(); };

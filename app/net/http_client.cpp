@@ -11,6 +11,16 @@
 namespace zm::net {
 namespace {
 
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kBetweenChunks = 30s;
+constexpr std::chrono::milliseconds kWholeExchange = 120s;
+
+Timeouts& limits() {
+    static Timeouts value{0ms, 0ms, kBetweenChunks, kWholeExchange};
+    return value;
+}
+
 QList<QByteArray>& extraCertificates() {
     static QList<QByteArray> list;
     return list;
@@ -104,6 +114,9 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
         out.failureText = failureText(out.failure);
         co_return out;
     }
+    if (request.timeouts.betweenChunks.count() <= 0)
+        request.timeouts.betweenChunks = limits().betweenChunks;
+    if (request.timeouts.total.count() <= 0) request.timeouts.total = limits().total;
     const NetworkModule* module = networkModule();
     if (!module) {
         out.failure = HttpFailure::Network;
@@ -111,6 +124,15 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
         co_return out;
     }
     co_return co_await module->send(std::move(request), extraCertificates());
+}
+
+Timeouts defaultLimits() {
+    return limits();
+}
+
+void setDefaultLimits(Timeouts value) {
+    limits().betweenChunks = value.betweenChunks.count() > 0 ? value.betweenChunks : kBetweenChunks;
+    limits().total = value.total.count() > 0 ? value.total : kWholeExchange;
 }
 
 const NetworkModule* networkModule() {

@@ -18,7 +18,9 @@
 
 namespace zm::net {
 
-// Zero means no limit.
+// Zero means no limit of the request's own. No request waits without end:
+// one that sets no wait between chunks or no limit of the whole exchange gets
+// the program's (defaultLimits).
 struct Timeouts {
     // From the start until the request has been written to the server.
     std::chrono::milliseconds connect{0};
@@ -79,6 +81,13 @@ struct HttpResponse {
 };
 
 QCoro::Task<HttpResponse> send(HttpRequest request);
+
+// The wait between chunks and the limit of the whole exchange that a request
+// gets when it sets none: 30 s and 120 s.
+Timeouts defaultLimits();
+// Replaces them (tests, so that they need not wait); zero values restore
+// the built-in ones.
+void setDefaultLimits(Timeouts limits);
 
 // Whether a request to this address may be made at all.
 bool isAllowedUrl(const QUrl& url);

@@ -1,5 +1,6 @@
 #include "app/platform/platform_api.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -9,6 +10,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/utils/data_folder.h"
+#include "app/utils/safe_file.h"
 #include "app/utils/secure_random.h"
 
 namespace zm {
@@ -22,6 +24,8 @@ struct State {
     // A new identity that could not be stored because the unusable file in
     // its place could not be kept aside; reused for the rest of the run.
     std::optional<TeacherProfile> unstored;
+    // What the teacher is to be told about an unusable "settings.json".
+    std::optional<QString> notice;
 };
 
 State& state() {
@@ -69,18 +73,24 @@ QString number(qint64 value) {
     return QString::number(value);
 }
 
-// Keeps an unusable settings file beside itself before it is replaced.
-bool keepAside(const QString& path) {
+// Keeps an unusable settings file beside itself before it is replaced;
+// answers where the copy lies.
+std::optional<QString> keepAside(const QString& path) {
     for (int i = 0; i < 1000; ++i) {
         const QString copy = path + QStringLiteral(".corrupt") +
                              (i == 0 ? QString() : QLatin1Char('.') + QString::number(i));
         if (QFileInfo::exists(copy)) continue;
-        if (!QFile::copy(path, copy)) return false;
+        if (!QFile::copy(path, copy)) return std::nullopt;
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return true;
+        return copy;
     }
-    return false;
+    return std::nullopt;
 }
+
+const QString kUnusableProfile = QStringLiteral(
+    "Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi, shuning uchun bu "
+    "kompyuterga platformada yangi identifikator berildi: shu kompyuterdan avval joylangan "
+    "to'plamlarni endi o'chirib bo'lmasligi mumkin.");
 
 std::optional<TeacherProfile> readProfile(const QString& path) {
     QFile file(path);
@@ -103,7 +113,9 @@ std::optional<TeacherProfile> readProfile(const QString& path) {
 }  // namespace
 
 QString PlatformApi::profilePath() {
-    return dataFile(QStringLiteral("settings.json"));
+    const QString path = dataFile(QStringLiteral("settings.json"));
+    removeLeftoverTemporaries(path, /*toolkitNames=*/true);
+    return path;
 }
 
 QString PlatformApi::newToken() {
@@ -122,13 +134,20 @@ TeacherProfile PlatformApi::loadProfile() {
     }
     TeacherProfile fresh{QString(), newToken()};
     // An unusable file may still hold the identity that owns published sets:
-    // it is never replaced without a copy.
-    if (exists && !keepAside(path)) {
-        qWarning(
-            "settings.json cannot be read and cannot be kept aside; using a new identity "
-            "for this run only");
-        state().unstored = fresh;
-        return fresh;
+    // it is never replaced without a copy, and the teacher is told.
+    if (exists) {
+        const std::optional<QString> copy = keepAside(path);
+        if (!copy) {
+            state().notice =
+                kUnusableProfile +
+                QStringLiteral(
+                    " Faylning nusxasini saqlab bo'lmadi, shuning uchun u "
+                    "o'zgartirilmadi: yangi identifikator faqat shu safar ishlatiladi.");
+            state().unstored = fresh;
+            return fresh;
+        }
+        state().notice = kUnusableProfile + QStringLiteral(" Eski fayl nusxasi saqlandi: ") +
+                         QDir::toNativeSeparators(*copy);
     }
     try {
         saveProfile(fresh);
@@ -142,8 +161,9 @@ void PlatformApi::saveProfile(const TeacherProfile& profile) {
     Json json = Json::object();
     json["teacher"] = profile.teacher.toStdString();
     json["token"] = profile.token.toStdString();
-    if (!writeSecretFile(profilePath(), QByteArray::fromStdString(json.dump())))
-        throw std::runtime_error("settings.json could not be written");
+    QString reason;
+    if (!writeSecretFile(profilePath(), QByteArray::fromStdString(json.dump()), &reason))
+        throw ProfileSaveError(reason);
     state().unstored.reset();
 }
 
@@ -185,9 +205,14 @@ void PlatformApi::setTiming(Timing timing) {
     state().timing = timing;
 }
 
+std::optional<QString> PlatformApi::takeNotice() {
+    return std::exchange(state().notice, std::nullopt);
+}
+
 void PlatformApi::resetForTesting() {
     state().lastGood.reset();
     state().unstored.reset();
+    state().notice.reset();
     state().timing = Timing{};
 }
 
@@ -211,6 +236,8 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
         if (body) request.body = QByteArray::fromStdString(body->dump());
         request.timeouts.connect = state().timing.connect;
         request.timeouts.response = state().timing.response;
+        request.timeouts.betweenChunks = state().timing.betweenChunks;
+        request.timeouts.total = state().timing.total;
 
         const net::HttpResponse response = co_await net::send(std::move(request));
         if (!response.ok()) {

@@ -12,6 +12,7 @@
 #include "app/utils/data_folder.h"
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
+#include "app/utils/store_file_guard.h"
 #include "app/utils/user_error.h"
 
 namespace zm {
@@ -23,14 +24,15 @@ using Json = nlohmann::ordered_json;
 const QString kFileName = QStringLiteral("testlar.json");
 const QString kImageFolder = QStringLiteral("tekshirish");
 
-std::optional<QString>& pendingNotice() {
-    static std::optional<QString> notice;
-    return notice;
+StoreFileGuard& guard() {
+    static StoreFileGuard g({QStringLiteral("Testlar"), kFileName, QString(),
+                             QStringLiteral("Testlarni saqlab bo'lmadi: ")});
+    return g;
 }
 
 struct ReadOutcome {
     QList<StoredTest> tests;
-    bool complete = true;  // every byte of the file is in tests (or there is no file)
+    StoreRead read;
 };
 
 std::optional<QByteArray> readBytes(const QString& path) {
@@ -48,55 +50,49 @@ std::optional<Json> parseArray(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+// The tests of the file; a test that cannot be read is left out and counted.
 ReadOutcome readTests(const QString& path) {
     ReadOutcome out;
     if (!QFileInfo::exists(path)) return out;
-    out.complete = false;
+    out.read.kind = StoreRead::Kind::Unreadable;
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return out;
     const std::optional<Json> top = parseArray(*bytes);
     if (!top) return out;
-    out.complete = true;
     out.tests.reserve(qsizetype(top->size()));
     for (const Json& element : *top) {
         if (!element.is_object() || !element.contains("id")) {
-            out.complete = false;
+            ++out.read.skipped;
             continue;
         }
         try {
             out.tests.append(StoredTest::fromJson(element));
         } catch (const std::exception&) {
-            out.complete = false;
+            ++out.read.skipped;
         }
     }
+    out.read.kind = out.read.skipped ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
     return out;
 }
 
-[[noreturn]] void saveFailed(const QString& reason) {
-    throw UserError(QStringLiteral("Testlarni saqlab bo'lmadi: ") + reason);
+// Reads the file and lets the guard see what the read took in.
+ReadOutcome readSeen(const QString& path) {
+    const QString stamp = fileStamp(path);
+    ReadOutcome out = readTests(path);
+    guard().afterRead(path, stamp, out.read);
+    return out;
 }
 
-// Writes the tests over the file; a file that did not read in full is
-// copied aside first, and without a copy nothing is written.
-void writeTests(const QString& path, const QList<StoredTest>& tests, bool fileComplete) {
-    if (!fileComplete) {
-        const std::optional<BrokenCopy> copy = keepBrokenCopy(path);
-        if (!copy) saveFailed(QStringLiteral("eski faylning nusxasini olib bo'lmadi"));
-        if (copy->made) {
-            pendingNotice() =
-                QStringLiteral(
-                    "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ") +
-                QDir::toNativeSeparators(copy->path);
-        }
-    }
+// Writes the tests over the file; a file that did not read in full has a
+// copy beside it first, and without a copy nothing is written.
+void writeTests(const QString& path, const QList<StoredTest>& tests) {
     std::string text = "[";
     for (qsizetype i = 0; i < tests.size(); ++i) {
         if (i) text += ',';
         tests[i].appendJsonText(text);
     }
     text += ']';
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (const std::optional<QString> failure = writeFileSafely(path, bytes)) saveFailed(*failure);
+    guard().write(path, QByteArray::fromStdString(text), [&] { return readTests(path).read; });
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -154,7 +150,9 @@ QString TestStore::_file() {
     const QString folder = QDir(root).filePath(QString::fromLatin1(kDataFolderName));
     _migrateLegacy(root, folder);
     ensureFolder(folder);
-    return QDir(folder).filePath(kFileName);
+    const QString path = QDir(folder).filePath(kFileName);
+    removeLeftoverTemporaries(path);
+    return path;
 }
 
 void TestStore::_migrateLegacy(const QString& root, const QString& folder) {
@@ -197,17 +195,16 @@ void TestStore::_migrateLegacy(const QString& root, const QString& folder) {
 }
 
 QList<StoredTest> TestStore::load() {
-    return readTests(_file()).tests;
+    return readSeen(_file()).tests;
 }
 
 void TestStore::save(const QList<StoredTest>& tests) {
-    const QString path = _file();
-    writeTests(path, tests, readTests(path).complete);
+    writeTests(_file(), tests);
 }
 
 void TestStore::put(const StoredTest& test) {
     const QString path = _file();
-    ReadOutcome read = readTests(path);
+    ReadOutcome read = readSeen(path);
     bool placed = false;
     for (StoredTest& stored : read.tests) {
         if (stored.id == test.id) {
@@ -217,11 +214,11 @@ void TestStore::put(const StoredTest& test) {
         }
     }
     if (!placed) read.tests.append(test);
-    writeTests(path, read.tests, read.complete);
+    writeTests(path, read.tests);
 }
 
 std::optional<StoredTest> TestStore::find(const QString& id) {
-    for (StoredTest& test : readTests(_file()).tests)
+    for (StoredTest& test : readSeen(_file()).tests)
         if (test.id == id) return std::move(test);
     return std::nullopt;
 }
@@ -240,7 +237,7 @@ std::optional<QString> TestStore::imageFile(const QString& testId, const QString
 }
 
 std::optional<QString> TestStore::takeNotice() {
-    return std::exchange(pendingNotice(), std::nullopt);
+    return guard().takeNotice();
 }
 
 }  // namespace zm

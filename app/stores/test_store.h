@@ -6,9 +6,10 @@
 // "testlar.json.tmp", synced, and a rename.
 //
 // A file that cannot be read, or holds tests that cannot be read, loads as
-// what could be read (possibly nothing). Before it is written over, a copy of
-// it is kept beside it ("testlar.buzilgan-<time>.json"); when no copy can be
-// made the write fails and the file stays. takeNotice() tells the screens once.
+// what could be read (possibly nothing). As soon as it is read a copy of it is
+// kept beside it ("testlar.buzilgan-<time>.json") and takeNotice() tells the
+// screens, once, how many tests were left out and where the copy lies; a
+// write over such a file without a copy fails and the file stays.
 //
 // An earlier version kept the file in a folder whose name was glued to the
 // data root without a separator; its tests are merged in once.
@@ -49,8 +50,8 @@ public:
     // renamed "testlar.json.eski". A failure leaves everything for the next try.
     static void _migrateLegacy(const QString& root, const QString& folder);
 
-    // A message about an unreadable tests file, given once when a copy of it
-    // was kept; none else.
+    // A message about a tests file that did not read in full, given once for
+    // each state of the file; none else.
     static std::optional<QString> takeNotice();
 };
 

@@ -30,6 +30,7 @@ void LocalServers::SetUp() {
 }
 
 void LocalServers::TearDown() {
+    net::setDefaultLimits({});
     Auth::resetForTesting();
     Auth::setTiming(Auth::Timing{});
     PlatformApi::resetForTesting();

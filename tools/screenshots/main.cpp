@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -254,10 +255,18 @@ QWidget* checkShotScreen(const QString& name, int stage) {
                                                        : std::nullopt);
     if (name == QLatin1String("pdf_check")) return new zm::PdfCheckScreen(t.id);
     // check_home: --stage 1 no tests, 2 cards, 3 selection then the undo
-    // message; check_test: --stage 1 pending, 2 checked, 3 the group dialog.
+    // message, 4 a tests file cut short and the message about it;
+    // check_test: --stage 1 pending, 2 checked, 3 the group dialog.
     if (name == QLatin1String("check_home") || name == QLatin1String("check_test")) {
         if (name == QLatin1String("check_home") && stage == 1) {
             zm::TestStore::save({});
+            return new zm::CheckScreen;
+        }
+        if (name == QLatin1String("check_home") && stage == 4) {
+            QFile cut(zm::TestStore::_file());
+            if (cut.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                cut.write(R"([{"id":"1735700000000","created":"2025-01-01T10:00:00.000","na)");
+            cut.close();
             return new zm::CheckScreen;
         }
         for (int i = 0; i < 12; ++i) {

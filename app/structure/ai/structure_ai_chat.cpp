@@ -16,6 +16,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
+#include "app/platform/platform_api.h"
 #include "app/structure/structure_painter.h"
 #include "app/structure/structure_view.h"
 #include "app/theme/app_fonts.h"
@@ -23,6 +24,7 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
 
 namespace zm {
 
@@ -292,6 +294,10 @@ QCoro::Task<> StructureAiChat::sendText(QString text) {
                                 nullptr, true, std::nullopt};
     }
     if (!self || self->dismissed()) co_return;
+    // The request carries the platform identity: a "settings.json" that could
+    // not be read gave it a new one, and the teacher is told.
+    if (const std::optional<QString> notice = PlatformApi::takeNotice())
+        showSnackBar(self, *notice);
     structureAiMemory().append(std::move(*answer));
     self->busy_ = false;
     self->redraw();

@@ -159,16 +159,19 @@ TEST_F(GuruhlarScreenTest, AFailedSaveIsToldAndTheChangeStaysShown) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("[1");
     broken.close();
+    // The file is kept as soon as it is read; here no copy can be made.
+    failBrokenCopiesForTesting(true);
     test::ScreenFrame f;
     GuruhlarScreen* screen = push(f);
     EXPECT_TRUE(test::waitUntil([&] {
-        return f.snack().startsWith("Guruhlar faylini (guruhlar.json) o'qib bo'lmadi, shuning");
-    }));
-    failBrokenCopiesForTesting(true);
+        return f.snack() ==
+               "Guruhlar faylini (guruhlar.json) o'qib bo'lmadi va uning nusxasini saqlab "
+               "bo'lmadi, shuning uchun fayl o'zgartirilmaydi.";
+    })) << f.snack().toStdString();
     ASSERT_TRUE(f.click("guruh_add"));
     answer(f, "guruh_input", "9-B", true);
     EXPECT_TRUE(test::waitUntil([&] {
-        return f.snack().startsWith("Guruhlarni saqlab bo'lmadi: ");
+        return f.snack() == "Guruhlarni saqlab bo'lmadi: eski faylning nusxasini olib bo'lmadi";
     })) << f.snack().toStdString();
     ASSERT_EQ(screen->groups().size(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return screen->findChildren<ZmCard*>().size() == 1; }));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSslKey>
 #include <optional>
@@ -157,6 +158,35 @@ TEST_F(HttpClientTest, EachTimeoutIsEnforced) {
         EXPECT_TRUE(response.sent) << c.name;
         EXPECT_TRUE(response.body.isEmpty()) << c.name;
     }
+}
+
+// No request waits without end: one that sets no limits of its own gets the
+// program's wait between chunks and limit of the whole exchange.
+TEST_F(HttpClientTest, ARequestWithoutLimitsGetsTheProgramsOwn) {
+    EXPECT_EQ(defaultLimits().betweenChunks, 30s);
+    EXPECT_EQ(defaultLimits().total, 120s);
+    server->route("GET", "/slow", [](const testserver::Request&) { return Reply::json(200, {}); });
+    server->setFault("GET", "/slow", Fault{Fault::Kind::StallAfterHeaders, 0, {}, 0, -1});
+    struct Case {
+        const char* name;
+        Timeouts program;
+        HttpFailure expected;
+    } cases[] = {
+        {"the body stalls", {0ms, 0ms, 200ms, 0ms}, HttpFailure::ChunkTimeout},
+        {"the whole reply is too slow", {0ms, 0ms, 0ms, 300ms}, HttpFailure::TotalTimeout},
+    };
+    for (const Case& c : cases) {
+        setDefaultLimits(c.program);
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse response = get("/slow");
+        EXPECT_EQ(response.failure, c.expected) << c.name;
+        EXPECT_FALSE(response.failureText.isEmpty()) << c.name;
+        EXPECT_LT(clock.elapsed(), 10000) << c.name;
+    }
+    setDefaultLimits({});
+    EXPECT_EQ(defaultLimits().betweenChunks, 30s) << "zero restores the built-in limits";
+    EXPECT_EQ(defaultLimits().total, 120s);
 }
 
 TEST_F(HttpClientTest, SinkReceivesTheBodyAndCanStopIt) {

@@ -76,23 +76,28 @@ TEST_F(TestStoreTest, PutReplacesInPlaceOrAppends) {
     EXPECT_FALSE(TestStore::takeNotice().has_value());
 }
 
-TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutAndTheFileIsKeptBeforeAWrite) {
+TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutCountedAndKeptAtOnce) {
     const QByteArray file =
         R"([{"id":"1","keys":{}},{"keys":{}},{"id":"2","keys":{"x":[0]}},7,{"id":3,"keys":{}}])";
     writeAll(TestStore::_file(), file);
     EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3"}));
-    EXPECT_TRUE(brokenCopies().isEmpty()) << "reading alone changes nothing";
-
-    TestStore::put(test("4"));
+    // Kept as soon as it is read: whatever writes over it later, the three
+    // tests left out are in the copy.
     ASSERT_EQ(brokenCopies().size(), 1);
     const QString copy = folder().filePath(brokenCopies()[0]);
     EXPECT_EQ(readAll(copy), file);
     const std::optional<QString> notice = TestStore::takeNotice();
     ASSERT_TRUE(notice.has_value());
     EXPECT_EQ(*notice,
-              "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: " +
+              "Testlar faylidagi (testlar.json) 3 ta yozuvni to'liq o'qib bo'lmadi. Eski fayl "
+              "nusxasi saqlandi: " +
                   QDir::toNativeSeparators(copy));
+    EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3"}));
     EXPECT_FALSE(TestStore::takeNotice().has_value()) << "told once";
+
+    TestStore::put(test("4"));
+    EXPECT_EQ(brokenCopies().size(), 1);
+    EXPECT_FALSE(TestStore::takeNotice().has_value());
     EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3", "4"}));
 
     // Read in full now: further writes keep no copy.
@@ -103,10 +108,38 @@ TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutAndTheFileIsKeptBeforeAWrite) {
     const QByteArray object = R"({"id":"1","keys":{}})";
     writeAll(TestStore::_file(), object);
     EXPECT_TRUE(TestStore::load().isEmpty()) << "an object is not a list of tests";
-    TestStore::save({test("6")});
     ASSERT_EQ(brokenCopies().size(), 2);
+    TestStore::save({test("6")});
+    EXPECT_EQ(brokenCopies().size(), 2);
     EXPECT_EQ(readAll(copy), file);
     EXPECT_EQ(ids(TestStore::load()), QStringList{"6"});
+}
+
+// A file cut short reads as no tests: the teacher learns at once that it
+// could not be read, and where its copy lies, not at the next check.
+TEST_F(TestStoreTest, AnUnreadableFileIsToldAtLoadAndKept) {
+    TestStore::put(test("1"));
+    TestStore::put(test("2"));
+    const QByteArray whole = readAll(TestStore::_file());
+    const QByteArray cut = whole.left(whole.size() - 7);
+    writeAll(TestStore::_file(), cut);
+
+    EXPECT_TRUE(TestStore::load().isEmpty());
+    ASSERT_EQ(brokenCopies().size(), 1);
+    const QString copy = folder().filePath(brokenCopies()[0]);
+    EXPECT_EQ(readAll(copy), cut);
+    EXPECT_EQ(TestStore::takeNotice(),
+              "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: " +
+                  QDir::toNativeSeparators(copy));
+    EXPECT_EQ(readAll(TestStore::_file()), cut) << "reading replaces nothing";
+
+    // Found again unreadable by the same run: not told twice, no second copy.
+    EXPECT_FALSE(TestStore::find("1").has_value());
+    EXPECT_FALSE(TestStore::takeNotice().has_value());
+    TestStore::put(test("3"));
+    EXPECT_EQ(brokenCopies().size(), 1);
+    EXPECT_EQ(readAll(copy), cut);
+    EXPECT_EQ(ids(TestStore::load()), QStringList{"3"});
 }
 
 TEST_F(TestStoreTest, WithoutACopyNothingIsWritten) {
@@ -117,13 +150,23 @@ TEST_F(TestStoreTest, WithoutACopyNothingIsWritten) {
         TestStore::put(test("2"));
         FAIL() << "put must fail";
     } catch (const UserError& e) {
-        EXPECT_TRUE(e.message().startsWith("Testlarni saqlab bo'lmadi: "))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), "Testlarni saqlab bo'lmadi: eski faylning nusxasini olib bo'lmadi");
     }
     EXPECT_THROW(TestStore::save({}), UserError);
     EXPECT_EQ(readAll(TestStore::_file()), broken);
     EXPECT_TRUE(brokenCopies().isEmpty());
-    EXPECT_FALSE(TestStore::takeNotice().has_value());
+    EXPECT_EQ(TestStore::takeNotice(),
+              "Testlar faylini (testlar.json) o'qib bo'lmadi va uning nusxasini saqlab bo'lmadi, "
+              "shuning uchun fayl o'zgartirilmaydi.");
+
+    // Once a copy can be made, the save goes through over it.
+    failBrokenCopiesForTesting(false);
+    TestStore::put(test("2"));
+    ASSERT_EQ(brokenCopies().size(), 1);
+    EXPECT_EQ(readAll(folder().filePath(brokenCopies()[0])), broken);
+    EXPECT_TRUE(TestStore::takeNotice().value_or("").endsWith(
+        QDir::toNativeSeparators(folder().filePath(brokenCopies()[0]))));
+    EXPECT_EQ(ids(TestStore::load()), QStringList{"2"});
 }
 
 TEST_F(TestStoreTest, AFailedWriteLeavesTheFile) {
