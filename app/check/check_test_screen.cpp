@@ -16,6 +16,7 @@
 #include "app/check/check_widgets.h"
 #include "app/check/live_scan_screen.h"
 #include "app/check/mandat_rows.h"
+#include "app/check/mandat_screen.h"
 #include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
 #include "app/check/xlsx_writer.h"
@@ -412,8 +413,12 @@ QCoro::Task<> CheckTestScreen::_pdf() {
 }
 
 void CheckTestScreen::_mandat() {
-    // The ranking screen comes with the class register work; until then the
-    // button stands ready and opens nothing.
+    if (!test_) return;
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    const std::optional<Guruh> group = GuruhStore::find(test_->group);
+    nav->pushDetached(new MandatScreen(test_->name, buildMandatRows(*test_, group),
+                                       uncheckedPupils(*test_, group)));
 }
 
 QCoro::Task<> CheckTestScreen::_bind() {
