@@ -543,32 +543,10 @@ QCoro::Task<> CheckTestScreen::_pushQv() {
     showSnackBar(this, QStringLiteral("Qivora Jurnalga yuborilmoqda..."));
     const QvStatus status = co_await QvLink::push(testId_);
     if (!self) co_return;
-    QString text;
-    switch (status) {
-        case QvStatus::ok:
-            text = QStringLiteral(
-                "Qivora Jurnalga yuborildi — jurnalda \"Test natijasini yuborish\" "
-                "oynasida ko'rasiz");
-            break;
-        case QvStatus::noLogin:
-            text = QStringLiteral("Avval ilovaga Telegram orqali kiring");
-            break;
-        case QvStatus::noQv:
-            text = QStringLiteral(
-                "Bu hisob Qivora Jurnalda ro'yxatdan o'tmagan (jurnalga Telegram "
-                "orqali kiring)");
-            break;
-        case QvStatus::offline:
-            text = QStringLiteral("Internet yo'q yoki server javob bermadi");
-            break;
-        case QvStatus::error:
-            text = QStringLiteral("Xatolik yuz berdi");
-            break;
-        case QvStatus::skipped:
-            text = QStringLiteral("Yuboradigan natija yo'q");
-            break;
-    }
-    showSnackBar(self, text);
+    showSnackBar(self, status == QvStatus::ok
+                           ? QStringLiteral("Qivora Jurnalga yuborildi — jurnalda \"Test "
+                                            "natijasini yuborish\" oynasida ko'rasiz")
+                           : qvStatusText(status));
 }
 
 QCoro::Task<> CheckTestScreen::_excel() {

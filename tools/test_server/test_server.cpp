@@ -224,6 +224,12 @@ void TestServer::revoke(const QString& token) {
     saveState();
 }
 
+std::optional<QString> TestServer::userOf(const QString& token) const {
+    if (token.isEmpty() || revoked_.contains(token) || !tokens_.contains(token))
+        return std::nullopt;
+    return tokens_.value(token);
+}
+
 bool TestServer::keepStateIn(const QString& path) {
     QFile file(path);
     if (file.exists()) {

@@ -15,6 +15,8 @@
 //                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
+// The class register's stand-in (qv_register_stub.h) adds
+//   POST /_control/register {"id", "account", "found", "groups"}
 
 #include <QByteArray>
 #include <QHash>
@@ -129,6 +131,8 @@ public:
     QString issueToken(const QString& userId);
     // Status answers 401 for this token from now on.
     void revoke(const QString& token);
+    // The user a login token signs in: none for a token never issued or revoked.
+    std::optional<QString> userOf(const QString& token) const;
     // Keeps the users and the sessions in this file: read now, written after
     // every change, so that a signed-in user stays signed in when the stand-in
     // is started again. Answers false when an existing file cannot be read
