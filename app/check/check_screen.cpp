@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
+#include "app/utils/file_names.h"
 
 namespace zm {
 
@@ -52,9 +52,7 @@ QString countLine(const StoredTest& t) {
 }  // namespace
 
 QString keyFileName(const QString& testName) {
-    QString name = testName;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_\\-. ]+")), QStringLiteral("_"));
-    return name + QStringLiteral("_javoblar_kaliti.json");
+    return plainFileName(testName) + QStringLiteral("_javoblar_kaliti.json");
 }
 
 void removeSheetPictures(const QList<StoredTest>& tests) {

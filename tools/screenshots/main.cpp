@@ -1,6 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test]
+//                 [--screen
+//                 home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -17,6 +18,10 @@
 // ring, bond), or picker, sheet (the library sheet) or collapse (mid-drag).
 // With --screen test_choice the test choice dialog over the home screen, at
 // its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
+// With --screen groups --stage 2 the groups list while an import from the
+// class register runs, with --stage 3 after it (a local stand-in plays the
+// register). With --screen mandat the ranking: --stage 1 rows with long
+// names, 2 no rows, 3 rows and the note on pupils not checked yet.
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,6 +53,7 @@
 #include "app/check/check_screen.h"
 #include "app/check/check_test_screen.h"
 #include "app/check/live_scan_screen.h"
+#include "app/check/mandat_screen.h"
 #include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
 #include "app/compose/compose_screen.h"
@@ -57,6 +63,7 @@
 #include "app/frame/settings_screen.h"
 #include "app/frame/zelmoran_app.h"
 #include "app/groups/guruhlar_screen.h"
+#include "app/net/server_settings.h"
 #include "app/shell/navigator.h"
 #include "app/stores/guruh_store.h"
 #include "app/structure/ai/structure_ai_chat.h"
@@ -81,6 +88,7 @@
 #include "app/ui/zm_card.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
+#include "tools/test_server/qv_register_stub.h"
 
 namespace {
 
@@ -106,6 +114,32 @@ void showAiConversation() {
                    toluene.name + QStringLiteral(" — ") + built.structure->formula() +
                        QLatin1Char('\n') + toluene.reply,
                    built.structure, false, toluene});
+}
+
+// The class register on a local stand-in, the teacher signed in there. Its
+// classes come only on request: the quiet import of the groups list on
+// opening is refused once. While `slow`, the snapshot takes a minute.
+void playClassRegister(bool slow) {
+    // Kept to the end of the program (never freed: it must outlive the window).
+    auto& server = *new zm::testserver::TestServer;
+    new zm::testserver::QvRegisterStub(server);
+    if (!server.listen()) std::fprintf(stderr, "the stand-in does not listen\n");
+    qputenv("ZM_ALLOW_LOCAL_HTTP", "1");
+    zm::net::setSettingOverride("ZM_LOGIN_URL", server.baseUrl());
+    zm::net::setSettingOverride("ZM_QV_URL", server.baseUrl());
+    zm::testserver::Fault refuse;
+    refuse.status = 500;
+    refuse.times = 1;
+    server.setFault("POST", QStringLiteral("/qv/bridge"), refuse);
+    if (slow) {
+        zm::testserver::Fault wait;
+        wait.delayMs = 60000;
+        server.setFault("POST", QStringLiteral("/integration/wq/snapshot"), wait);
+    }
+    auto session = std::make_shared<zm::AuthSession>();
+    session->token = server.issueToken(server.defaultUserId);
+    session->user.name = QStringLiteral("Dilnoza Karimova");
+    zm::Auth::save(session);
 }
 
 // Groups as a teacher keeps them: one made by hand, one from the class
@@ -248,6 +282,28 @@ void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
 // 2 a failed one, 3 the chips sheet) and live_scan (--stage 1 idle, 2 a run
 // of three sheets in progress, 3 the error of one sheet, 4 a forced Titul).
 QWidget* checkShotScreen(const QString& name, int stage) {
+    if (name == QLatin1String("mandat")) {
+        QList<zm::MandatRow> rows;
+        if (stage != 2) {
+            const QStringList names = {
+                QStringLiteral("Abdurahmonova Gulchehra Oybek qizi (sinf sardori, fan olimpiadasi "
+                               "g'olibi)"),
+                QStringLiteral("Karimova Aziza Bahodirovna"),
+                QString(),
+                QStringLiteral("Aliyev Bekzod"),
+                QStringLiteral("Yoʻldosheva Malika"),
+                QString(),
+                QStringLiteral("Toshmatov Jasur"),
+                QStringLiteral("Gʻaniyeva Oʻgʻiloy"),
+                QStringLiteral("Rahimov Olim Shavkatovich")};
+            for (qsizetype i = 0; i < names.size(); ++i)
+                rows.append({names[i],
+                             i == 2 ? QStringLiteral("N3") : QStringLiteral("10%1").arg(i + 10),
+                             int(30 - i * 3), 30});
+        }
+        return new zm::MandatScreen(QStringLiteral("Kimyo 9-sinf: oksidlanish-qaytarilish"), rows,
+                                    stage == 3 ? 3 : 0);
+    }
     zm::StoredTest t = zm::test::normalTest(30);
     zm::TestStore::put(t);
     if (name == QLatin1String("live_scan"))
@@ -332,6 +388,12 @@ void checkShotActions(QWidget* screen, int stage) {
         QTest::qWait(100);
         zm::OverlayHost::of(screen)->showSnackBarAction(QStringLiteral("2 ta kartochka o'chirildi"),
                                                         QStringLiteral("Qaytarish"), [](bool) {});
+    }
+    if (auto* groups = qobject_cast<zm::GuruhlarScreen*>(screen); groups && stage >= 2) {
+        if (auto* qv = screen->findChild<QToolButton*>(QStringLiteral("guruh_qv"))) qv->click();
+        if (stage == 3 && !QTest::qWaitFor([groups] { return !groups->busy(); }, 10000))
+            std::fprintf(stderr, "import did not end\n");
+        QTest::qWait(200);
     }
     if (auto* results = qobject_cast<zm::CheckTestScreen*>(screen)) {
         if (stage == 2)
@@ -640,6 +702,8 @@ int main(int argc, char** argv) {
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
+            if (screenName == QLatin1String("groups") && cli.value("stage").toInt() >= 2)
+                playClassRegister(cli.value("stage").toInt() == 2);
             screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
                                                           : zm::makeGuruhScreen(cli.value("group-id"));
         }

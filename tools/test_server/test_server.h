@@ -15,6 +15,8 @@
 //                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
+// The class register's stand-in (qv_register_stub.h) adds
+//   POST /_control/register {"id", "account", "found", "groups"}
 
 #include <QByteArray>
 #include <QHash>

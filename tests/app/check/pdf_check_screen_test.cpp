@@ -12,12 +12,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "app/account/auth.h"
+#include "app/check/check_test_screen.h"
 #include "app/check/pdf_pages.h"
 #include "app/check/scan_result_screen.h"
+#include "app/stores/guruh_store.h"
+#include "app/sync/qv_link.h"
 #include "app/ui/zm_card.h"
 #include "tests/app/check/check_fixtures.h"
 #include "tests/support/fake_file_selector.h"
+#include "tests/support/local_servers.h"
 #include "tests/support/screen_frame.h"
+#include "tools/test_server/qv_register_stub.h"
 
 namespace zm {
 namespace {
@@ -209,6 +215,85 @@ TEST(PdfPages, PagesRenderOnWhiteAtTheAskedSize) {
     EXPECT_NEAR(image.width(), 707, 2);
     EXPECT_GT(qGray(image.pixel(0, 0)), 245);
     EXPECT_GT(qGray(image.pixel(image.width() - 1, image.height() - 1)), 245);
+}
+
+// A test bound to a class of the register sends its scores there after a
+// run, once, and again on request from the results screen.
+class PdfCheckRegisterTest : public test::LocalServers {
+protected:
+    void SetUp() override {
+        test::LocalServers::SetUp();
+        qv = std::make_unique<testserver::QvRegisterStub>(*server);
+        test::clearTests();
+        QFile::remove(GuruhStore::_file());
+        AuthUser user;
+        user.id = server->defaultUserId;
+        Auth::save(std::make_shared<const AuthSession>(
+            AuthSession{server->issueToken(server->defaultUserId), user}));
+    }
+    void TearDown() override {
+        test::clearTests();
+        QFile::remove(GuruhStore::_file());
+        GuruhStore::takeNotice();
+        qv.reset();
+        test::LocalServers::TearDown();
+    }
+    std::unique_ptr<testserver::QvRegisterStub> qv;
+};
+
+TEST_F(PdfCheckRegisterTest, ARunSendsOneDraftAndTheMenuSendsAgain) {
+    auto pupil = [](const char* id, const char* last, const char* first, const char* qvId) {
+        Student s;
+        s.id = id;
+        s.lastName = last;
+        s.firstName = first;
+        s.qvId = QString(qvId);
+        return s;
+    };
+    QList<Guruh> groups{Guruh(
+        "qv_701", "7-A sinf", QStringLiteral("701"),
+        {pupil("qv_p1", "Karimova", "Aziza", "p1"), pupil("qv_p2", "Aliyev", "Bekzod", "p2")})};
+    GuruhStore::save(groups);
+    StoredTest t = test::normalTest(4, kTestId);
+    t.id4 = false;
+    t.group = QStringLiteral("qv_701");
+    t.pupilSheets.insert(QStringLiteral("qv_p1"), QStringLiteral("0001"));
+    t.pupilSheets.insert(QStringLiteral("qv_p2"), QStringLiteral("0002"));
+    TestStore::put(t);
+
+    test::ScreenFrame f;
+    auto* s = new PdfCheckScreen(kTestId);
+    f.nav()->pushDetached(s);
+    QSignalSpy ended(s, &PdfCheckScreen::runEnded);
+    s->_run(test::pdfOf({sheetImage("0001"), sheetImage("0003")}), QStringLiteral("sinf.pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return ended.count() > 0; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::waitUntil([&] { return qv->drafts().size() == 1; }));
+    test::spin(std::chrono::milliseconds(100));
+    ASSERT_EQ(qv->drafts().size(), 1) << "one run, one draft";
+    const auto draft = nlohmann::ordered_json::parse(qv->drafts()[0].toStdString());
+    EXPECT_EQ(draft["groupId"], "701");
+    EXPECT_EQ(draft["rows"].dump(),
+              R"([{"guruhStudentId":"p1","studentName":"Karimova Aziza","correctCount":30}])");
+
+    f.nav()->pop();
+    auto* results = new CheckTestScreen(kTestId);
+    f.nav()->pushDetached(results);
+    test::spin(std::chrono::milliseconds(30));
+    auto* send = f.find<QAction>("menu_qv");
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->text(), "Qivora Jurnalga yuborish");
+    send->trigger();
+    EXPECT_EQ(f.snack(), "Qivora Jurnalga yuborilmoqda...");
+    ASSERT_TRUE(test::waitUntil([&] { return qv->drafts().size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return f.snack() != "Qivora Jurnalga yuborilmoqda..."; }));
+    EXPECT_EQ(
+        f.snack(),
+        "Qivora Jurnalga yuborildi — jurnalda \"Test natijasini yuborish\" oynasida ko'rasiz");
+
+    // Signed out, the menu says what to do first.
+    Auth::clear();
+    send->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return f.snack() == qvStatusText(QvStatus::noLogin); }));
 }
 
 }  // namespace
