@@ -18,6 +18,7 @@
 
 #include "app/test_variants/gen_controls.h"
 #include "app/theme/app_fonts.h"
+#include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/widgets/pill_button.h"
 
@@ -213,7 +214,7 @@ WatermarkDialog::WatermarkDialog(AppDialog* dialog, bool on, const QString& text
     multiple_->setObjectName(QStringLiteral("watermark_multiple"));
     for (QPushButton* chip : {single_, multiple_}) {
         chip->setCheckable(true);
-        chip->setProperty("zmRole", QStringLiteral("chip"));
+        setZmVariant(chip, ZmVariant::chip);
         chips->addWidget(chip);
     }
     connect(single_, &QPushButton::clicked, this, [this] {

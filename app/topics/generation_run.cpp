@@ -18,6 +18,7 @@
 #include "app/compose/compose_screen.h"
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"
+#include "app/theme/zm_theme.h"
 #include "app/topics/gen_result_screen.h"
 #include "app/topics/topic_run.h"
 #include "app/topics/topics_screen.h"
@@ -376,7 +377,7 @@ private:
     QPushButton* makeChip(const QString& text, const QString& key) {
         auto* chip = new QPushButton(text);
         chip->setObjectName(key);
-        chip->setProperty("zmVariant", QStringLiteral("chip"));
+        setZmVariant(chip, ZmVariant::chip);
         chip->setCheckable(true);
         chip->setMinimumHeight(34);
         chip->setCursor(Qt::PointingHandCursor);

@@ -16,6 +16,7 @@
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/theme/zm_theme.h"
 #include "app/topics/topic_run.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/overlay_host.h"
@@ -272,7 +273,7 @@ QCoro::Task<> TopicDetailScreen::_import() {
         for (const auto& [label, icon, key, value] : entries) {
             auto* entry = new QPushButton(label, box);
             entry->setObjectName(key);
-            entry->setProperty("zmVariant", QStringLiteral("text"));
+            setZmVariant(entry, ZmVariant::text);
             entry->setCursor(Qt::PointingHandCursor);
             setThemedIcon(entry, icon, 20,
                           [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });

@@ -264,7 +264,7 @@ ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* par
 QPushButton* ZmDialogBox::addAction(const QString& label, bool filled,
                                     std::function<void()> onPressed, const QString& key) {
     auto* b = new QPushButton(label, this);
-    b->setProperty("zmVariant", filled ? "filled" : "text");
+    setZmVariant(b, filled ? ZmVariant::filled : ZmVariant::text);
     b->setCursor(Qt::PointingHandCursor);
     if (!key.isEmpty()) b->setObjectName(key);
     QObject::connect(b, &QPushButton::clicked, this, [onPressed] {

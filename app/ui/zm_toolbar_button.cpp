@@ -9,7 +9,7 @@ ZmToolbarButton::ZmToolbarButton(const QString& label, const QString& icon,
                                  std::function<void()> onPressed, bool primary, bool compact,
                                  QWidget* parent)
     : QPushButton(parent), iconName_(icon), primary_(primary), compact_(compact) {
-    setProperty("zmVariant", primary ? "filled" : "outlined");
+    setZmVariant(this, primary ? ZmVariant::filled : ZmVariant::outlined);
     setCursor(Qt::PointingHandCursor);
     if (compact) {
         setToolTip(label);
