@@ -21,6 +21,8 @@
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/page_capture.h"
 #include "app/test_variants/pdf_document.h"
+#include "app/theme/zm_motion.h"
+#include "app/widgets/zm_spinner.h"
 #include "platform/file_opener.h"
 #include "tests/app/base/base_fixtures.h"
 #include "tests/app/omr/sheet_simulation.h"
@@ -536,6 +538,30 @@ TEST_F(PdfScreenTest, MatchingTestIsPrintedStoredAndAFilledSheetGraded) {
     EXPECT_EQ(row.correct, key.size() - 1);
     EXPECT_EQ(row.wrong, QList<int>{1});
     EXPECT_EQ(row.sid, "4321");
+}
+
+// The progress box is as wide as the longest text it will show, so the
+// count of the last variant is never cut, and its indicator turns.
+TEST_F(PdfScreenTest, ProgressShowsEveryTextWholeBesideATurningSpinner) {
+    ZmMotion::setReducedOverride(false);
+    files->saveAnswer.reset();
+    test::ScreenFrame f;
+    GenScreen* s = open(f, plainReactions(2));
+    s->_makePdf(PdfRequest{12, 12, 1, false});
+    ASSERT_TRUE(test::waitUntil([&] { return f.find<QLabel>("pdf_progress_text") != nullptr; }));
+    auto* text = f.find<QLabel>("pdf_progress_text");
+    auto* spinner = f.find<ZmSpinner>("pdf_progress_spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->turning());
+    const QFontMetrics metrics(text->font());
+    for (const QString& later :
+         {variantProgressText(12, 12), QStringLiteral("Javoblar varaqasi tayyorlanmoqda...")})
+        EXPECT_GE(text->width(), metrics.horizontalAdvance(later)) << later.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !s->state().busy; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(test::waitUntil([&] { return f.find<QLabel>("pdf_progress_text") == nullptr; }))
+        << "the progress closes";
+    ZmMotion::setReducedOverride(std::nullopt);
 }
 
 }  // namespace
