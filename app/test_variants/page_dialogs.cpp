@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,14 +43,12 @@ QValidator* digitsOnly(QObject* parent) {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), parent);
 }
 
-// A dialog box with its title, close button and a full-width button at the end.
+// A dialog box with its title and the close button beside it.
 ZmDialogBox* dialogBox(AppDialog* dialog, const QString& title, int width, const QString& key) {
     auto* box = new ZmDialogBox(title, QString());
     box->setObjectName(key);
     box->setFixedWidth(width);
-    box->addAction(
-        QStringLiteral("Yopish"), false, [dialog] { dialog->close(); },
-        key + QStringLiteral("_close"));
+    box->addTitleClose([dialog] { dialog->close(); }, key + QStringLiteral("_close"));
     return box;
 }
 
@@ -259,6 +259,10 @@ AddTextDialog::AddTextDialog(AppDialog* dialog, int questionCount, int fontSize,
     text_ = new QPlainTextEdit;
     text_->setObjectName(QStringLiteral("add_text_text"));
     text_->setPlaceholderText(QStringLiteral("Masalan: I BO'LIM"));
+    // The text stands centred as it will on the page.
+    QTextOption centred = text_->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    text_->document()->setDefaultTextOption(centred);
     text_->setFixedHeight(3 * text_->fontMetrics().lineSpacing() + 14);
     body->addWidget(text_);
     body->addWidget(plainLabel(QStringLiteral("Shrift o'lchami")));

@@ -110,6 +110,54 @@ TEST_F(PageDialogsTest, AddedTextIsTrimmedAndLimited) {
     EXPECT_FALSE(s->plan().textBlocks()[0].before.has_value());
 }
 
+// The four page dialogs close from the button beside their title, keeping
+// what was set, and nothing else is left to close them but "OK".
+TEST_F(PageDialogsTest, EachDialogClosesFromItsTitle) {
+    struct Case {
+        const char* box;
+        std::function<void(GenScreen*)> open;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"margin_dialog", [](GenScreen* s) { s->_openMarginDialog(); }, "Sahifa maydonlari"},
+        {"spacing_dialog", [](GenScreen* s) { s->_openSpacingDialog(); }, "Oraliqlar"},
+        {"watermark_dialog", [](GenScreen* s) { s->_openWatermarkDialog(); }, "Suv belgisi"},
+        {"add_text_dialog", [](GenScreen* s) { s->_openAddTextDialog(); }, "Matn qo'shish"},
+    };
+    test::ScreenFrame f(QSize(800, 600));
+    GenScreen* s = open(f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        c.open(s);
+        auto* box = await<QWidget>(f, c.box);
+        ASSERT_TRUE(box);
+        auto* close = box->findChild<QToolButton*>(QString::fromLatin1(c.box) + "_close");
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->toolTip(), "Yopish");
+        // Beside the title, at the top right of the box, inside the window.
+        const QRect at(close->mapTo(box, QPoint(0, 0)), close->size());
+        EXPECT_LT(at.top(), 60);
+        EXPECT_GT(at.left(), box->width() / 2);
+        EXPECT_LE(close->mapTo(&f.app, QPoint(close->width(), 0)).x(), f.app.width());
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil([&] { return f.find<QWidget>(c.box) == nullptr; }));
+    }
+}
+
+// The added text stands centred in its field, as it will on the page.
+TEST_F(PageDialogsTest, AddedTextIsTypedCentred) {
+    test::ScreenFrame f;
+    GenScreen* s = open(f, 3);
+    s->_openAddTextDialog();
+    auto* text = await<QPlainTextEdit>(f, "add_text_text");
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "I BO'LIM");
+    const int written = text->fontMetrics().horizontalAdvance("I BO'LIM");
+    const int middle = text->viewport()->width() / 2;
+    // The cursor stands after the text, half its width right of the middle.
+    EXPECT_NEAR(text->cursorRect().center().x(), middle + written / 2, 4);
+}
+
 // Every choice chip of the generator's dialogs shows which one is chosen, in
 // both looks: the chosen chip is filled differently from the others, which
 // keep the plain fill, and choosing another moves the fill to it.
