@@ -350,6 +350,44 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
                   d ? QStringLiteral("1px solid ") + css(p.line)
                     : QStringLiteral("1px solid transparent"),
                   css(p.ink), css(p.accent, 0.09), css(p.line));
+    // The toolkit's own file dialog, opened where the desktop has none: the
+    // application's colours at the density of a file list.
+    s += QStringLiteral(
+             "QFileDialog { background: %1; }\n"
+             "QFileDialog QHeaderView { background: transparent; border: none; }\n"
+             "QFileDialog QHeaderView::section { background: %2; color: %3; border: none; "
+             "border-bottom: 1px solid %4; border-right: 1px solid %4; padding: 6px 8px; "
+             "font-family: 'Segoe UI'; font-weight: 600; %9 }\n"
+             "QFileDialog QTreeView, QFileDialog QListView { background: %5; border: 1px solid "
+             "%4; border-radius: 12px; padding: 2px; color: %6; }\n"
+             "QFileDialog QTreeView::item, QFileDialog QListView::item { padding: 3px 4px; "
+             "border-radius: 6px; color: %6; }\n"
+             "QFileDialog QTreeView::item { border-radius: 0px; }\n"
+             "QFileDialog QTreeView::item:hover, QFileDialog QListView::item:hover { background: "
+             "%7; }\n"
+             "QFileDialog QTreeView::item:selected, QFileDialog QListView::item:selected { "
+             "background: %8; color: %6; }\n"
+             "QFileDialog QSplitter::handle { background: transparent; }\n")
+             .arg(css(p.bg), css(d ? p.raised : p.surfaceAlt), css(p.inkSoft), css(p.line),
+                  css(p.field), css(p.ink), css(p.accent, 0.07), css(p.accentSoft), fontSize(13));
+    s += QStringLiteral(
+             "QFileDialog QLineEdit, QFileDialog QComboBox { padding: 7px 10px; border-radius: "
+             "10px; font-size: 14px; }\n"
+             "QFileDialog QLineEdit:focus, QFileDialog QComboBox:focus { padding: 6px 9px; }\n"
+             "QFileDialog QToolButton { border-radius: 10px; padding: 5px; }\n"
+             "QFileDialog QPushButton { background: transparent; color: %1; border: 1px solid "
+             "%2; border-radius: 10px; padding: 8px 18px; min-width: 88px; }\n"
+             "QFileDialog QPushButton:hover { background: %3; }\n"
+             "QFileDialog QPushButton:focus { background: %4; }\n"
+             "QFileDialog QPushButton:pressed { background: %5; }\n"
+             "QFileDialog QPushButton:default { background: %1; color: %6; border: 1px solid "
+             "%1; }\n"
+             "QFileDialog QPushButton:default:hover { background: %7; border: 1px solid %7; }\n"
+             "QFileDialog QPushButton:disabled, QFileDialog QPushButton:default:disabled { "
+             "background: %8; color: %9; border: 1px solid transparent; }\n")
+             .arg(css(p.accent), css(p.line), css(p.accent, 0.09), css(p.accent, 0.14),
+                  css(p.accent, 0.16), css(onPrimary), over(filledOverlay, 0.09, accent),
+                  css(p.ink, 0.12), css(p.ink, 0.38));
     return s;
 }
 
