@@ -213,8 +213,7 @@ WatermarkDialog::WatermarkDialog(AppDialog* dialog, bool on, const QString& text
     multiple_ = new QPushButton(QStringLiteral("Ko'p\nButun sahifada, kichikroq"));
     multiple_->setObjectName(QStringLiteral("watermark_multiple"));
     for (QPushButton* chip : {single_, multiple_}) {
-        chip->setCheckable(true);
-        setZmVariant(chip, ZmVariant::chip);
+        makeChoiceChip(chip);
         chips->addWidget(chip);
     }
     connect(single_, &QPushButton::clicked, this, [this] {

@@ -35,6 +35,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/flow_layout.h"
 #include "app/ui/overlay_host.h"
 #include "app/utils/formula_chars.h"
 #include "app/utils/user_error.h"
@@ -474,17 +475,17 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
     body->addWidget(pupilsLabel_);
     body->addWidget(pupils_);
     if (asMatch_) {
-        auto* row = new QHBoxLayout;
+        // The chips flow onto a second line rather than cut their texts.
+        auto* chips = new QWidget;
+        auto* row = new FlowLayout(chips, 8, 8);
         diff_ = new QPushButton(QStringLiteral("Hammaga har xil"));
         diff_->setObjectName(QStringLiteral("pdf_diff"));
         sameChip_ = new QPushButton(QStringLiteral("Hammaga bir xil"));
         sameChip_->setObjectName(QStringLiteral("pdf_same"));
         for (QPushButton* chip : {diff_, sameChip_}) {
-            chip->setCheckable(true);
-            setZmVariant(chip, ZmVariant::chip);
+            makeChoiceChip(chip);
             row->addWidget(chip);
         }
-        row->addStretch(1);
         connect(diff_, &QPushButton::clicked, this, [this] {
             same_ = false;
             refresh();
@@ -493,7 +494,7 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
             same_ = true;
             refresh();
         });
-        body->addLayout(row);
+        body->addWidget(chips);
         sameNote_ = new QLabel;
         sameNote_->setTextFormat(Qt::PlainText);
         sameNote_->setWordWrap(true);
@@ -517,12 +518,12 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
         font.setWeight(QFont::DemiBold);
         heading->setFont(font);
         body->addWidget(heading);
-        auto* row = new QHBoxLayout;
+        auto* chips = new QWidget;
+        auto* row = new FlowLayout(chips, 8, 8);
         for (int n : {1, 2, 4}) {
             auto* chip = new QPushButton(QString::number(n) + QStringLiteral(" ta"));
             chip->setObjectName(QStringLiteral("sheets_%1").arg(n));
-            chip->setCheckable(true);
-            setZmVariant(chip, ZmVariant::chip);
+            makeChoiceChip(chip);
             connect(chip, &QPushButton::clicked, this, [this, n] {
                 sheets_ = n;
                 refresh();
@@ -530,8 +531,7 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
             row->addWidget(chip);
             sheetChips_.append(chip);
         }
-        row->addStretch(1);
-        body->addLayout(row);
+        body->addWidget(chips);
     }
     error_label_ = new QLabel;
     error_label_->setObjectName(QStringLiteral("pdf_error"));

@@ -507,6 +507,15 @@ void setZmVariant(QAbstractButton* button, ZmVariant variant) {
     }
 }
 
+void makeChoiceChip(QAbstractButton* chip) {
+    if (!chip) return;
+    setZmVariant(chip, ZmVariant::chip);
+    chip->setCheckable(true);
+    // The style sheet draws the rounded ends only where the radius fits.
+    chip->setMinimumHeight(34);
+    chip->setCursor(Qt::PointingHandCursor);
+}
+
 std::optional<ZmVariant> zmVariantOf(const QAbstractButton* button) {
     if (!button) return std::nullopt;
     const QString name = button->property(kVariantProperty).toString();

@@ -33,6 +33,9 @@ QString zmVariantName(ZmVariant variant);
 QString zmVariantSelector(ZmVariant variant);
 // Gives the button that look and restyles it.
 void setZmVariant(QAbstractButton* button, ZmVariant variant);
+// A chip that offers one choice among others: the chip look, checkable (its
+// chosen state is its checked state) and tall enough for its rounded ends.
+void makeChoiceChip(QAbstractButton* chip);
 // The look the button was given, if any.
 std::optional<ZmVariant> zmVariantOf(const QAbstractButton* button);
 

@@ -378,10 +378,7 @@ private:
     QPushButton* makeChip(const QString& text, const QString& key) {
         auto* chip = new QPushButton(text);
         chip->setObjectName(key);
-        setZmVariant(chip, ZmVariant::chip);
-        chip->setCheckable(true);
-        chip->setMinimumHeight(34);
-        chip->setCursor(Qt::PointingHandCursor);
+        makeChoiceChip(chip);
         return chip;
     }
     // Two chips under a caption: `yes` (stem_1) first, `no` (stem_0) second.

@@ -779,6 +779,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         if (screenName != QLatin1String("live_scan") && screenName != QLatin1String("pdf_check"))
             QTest::qWait(400);
+        // The progress of a long run, a few variants in.
+        if (screenName == QLatin1String("gen") && cli.value("gen") == QLatin1String("progress"))
+            QTest::qWait(qEnvironmentVariableIntValue("ZM_SHOT_WAIT"));
         const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
