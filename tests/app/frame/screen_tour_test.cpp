@@ -208,7 +208,9 @@ void visit(Frame& f, QWidget* screen, const Dialog& d) {
     (d.close ? d.close : pressEscape)(shown, f);
     EXPECT_TRUE(test::waitUntil([&] { return !shown || !shown->isVisible(); }, 20s)) << "it closes";
     // A dialog goes with its widgets; the exit layer stays, hidden.
-    if (!d.shown) EXPECT_TRUE(test::waitUntil([&] { return !shown; })) << "and its widgets go";
+    if (!d.shown) {
+        EXPECT_TRUE(test::waitUntil([&] { return !shown; })) << "and its widgets go";
+    }
     // What the answer opened (a plain printout after a declined test) goes too.
     test::spin(10ms);
     while (f.nav()->current() != screen && f.nav()->canPop()) {

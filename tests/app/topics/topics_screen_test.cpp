@@ -393,7 +393,9 @@ TEST_F(TopicsScreenTest, ConditionChipsStandInTheirOrderWithTheirKeys) {
         EXPECT_EQ(main->text(), "Faqat asosiy moddalar");
         EXPECT_LT(every->mapTo(&frame.app, QPoint()).x(), main->mapTo(&frame.app, QPoint()).x());
         EXPECT_TRUE(every->isChecked()) << "every substance by default";
-        if (c.press) ASSERT_TRUE(frame.click(c.press));
+        if (c.press) {
+            ASSERT_TRUE(frame.click(c.press));
+        }
         EXPECT_EQ(main->isChecked(), c.mainOnly);
         EXPECT_EQ(every->isChecked(), !c.mainOnly);
         ASSERT_TRUE(frame.click("cond_ok"));
