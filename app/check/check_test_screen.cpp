@@ -331,7 +331,7 @@ void CheckTestScreen::rebuild() {
     scanRow->addStretch();
     auto* scan = new QPushButton(QStringLiteral("Skanerlash"), body_);
     scan->setObjectName(QStringLiteral("check_scan"));
-    scan->setProperty("zmVariant", QStringLiteral("filled"));
+    setZmVariant(scan, ZmVariant::filled);
     scan->setIcon(zmIcon(QStringLiteral("document_scanner"), QColor::fromRgba(pal.onAccent), 20));
     scan->setMinimumSize(200, 50);
     scan->setCursor(Qt::PointingHandCursor);
@@ -441,7 +441,7 @@ QCoro::Task<> CheckTestScreen::_bind() {
             auto* option = new QPushButton(
                 g.name + QStringLiteral("  (%1 ta o'quvchi)").arg(g.students.size()), box);
             option->setObjectName(QStringLiteral("bind_") + g.id);
-            option->setProperty("zmVariant", QStringLiteral("text"));
+            setZmVariant(option, ZmVariant::text);
             QObject::connect(option, &QPushButton::clicked, box, [guard, id = g.id] {
                 if (guard) guard->close(id);
             });

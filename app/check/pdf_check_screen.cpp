@@ -97,7 +97,7 @@ void PdfCheckScreen::rebuild() {
     if (!busy_) {
         auto* pick = new QPushButton(QStringLiteral("PDF faylni tanlash"), inner);
         pick->setObjectName(QStringLiteral("pdf_pick"));
-        pick->setProperty("zmVariant", QStringLiteral("filled"));
+        setZmVariant(pick, ZmVariant::filled);
         pick->setIcon(zmIcon(QStringLiteral("picture_as_pdf"), QColor::fromRgba(pal.onAccent), 20));
         pick->setMinimumHeight(48);
         pick->setCursor(Qt::PointingHandCursor);
@@ -117,7 +117,7 @@ void PdfCheckScreen::rebuild() {
         c->addWidget(status);
         auto* stopButton = new QPushButton(QStringLiteral("To'xtatish"), inner);
         stopButton->setObjectName(QStringLiteral("pdf_stop"));
-        stopButton->setProperty("zmVariant", QStringLiteral("outlined"));
+        setZmVariant(stopButton, ZmVariant::outlined);
         stopButton->setMinimumHeight(44);
         stopButton->setEnabled(!stop_);
         connect(stopButton, &QPushButton::clicked, this, &PdfCheckScreen::stop);

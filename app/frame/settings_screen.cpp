@@ -169,7 +169,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
 
     logout_ = new QPushButton(QStringLiteral("Profildan chiqish"), content);
     logout_->setObjectName(QStringLiteral("logout_btn"));
-    logout_->setProperty("zmVariant", QStringLiteral("outlined"));
+    setZmVariant(logout_, ZmVariant::outlined);
     logout_->setCursor(Qt::PointingHandCursor);
     setThemedIcon(logout_, QStringLiteral("logout"), 18,
                   [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });

@@ -326,12 +326,12 @@ ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     row->addStretch(1);
     auto* no = new QPushButton(QStringLiteral("Yo'q"), card_);
     no->setObjectName(QStringLiteral("exit_no"));
-    no->setProperty("zmVariant", "text");
+    setZmVariant(no, ZmVariant::text);
     no->setCursor(Qt::PointingHandCursor);
     no->setDefault(true);
     auto* yes = new QPushButton(QStringLiteral("Ha, chiqish"), card_);
     yes->setObjectName(QStringLiteral("exit_yes"));
-    yes->setProperty("zmVariant", "filled");
+    setZmVariant(yes, ZmVariant::filled);
     yes->setCursor(Qt::PointingHandCursor);
     yes->setAutoDefault(false);
     row->addWidget(no);

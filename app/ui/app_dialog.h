@@ -20,6 +20,7 @@
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zm {
@@ -131,9 +132,12 @@ public:
     // Adds a text button (filled = false) or a filled button at the end of the actions.
     QPushButton* addAction(const QString& label, bool filled, std::function<void()> onPressed,
                            const QString& key = {});
+    // Puts a close button at the right end of the title (a box with a title).
+    QToolButton* addTitleClose(std::function<void()> onPressed, const QString& key = {});
     QVBoxLayout* body() const { return body_; }
 
 private:
+    QHBoxLayout* titleRow_ = nullptr;
     QVBoxLayout* body_;
     QHBoxLayout* actions_;
 };

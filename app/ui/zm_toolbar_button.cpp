@@ -8,23 +8,34 @@ namespace zm {
 ZmToolbarButton::ZmToolbarButton(const QString& label, const QString& icon,
                                  std::function<void()> onPressed, bool primary, bool compact,
                                  QWidget* parent)
-    : QPushButton(parent), iconName_(icon), primary_(primary), compact_(compact) {
-    setProperty("zmVariant", primary ? "filled" : "outlined");
+    : QPushButton(parent), iconName_(icon), label_(label), primary_(primary), compact_(!compact) {
+    setZmVariant(this, primary ? ZmVariant::filled : ZmVariant::outlined);
     setCursor(Qt::PointingHandCursor);
-    if (compact) {
-        setToolTip(label);
-        setAccessibleName(label);
-        setIconSize(QSize(22, 22));
-        setStyleSheet(QStringLiteral("padding: 9px; border-radius: 12px;"));
-    } else {
-        setText(label);
-        setIconSize(QSize(20, 20));
-    }
+    setAccessibleName(label);
+    setCompact(compact);
     connect(this, &QPushButton::clicked, this, [this] {
         if (onPressed_) onPressed_();
     });
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { refreshIcon(); });
     setOnPressed(std::move(onPressed));
+}
+
+void ZmToolbarButton::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    if (compact) {
+        setText(QString());
+        setToolTip(label_);
+        setIconSize(QSize(22, 22));
+        setStyleSheet(QStringLiteral("padding: 9px; border-radius: 12px;"));
+    } else {
+        setText(label_);
+        setToolTip(QString());
+        setIconSize(QSize(20, 20));
+        setStyleSheet(QString());
+    }
+    refreshIcon();
+    updateGeometry();
 }
 
 void ZmToolbarButton::setOnPressed(std::function<void()> onPressed) {

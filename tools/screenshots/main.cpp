@@ -26,14 +26,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,8 +90,10 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "platform/plugins/plugin_entry_points.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
+#include "tests/app/topics/plan_fixtures.h"
 #include "tools/test_server/qv_register_stub.h"
 
 namespace {
@@ -513,13 +519,35 @@ void showGeneticLinks(zm::GeneticScreen* screen, const QString& open) {
     }
 }
 
-// The test page editor with 30 plain reactions (some drawn) and 5 chains.
+// The test page editor with 30 plain reactions (some drawn) and 5 chains;
+// for pdf_test, pdf_match and progress, in test or matching mode with chains
+// whose boxes are unknown.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
     const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
     for (int k = 0; k < 5 && k < chains.size(); ++k)
         reactions.append(zm::Reaction::fromChain(chains[k].chain));
-    auto* gen = new zm::GenScreen(reactions, std::nullopt, kind == QLatin1String("memorize"));
+    std::optional<zm::TestMode> mode;
+    if (kind == QLatin1String("pdf_test") || kind == QLatin1String("progress") ||
+        kind == QLatin1String("pdf_match")) {
+        mode = kind == QLatin1String("pdf_match") ? zm::TestMode::matchingTest()
+                                                  : zm::TestMode{true, false, 2};
+        reactions = reactions.mid(0, 6);
+        for (const QStringList& boxes : {QStringList{"Na", "Na₂O", "NaOH", "NaCl"},
+                                         QStringList{"Ca", "CaO", "Ca(OH)₂", "CaCO₃"},
+                                         QStringList{"S", "SO₂", "SO₃", "H₂SO₄"}})
+            reactions.append(zm::test::unknownChain(boxes));
+    }
+    auto* gen = new zm::GenScreen(reactions, mode, kind == QLatin1String("memorize"));
+    if (kind == QLatin1String("pdf_test") || kind == QLatin1String("pdf_match"))
+        QTimer::singleShot(100, gen, [gen] { gen->mainAction(); });
+    if (kind == QLatin1String("progress"))
+        QTimer::singleShot(100, gen, [gen] { gen->_makePdf(zm::PdfRequest{500, 50, 2, false}); });
+    if (kind == QLatin1String("toolbar_end"))
+        QTimer::singleShot(100, gen, [gen] {
+            if (auto* band = gen->findChild<QScrollArea*>(QStringLiteral("gen_toolbar")))
+                band->horizontalScrollBar()->setValue(band->horizontalScrollBar()->maximum());
+        });
     if (kind == QLatin1String("watermark"))
         gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
     if (kind == QLatin1String("zoom"))
@@ -598,6 +626,55 @@ int main(int argc, char** argv) {
         const QPixmap shot = root.screen()->grabWindow(root.winId());
         if (!shot.save(cli.positionalArguments().first())) return 1;
         return 0;
+    }
+
+    if (cli.value("screen") == QLatin1String("file_dialog")) {
+        // Qt's own file dialog as the program opens it (--open save, or open
+        // for scans), over the home screen, in a folder with a few files.
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        zm::Auth::save(session);
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.move(0, 0);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        const QString folder = scratch.filePath(QStringLiteral("9-sinf skanlar"));
+        QDir().mkpath(folder + QStringLiteral("/Eski"));
+        for (const char* name : {"1-varaq.jpg", "2-varaq.jpg", "3-varaq.png", "skan.pdf",
+                                 "zelmoran_tuzish.pdf", "natijalar.xlsx"}) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(4096, 'x'));
+        }
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "VivazozadeVuzarovo", "file_dialogs")
+            .setValue(cli.value("open") == QLatin1String("open") ? "last/scans" : "last/pdfs",
+                      folder);
+        zm::platform::PluginRegistrar registrar(zm::platform::kFileSelectorPluginName);
+        zm::platform::FileSelectorRegisterWithRegistrar(&registrar);
+        zm::platform::FileSelector* selector =
+            zm::platform::PluginRegistry::instance().fileSelector();
+        if (cli.value("open") == QLatin1String("open"))
+            selector->openFiles({QStringLiteral("Javoblar varaqasi rasmlarini tanlang"),
+                                 {{QStringLiteral("Rasm"), {"jpg", "jpeg", "png", "bmp"}}},
+                                 true},
+                                [](QStringList) {});
+        else
+            selector->saveFile({QStringLiteral("PDF saqlash"),
+                                QStringLiteral("zelmoran_tuzish.pdf"),
+                                {{QStringLiteral("PDF"), {"pdf"}}},
+                                QStringLiteral("pdf")},
+                               [](std::optional<QString>) {});
+        QTest::qWait(300);
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) return 1;
+        dialog->resize(std::min(size.width() - 40, 860), std::min(size.height() - 60, 520));
+        QTest::qWait(400);
+        const QPixmap shot = dialog->screen()->grabWindow(dialog->winId());
+        return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 
     if (cli.value("screen") == QLatin1String("login")) {
@@ -774,6 +851,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         if (screenName != QLatin1String("live_scan") && screenName != QLatin1String("pdf_check"))
             QTest::qWait(400);
+        // The progress of a long run, a few variants in.
+        if (screenName == QLatin1String("gen") && cli.value("gen") == QLatin1String("progress"))
+            QTest::qWait(qEnvironmentVariableIntValue("ZM_SHOT_WAIT"));
         const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }

@@ -224,7 +224,7 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     inputRow->addWidget(input_, 1);
     send_ = new QPushButton(this);
     send_->setObjectName(QStringLiteral("ai_send"));
-    send_->setProperty("zmVariant", "filled");
+    setZmVariant(send_, ZmVariant::filled);
     send_->setToolTip(QStringLiteral("Yuborish"));
     send_->setCursor(Qt::PointingHandCursor);
     send_->setIconSize(QSize(20, 20));
@@ -379,7 +379,7 @@ QWidget* StructureAiChat::bubble(const StructureAiMsg& m) {
     actions->setSpacing(10);
     auto* accept = new QPushButton(QStringLiteral("Tasdiqlash va joylash"), box);
     accept->setObjectName(QStringLiteral("ai_accept"));
-    accept->setProperty("zmVariant", "filled");
+    setZmVariant(accept, ZmVariant::filled);
     accept->setCursor(Qt::PointingHandCursor);
     const ZmPalette& p = ZmContext::zm(this);
     accept->setIcon(
