@@ -18,6 +18,7 @@
 #include "app/account/auth_gate.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/picture_screen.h"
 #include "app/base/set_screens.h"
 #include "app/chain_editor/genetic_screen.h"
 #include "app/check/check_screen.h"
@@ -95,6 +96,10 @@ void installSetScreens() {
     if (!SetScreens::genetic())
         SetScreens::genetic() = [](const SavedSet& set) -> QWidget* {
             return new GeneticScreen(set);
+        };
+    if (!SetScreens::picture())
+        SetScreens::picture() = [](const SavedSet& set) -> QWidget* {
+            return new PictureScreen(set);
         };
     if (!SetScreens::generator())
         SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
