@@ -263,7 +263,8 @@ void NewsBanner::rebuild() {
     if (items.isEmpty()) return;
     const NewsItem& item = items[position_];
     title_->setText(item.title.isEmpty() ? QStringLiteral("Platforma yangiligi") : item.title);
-    body_->setText(item.body);
+    // Two lines of the body as one run of text; the dialog keeps its breaks.
+    body_->setText(item.body.simplified());
     body_->setVisible(!item.body.isEmpty());
     link_->setVisible(item.linkUri().has_value());
     const bool several = items.size() >= 2;

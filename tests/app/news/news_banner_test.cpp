@@ -196,6 +196,20 @@ TEST_F(NewsBannerTest, ServerTextsShowAsTyped) {
     EXPECT_TRUE(body->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
+TEST_F(NewsBannerTest, ALongBodyTakesTwoLinesCutWithAnEllipsis) {
+    const QString body = QStringLiteral("Birinchi qator matni.\n\n") +
+                         QStringLiteral("Davomi juda uzun. ").repeated(60);
+    News::setItems({item("Uzun", body)});
+    const QStringList lines = banner->findChild<LinesLabel*>("news_body")->lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Birinchi qator matni. Davomi")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+    // The dialog shows the whole text with its breaks.
+    QWidget* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QTextEdit*>("news_dialog_body")->toPlainText(), body);
+}
+
 TEST_F(NewsBannerTest, TheDialogIsNarrowerInANarrowWindow) {
     News::setItems({item("Uzun", QStringLiteral("so'z ").repeated(400))});
     QWidget* dialog = openDialog();
