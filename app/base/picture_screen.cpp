@@ -173,6 +173,8 @@ PictureScreen::PictureScreen(SavedSet set, QWidget* parent)
         QPalette s = status_->palette();
         s.setColor(QPalette::WindowText, QColor::fromRgba(pal.inkSoft));
         status_->setPalette(s);
+        all_->setStyleSheet(QStringLiteral("QPushButton#pic_all:disabled { color: %1; }")
+                                .arg(withOpacity(pal.ink, 0.38).name(QColor::HexArgb)));
         refreshControls();
     };
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, restyle);
@@ -302,8 +304,11 @@ void PictureScreen::refreshControls() {
     const bool everything = n > 0 && selection_.size() == n;
     all_->setText(everything ? QStringLiteral("Belgini olib tashlash")
                              : QStringLiteral("Hammasini belgilash"));
+    // Without reactions the action rests in the faint ink of disabled controls.
     setThemedIcon(all_, everything ? QStringLiteral("deselect") : QStringLiteral("select_all"), 20,
-                  [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });
+                  [on = n > 0](const ZmPalette& p) {
+                      return on ? QColor::fromRgba(p.accent) : withOpacity(p.ink, 0.38);
+                  });
     all_->setEnabled(n > 0);
     status_->setText(selection_.isEmpty()
                          ? QStringLiteral("Rasmga aylantirish uchun zelmoranlarni belgilang")
