@@ -151,6 +151,13 @@ NewsBanner::NewsBanner(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("news_banner_slot"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    connect(News::notifier(), &NewsNotifier::itemsChanged, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void NewsBanner::build() {
+    // Made with the first item: the home screen's first frame does not wait
+    // for a card that most starts do not show yet.
     card_ = new ZmCard(this);
     card_->setObjectName(QStringLiteral("news_banner"));
     card_->setPadding(QMargins(14, 10, 10, 10));
@@ -208,12 +215,10 @@ NewsBanner::NewsBanner(QWidget* parent) : QWidget(parent) {
 
     card_->setChild(inside);
     card_->setOnTap([this] { openDialog(); });
-    column->addWidget(card_);
+    layout()->addWidget(card_);
 
-    connect(News::notifier(), &NewsNotifier::itemsChanged, this, [this] { rebuild(); });
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { restyle(); });
     restyle();
-    rebuild();
 }
 
 NewsBanner::~NewsBanner() {
@@ -259,6 +264,7 @@ QCoro::Task<> NewsBanner::openDialog() {
 void NewsBanner::rebuild() {
     const QList<NewsItem>& items = News::items();
     if (position_ >= items.size()) position_ = 0;
+    if (!items.isEmpty() && !card_) build();
     setVisible(!items.isEmpty());
     if (items.isEmpty()) return;
     const NewsItem& item = items[position_];

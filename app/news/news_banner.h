@@ -41,23 +41,25 @@ public:
     // The full-text dialog of the item shown.
     QCoro::Task<> openDialog();
 
+    // The card of the item shown; none before the first item came.
     ZmCard* card() const { return card_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build();
     void rebuild();
     void restyle();
     void start();
 
-    ZmCard* card_;
-    ZmElidedLabel* title_;
-    LinesLabel* body_;
-    QPushButton* link_;
-    QToolButton* prev_;
-    QLabel* pos_;
-    QToolButton* next_;
+    ZmCard* card_ = nullptr;
+    ZmElidedLabel* title_ = nullptr;
+    LinesLabel* body_ = nullptr;
+    QPushButton* link_ = nullptr;
+    QToolButton* prev_ = nullptr;
+    QLabel* pos_ = nullptr;
+    QToolButton* next_ = nullptr;
     QPointer<QWidget> page_;
     int position_ = 0;
     bool started_ = false;
