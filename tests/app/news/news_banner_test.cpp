@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/account/auth.h"
@@ -192,6 +195,13 @@ TEST_F(NewsBannerTest, ServerTextsShowAsTyped) {
     EXPECT_EQ(dialogTitle->text(), "<b>x</b>");
     auto* body = dialog->findChild<QTextEdit*>("news_dialog_body");
     EXPECT_EQ(body->toPlainText(), "<i>y</i> &amp; <a href='https://z.uz'>z</a>");
+    // A cut title's tip shows the whole text as typed too.
+    News::setItems({item(QStringLiteral("<b>x</b> ").repeated(80))});
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), heading->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(heading, &help);
+    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;x&lt;/b&gt;"))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
     EXPECT_TRUE(body->isReadOnly());
     EXPECT_TRUE(body->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
