@@ -60,7 +60,7 @@ public:
     static bool running();
 
     // The items of a list, the non-items skipped; a value that is not a
-    // list gives none. Throws std::invalid_argument when an item cannot be
+    // list gives no items. Throws std::invalid_argument when an item cannot be
     // read (see NewsItem::fromJson).
     static QList<NewsItem> parse(const nlohmann::ordered_json& json);
 
