@@ -185,13 +185,17 @@ TEST_F(NewsServerTest, AnAnswerThatIsNotAListOfNewsChangesNothing) {
         std::optional<Json> news;
     } cases[] = {
         {"ok false",
-         {testserver::Fault::Kind::Answer, 200, QByteArray(R"({"ok": false, "news": []})")},
+         testserver::Fault{.status = 200, .body = QByteArray(R"({"ok": false, "news": []})")},
          std::nullopt},
-        {"500", {testserver::Fault::Kind::Answer, 500}, std::nullopt},
-        {"not JSON", {testserver::Fault::Kind::NotJson}, std::nullopt},
-        {"bad UTF-8", {testserver::Fault::Kind::BadUtf8}, std::nullopt},
-        {"dropped", {testserver::Fault::Kind::Drop}, std::nullopt},
-        {"id as text", {}, Json::parse(R"([{"id": 1, "title": "a"}, {"id": "7", "title": "b"}])")},
+        {"500", testserver::Fault{.status = 500, .body = std::nullopt}, std::nullopt},
+        {"not JSON", testserver::Fault{.kind = testserver::Fault::Kind::NotJson, .body = {}},
+         std::nullopt},
+        {"bad UTF-8", testserver::Fault{.kind = testserver::Fault::Kind::BadUtf8, .body = {}},
+         std::nullopt},
+        {"dropped", testserver::Fault{.kind = testserver::Fault::Kind::Drop, .body = {}},
+         std::nullopt},
+        {"id as text", testserver::Fault{.body = {}},
+         Json::parse(R"([{"id": 1, "title": "a"}, {"id": "7", "title": "b"}])")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
