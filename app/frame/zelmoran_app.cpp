@@ -18,6 +18,7 @@
 #include "app/account/auth_gate.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/picture_screen.h"
 #include "app/base/set_screens.h"
 #include "app/chain_editor/genetic_screen.h"
 #include "app/check/check_screen.h"
@@ -25,6 +26,7 @@
 #include "app/compose/formula_screen.h"
 #include "app/frame/home_menu.h"
 #include "app/frame/settings_screen.h"
+#include "app/news/news_banner.h"
 #include "app/picture/reaction_picture.h"
 #include "app/shell/navigator.h"
 #include "app/sync/sync_service.h"
@@ -84,6 +86,10 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
     home->setCardScreen(QStringLiteral("genetic"), [] { return new GeneticScreen; });
+    // The maker's news above the sections, asked for once the home shows.
+    auto* news = new NewsBanner;
+    home->setBanner(news);
+    news->startWith(home);
 }
 
 // The screens that the base screens open for a set (a maker installed
@@ -96,6 +102,10 @@ void installSetScreens() {
     if (!SetScreens::genetic())
         SetScreens::genetic() = [](const SavedSet& set) -> QWidget* {
             return new GeneticScreen(set);
+        };
+    if (!SetScreens::picture())
+        SetScreens::picture() = [](const SavedSet& set) -> QWidget* {
+            return new PictureScreen(set);
         };
     if (!SetScreens::generator())
         SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {

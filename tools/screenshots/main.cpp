@@ -1,7 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen
-//                 home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat]
+//                 home|ai|base|pictures|picture_set|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -22,6 +22,11 @@
 // class register runs, with --stage 3 after it (a local stand-in plays the
 // register). With --screen mandat the ranking: --stage 1 rows with long
 // names, 2 no rows, 3 rows and the note on pupils not checked yet.
+// With --news 1|3|long the home screen shows one or three news items (long:
+// three with long texts); --dialog news opens the shown item's dialog.
+// With --screen picture_set the picture screen of a set of reactions with
+// drawn structures and chains (--empty: an empty set; --open busy: three
+// ticked while their folder is being asked for).
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,6 +53,7 @@
 #include "app/account/login_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/picture_screen.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_label_dialog.h"
@@ -68,6 +74,7 @@
 #include "app/frame/zelmoran_app.h"
 #include "app/groups/guruhlar_screen.h"
 #include "app/net/server_settings.h"
+#include "app/news/news_banner.h"
 #include "app/shell/navigator.h"
 #include "app/stores/guruh_store.h"
 #include "app/structure/ai/structure_ai_chat.h"
@@ -93,6 +100,7 @@
 #include "platform/plugins/plugin_entry_points.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
+#include "platform/plugins.h"
 #include "tests/app/topics/plan_fixtures.h"
 #include "tools/test_server/qv_register_stub.h"
 
@@ -577,6 +585,94 @@ QWidget* memorizeScreen(bool reactions) {
     return screen;
 }
 
+// News as the maker writes it: short items, or (long) texts that fill the
+// banner's two lines and the dialog.
+QList<zm::NewsItem> sampleNews(const QString& kind) {
+    QList<zm::NewsItem> items;
+    auto add = [&](qint64 id, const QString& title, const QString& body, const QString& link) {
+        zm::NewsItem n;
+        n.id = id;
+        n.title = title;
+        n.body = body;
+        n.link = link;
+        n.at = 1735689600000 - id * 86400000;
+        items.append(n);
+    };
+    if (kind == QLatin1String("long")) {
+        add(3,
+            QStringLiteral("Yangi imkoniyat: bazadagi zelmoranlarni bir necha bosishda PNG rasm "
+                           "qilib saqlash va Word hujjatiga qo'yish endi juda oson"),
+            QStringLiteral("To'plamni tanlang, kerakli zelmoranlarni belgilang va \"Rasmga "
+                           "aylantirish\" tugmasini bosing. Har bir zelmoran alohida rasm bo'lib "
+                           "tanlangan papkaga yoziladi. Noma'lum moddalarni almashtirish tugmasi "
+                           "bilan har bir rasmda boshqa moddalarni yashirish mumkin. Batafsil "
+                           "ma'lumot: https://zelmoran.uz/yangiliklar/rasmlar-haqida-toliq-"
+                           "qollanma-2025-yil-yanvar\n\nSavollar bo'lsa, yordam guruhimizga "
+                           "yozing.")
+                .repeated(2),
+            QStringLiteral("https://zelmoran.uz/yangiliklar/3"));
+        add(2, QStringLiteral("Platformada 500 dan ortiq to'plam"),
+            QStringLiteral("Boshqa ustozlarning tayyor to'plamlarini \"Zelmoranlarni "
+                           "platformadan olish\" bo'limida ko'ring."),
+            {});
+        add(1, {}, QStringLiteral("Ertaga soat 22:00 dan 23:00 gacha server yangilanadi."), {});
+        return items;
+    }
+    add(3, QStringLiteral("Yangi: zelmoranlarni rasmga aylantirish"),
+        QStringLiteral("Bazadagi zelmoranlarni endi PNG rasm qilib saqlash mumkin."),
+        QStringLiteral("https://zelmoran.uz/yangiliklar/3"));
+    if (kind == QLatin1String("1")) return items;
+    add(2, QStringLiteral("Platformada 500 dan ortiq to'plam"),
+        QStringLiteral("Boshqa ustozlarning tayyor to'plamlarini \"Zelmoranlarni "
+                       "platformadan olish\" bo'limida ko'ring."),
+        {});
+    add(1, {}, QStringLiteral("Ertaga soat 22:00 dan 23:00 gacha server yangilanadi."), {});
+    return items;
+}
+
+// The picture screen's set: reactions with drawn structures, chains among
+// them; or an empty set.
+QWidget* pictureScreen(bool empty, bool busy) {
+    zm::SavedSet set{QStringLiteral("9-sinf: kislotalar, asoslar va genetik zanjirlar"), {}};
+    if (!empty) {
+        set.items = zm::test::sampleBase(1, 60).first().items;
+        // Benzene drawn, kept in view; bromobenzene hidden or shown by the seed.
+        zm::StructureBuilder b;
+        b.benzene();
+        const auto benzene = std::make_shared<const zm::Structure>(b.build());
+        zm::Reaction bromination;
+        bromination.left = {zm::makeSubstance({.t = QStringLiteral("C₆H₆"), .l = true, .s = benzene}),
+                            zm::makeSubstance({.t = QStringLiteral("Br₂")})};
+        bromination.right = {zm::makeSubstance({.t = QStringLiteral("C₆H₅Br")}),
+                             zm::makeSubstance({.t = QStringLiteral("HBr")})};
+        bromination.c = QStringLiteral("FeBr₃");
+        set.items.insert(2, zm::makeReaction(std::move(bromination)));
+        const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
+        for (int k = 0; k < 4 && k < chains.size(); ++k)
+            set.items.insert(1 + 3 * k, zm::Reaction::fromChain(chains[k].chain));
+    }
+    auto* screen = new zm::PictureScreen(set);
+    if (!empty) {
+        screen->setTicked(0, true);
+        screen->setTicked(2, true);
+    }
+    if (busy && !empty) {
+        // The folder is being asked for: the dialog never answers.
+        struct Waiting : zm::platform::FileSelector {
+            void saveFile(const zm::platform::SaveFileRequest&,
+                          std::function<void(std::optional<QString>)>) override {}
+            void openFiles(const zm::platform::OpenFileRequest&,
+                           std::function<void(QStringList)>) override {}
+            void pickDirectory(const QString&,
+                               std::function<void(std::optional<QString>)>) override {}
+        };
+        zm::platform::PluginRegistry::instance().setFileSelector(std::make_shared<Waiting>());
+        screen->setTicked(3, true);
+        QTimer::singleShot(50, screen, [screen] { screen->save(); });
+    }
+    return screen;
+}
+
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
     // The theme mode is stored; keep it out of the user's own files.
@@ -592,7 +688,7 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, login, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption({"screen", "home, login, ai, base, pictures, picture_set, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -602,7 +698,8 @@ int main(int argc, char** argv) {
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
     cli.addOption({"zoom", "genetic --open board: the board's zoom", "z", "1"});
     cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
-    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
+    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog; on the home screen (news) the news dialog", "kind", ""});
+    cli.addOption({"news", "home: 1 or 3 news items, or long (three with long texts)", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -763,6 +860,8 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("picture_set"))
+            screen = pictureScreen(cli.isSet("empty"), cli.value("open") == QLatin1String("busy"));
         else if (screenName == QLatin1String("genetic"))
             screen = new zm::GeneticScreen;
         else if (screenName == QLatin1String("memorize"))
@@ -863,8 +962,16 @@ int main(int argc, char** argv) {
     root.resize(size);
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
+    zm::NewsBanner* news = nullptr;
+    if (!cli.value("news").isEmpty()) {
+        // Seeded as if the server had answered; nothing is asked for.
+        zm::News::setItems(sampleNews(cli.value("news")));
+        news = new zm::NewsBanner;
+        home.setBanner(news);
+    }
+    const bool newsDialog = news && cli.value("dialog") == QLatin1String("news");
     zm::OverlayHost* overlays = nullptr;
-    if (ai || testChoice) {
+    if (ai || testChoice || newsDialog) {
         overlays = new zm::OverlayHost(&root);
         overlays->setGeometry(root.rect());
         showAiConversation();
@@ -884,6 +991,10 @@ int main(int argc, char** argv) {
         if (editor)
             dragInEditor(root, screenName == QLatin1String("editor-drag"), cli.value("query"));
         QTest::qWait(editor ? 400 : 0);
+    }
+    if (newsDialog) {
+        news->openDialog();
+        QTest::qWait(500);
     }
     if (testChoice) {
         auto answer = zm::askTestMode(&home);

@@ -273,6 +273,28 @@ void TestServer::saveState() const {
     file.commit();
 }
 
+Json TestServer::sampleNews() const {
+    Json list = Json::array();
+    list.push_back({{"id", 3},
+                    {"title", "Yangi: zelmoranlarni rasmga aylantirish"},
+                    {"body", "Bazadagi zelmoranlarni endi PNG rasm qilib saqlash mumkin: "
+                             "to'plamni tanlang, zelmoranlarni belgilang va \"Rasmga "
+                             "aylantirish\" tugmasini bosing."},
+                    {"link", s(baseUrl() + QStringLiteral("/yangiliklar/1"))},
+                    {"at", 1735689600000}});
+    list.push_back({{"id", 2},
+                    {"title", "Platformada 500 dan ortiq to'plam"},
+                    {"body", "Boshqa ustozlarning tayyor to'plamlarini \"Zelmoranlarni "
+                             "platformadan olish\" bo'limida ko'ring."},
+                    {"link", ""},
+                    {"at", 1735603200000}});
+    list.push_back({{"id", 1},
+                    {"title", ""},
+                    {"body", "Ertaga soat 22:00 dan 23:00 gacha server yangilanadi."},
+                    {"at", 1735516800000}});
+    return list;
+}
+
 qint64 TestServer::addTeacher(const QString& name, const QString& owner) {
     const qint64 id = nextId_++;
     teachers.append(Teacher{id, name, owner});
@@ -344,6 +366,13 @@ void TestServer::installControlRoutes() {
                  fault);
         return Reply::json(200, {{"ok", true}});
     });
+    route("POST", QStringLiteral("/_control/news"), [this](const Request& request) {
+        const Json body = request.json();
+        const Json list = body.is_object() ? body.value("news", Json()) : body;
+        if (!list.is_array()) return error(400, "bad_data");
+        news = list;
+        return Reply::json(200, {{"ok", true}});
+    });
     route("POST", QStringLiteral("/_control/clear"), [this](const Request&) {
         clearFaults();
         return Reply::json(200, {{"ok", true}});
@@ -394,6 +423,20 @@ void TestServer::installDefaultRoutes() {
         reply["ok"] = true;
         reply["user"] = userReply(tokens_.value(token));
         return Reply::json(200, reply);
+    });
+    route("POST", QStringLiteral("/zm/news"), [this](const Request& request) {
+        Json reply = Json::object();
+        if (!userOf(str(request.json().value("token", Json())))) {
+            reply["ok"] = false;
+            return Reply::json(401, reply);
+        }
+        reply["ok"] = true;
+        reply["news"] = news ? *news : sampleNews();
+        return Reply::json(200, reply);
+    });
+    route("GET", QStringLiteral("/yangiliklar/*"), [](const Request&) {
+        return Reply::html(200, QStringLiteral("Zelmoran yangiliklari: zelmoranlarni PNG rasm "
+                                               "qilib saqlash."));
     });
     route("GET", QStringLiteral("/bot/*"), [this](const Request& request) {
         const QString start = request.query.queryItemValue(QStringLiteral("start"));

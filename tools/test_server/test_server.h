@@ -15,6 +15,7 @@
 //                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
+//   POST /_control/news   {"news": [item, ...]} (or the list itself) replaces the news
 // The class register's stand-in (qv_register_stub.h) adds
 //   POST /_control/register {"id", "account", "found", "groups"}
 
@@ -133,6 +134,10 @@ public:
     void revoke(const QString& token);
     // The user a login token signs in: none for a token never issued or revoked.
     std::optional<QString> userOf(const QString& token) const;
+    // The news "/zm/news" answers a signed-in user; none: three sample
+    // items, one linking to a page of this server ("/yangiliklar/1").
+    std::optional<Json> news;
+    Json sampleNews() const;
     // Keeps the users and the sessions in this file: read now, written after
     // every change, so that a signed-in user stays signed in when the stand-in
     // is started again. Answers false when an existing file cannot be read

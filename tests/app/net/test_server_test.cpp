@@ -55,6 +55,29 @@ TEST_F(TestServerControl, FaultsAndUsersAreSetOverHttp) {
     EXPECT_EQ(post("/_control/user", R"({"id": "404"})").status, 404);
 }
 
+TEST_F(TestServerControl, NewsForASignedInTeacherAndReplacedOverHttp) {
+    EXPECT_EQ(post("/zm/news", R"({"token": "zm1.unknown"})").status, 401);
+    const QByteArray token = server->issueToken(server->defaultUserId).toLatin1();
+    const QByteArray body = R"({"token": ")" + token + "\"}";
+    auto reply = decodeJson(post("/zm/news", body).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["ok"], true);
+    ASSERT_EQ((*reply)["news"].size(), 3u);
+    // One of the samples links to a page the stand-in serves.
+    const QUrl link(QString::fromStdString((*reply)["news"][0]["link"].get<std::string>()));
+    HttpRequest page;
+    page.url = link;
+    EXPECT_EQ(QCoro::waitFor(send(std::move(page))).status, 200);
+
+    EXPECT_EQ(post("/_control/news", R"({"news": {}})").status, 400);
+    ASSERT_EQ(post("/_control/news", R"({"news": [{"id": 1, "title": "Bitta"}]})").status, 200);
+    reply = decodeJson(post("/zm/news", body).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["news"].dump(), R"([{"id":1,"title":"Bitta"}])");
+    server->revoke(QString::fromLatin1(token));
+    EXPECT_EQ(post("/zm/news", body).status, 401);
+}
+
 TEST(TestServerState, SessionsOutliveTheStandIn) {
     // Signed in once, the teacher stays signed in when the stand-in starts
     // again with the same state file.
