@@ -97,10 +97,10 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "platform/plugins.h"
 #include "platform/plugins/plugin_entry_points.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
-#include "platform/plugins.h"
 #include "tests/app/topics/plan_fixtures.h"
 #include "tools/test_server/qv_register_stub.h"
 
