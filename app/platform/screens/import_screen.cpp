@@ -39,8 +39,9 @@ constexpr double kTextSize = 17;
 constexpr double kLineHeight = 1.4;
 constexpr int kCardPadX = 14, kCardPadY = 12;
 constexpr int kCheckWidth = 22, kCheckGap = 10;
-// The folder rows: an icon, a name of at most two lines and a count.
-constexpr int kFolderTextInset = 10 + 22 + 12 + 12;
+// The folder rows: a name of at most two lines and a count, within the
+// row's inner margins.
+constexpr int kFolderTextInset = 10 + 12;
 
 QFont cardFont() {
     return baseFont(kTextSize);
@@ -323,7 +324,7 @@ int ImportScreen::folderRowHeight(int row, int width) const {
 }
 
 QWidget* ImportScreen::buildFolderRow(int row, QWidget* parent) {
-    auto* tile = new PlatformTile(QStringLiteral("folder"), true, parent);
+    auto* tile = new PlatformTile(QString(), true, parent);
     tile->title()->setMaxLines(2);
     tile->title()->setPlaceholder(kUnnamedSet);
     QPointer<ImportScreen> self(this);

@@ -135,9 +135,9 @@ PlatformScreen::PlatformScreen(bool importMode, QWidget* parent)
     searchClear_->setCursor(Qt::PointingHandCursor);
     searchClear_->setMinimumHeight(32);
     setThemedIcon(searchClear_, QStringLiteral("close"), 18, inkSoftColour());
-    searchClear_->hide();
     zmSearchDecoration(search_, QStringLiteral("Hamma joydan qidirish (ustoz, fayl, zelmoran)"),
                        searchClear_);
+    searchClear_->hide();  // shown while the field holds text
     search_->installEventFilter(this);
     row->insertWidget(1, search_, 1);
     row->insertSpacing(2, 8);
@@ -250,8 +250,8 @@ QWidget* PlatformScreen::buildPane(int index, const QString& title, const QStrin
     clear->setCursor(Qt::PointingHandCursor);
     clear->setMinimumHeight(32);
     setThemedIcon(clear, QStringLiteral("close"), 16, inkSoftColour());
-    clear->hide();
     zmSearchDecoration(field, hint, clear);
+    clear->hide();  // shown while the field holds text
     connect(clear, &QToolButton::clicked, field, &QLineEdit::clear);
     connect(field, &QLineEdit::textChanged, this, [this, index, clear](const QString& text) {
         clear->setVisible(!text.isEmpty());

@@ -43,6 +43,7 @@ PlatformTile::PlatformTile(const QString& icon, bool compact, QWidget* parent)
     iconLabel_ = new QLabel(this);
     iconLabel_->setObjectName(QStringLiteral("tile_icon"));
     row->addWidget(iconLabel_, 0, Qt::AlignVCenter);
+    iconLabel_->setVisible(!icon_.isEmpty());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = new MarkedText(this);
@@ -115,7 +116,7 @@ void PlatformTile::restyle() {
     toBorder_ = border;
     if (fromFill_ != toFill_ || fromBorder_ != toBorder_) startBlend(anim_, t_, 150);
     const int accent = selected_ ? 1 : 0;
-    if (accent != iconAccent_) {
+    if (accent != iconAccent_ && !icon_.isEmpty()) {
         iconAccent_ = accent;
         setThemedIcon(iconLabel_, icon_, 22, [accent](const ZmPalette& pal) {
             return QColor::fromRgba(accent ? pal.accent : pal.inkSoft);

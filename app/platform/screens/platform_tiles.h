@@ -21,7 +21,7 @@ class ZmHoverBuilder;
 
 // A rounded row (radius 14) that reacts to the mouse: selected, it takes the
 // selection tint, a border in the brand colour at 60 % and a brand icon;
-// hovered, the brand colour at 6 %.
+// hovered, the brand colour at 6 %. Without an icon name it has none.
 class PlatformTile : public QWidget {
     Q_OBJECT
 public:
