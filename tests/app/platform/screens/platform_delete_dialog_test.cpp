@@ -95,6 +95,18 @@ TEST_F(PlatformDeleteDialogTest, AHalfTickedBoxOnceTickedSendsOnlyTheWholeFile) 
     // The list is the server's again, with no ticks left.
     EXPECT_EQ(d->entries()->size(), 2u);
     EXPECT_FALSE(d->marks().hasSelection());
+    // Closed after a deletion, the browser forgets its choice and loads the
+    // teachers again.
+    auto* browser = qobject_cast<PlatformScreen*>(f.nav()->current());
+    ASSERT_TRUE(browser);
+    for (const RemoteTeacher& t : *browser->teachers())
+        if (t.id == someone) browser->_pickTeacher(t);
+    ASSERT_TRUE(test::waitUntil([&] { return browser->teacherFiles().has_value(); }));
+    const int loads = requests("GET", "/api/teachers");
+    ASSERT_TRUE(f.click("delete_close"));
+    ASSERT_TRUE(test::waitUntil([&] { return requests("GET", "/api/teachers") == loads + 1; }));
+    EXPECT_FALSE(browser->pickedTeacher());
+    EXPECT_FALSE(browser->teacherFiles());
 }
 
 TEST_F(PlatformDeleteDialogTest, TheQuestionCountsFilesThenReactionsAndBekorSendsNothing) {

@@ -67,6 +67,16 @@ TEST_F(PlatformSearchTest, ShortQueriesSendNothingAndABurstSendsOneRequestAfterI
     EXPECT_EQ(server->requests().last().query.queryItemValue("q"), "aliyev");
     EXPECT_FALSE(s->globalLoading());
     EXPECT_TRUE(test::shown(f, QStringLiteral("hit_teacher_%1").arg(aliyev)));
+    // Opening a hit closes the panel; a tap into the field shows the same
+    // result again, with no request.
+    s->_openTeacherHit(s->globalResult()->teachers.front());
+    EXPECT_FALSE(s->globalOpen());
+    EXPECT_EQ(s->pickedTeacher()->id, aliyev);
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_TRUE(s->globalOpen());
+    EXPECT_TRUE(s->searchPanel()->isVisible());
+    test::spin(20ms);
+    EXPECT_EQ(searches(), 1);
     // One character again: the panel closes and the result is dropped.
     field->setText("a");
     EXPECT_FALSE(s->globalOpen());
