@@ -88,19 +88,20 @@ bool blank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
-// The rows of a list whose names match a filter, with the filter's hits.
-void filterNames(const QStringList& names, const QString& filter, std::vector<int>& rows,
+// The rows of a list whose names (normalised for search) match a filter,
+// with the filter's hits.
+void filterNames(const QStringList& normNames, const QString& filter, std::vector<int>& rows,
                  std::vector<std::vector<TextHit>>& hits) {
     rows.clear();
     hits.clear();
     const QString q = _norm(filter.trimmed());
-    for (int i = 0; i < names.size(); ++i) {
+    for (int i = 0; i < normNames.size(); ++i) {
         if (q.isEmpty()) {
             rows.push_back(i);
             hits.emplace_back();
             continue;
         }
-        std::vector<TextHit> found = findNormalisedHits(_norm(names[i]), q);
+        std::vector<TextHit> found = findNormalisedHits(normNames[i], q);
         if (found.empty()) continue;
         rows.push_back(i);
         hits.push_back(std::move(found));
@@ -464,7 +465,12 @@ QCoro::Task<> PlatformScreen::_loadTeachers() {
     }
     // A later load (a refresh pressed again) owns the pane.
     if (!self || load != teachersLoad_) co_return;
-    if (list) teachers_ = std::move(list);
+    if (list) {
+        teachers_ = std::move(list);
+        // Names are normalised for the filter once, as they arrive.
+        teacherNorm_.clear();
+        for (const RemoteTeacher& t : *teachers_) teacherNorm_ << _norm(t.name);
+    }
     teachersError_ = error;
     enteredTeachers_.clear();
     refreshTeachers();
@@ -486,10 +492,8 @@ void PlatformScreen::refreshTeachers() {
         teachersStack_->setCurrentIndex(0);
         return;
     }
-    QStringList names;
-    for (const RemoteTeacher& t : *teachers_) names << t.name;
     const std::vector<int> before = teacherRows_;
-    filterNames(names, teacherFilter()->text(), teacherRows_, teacherHits_);
+    filterNames(teacherNorm_, teacherFilter()->text(), teacherRows_, teacherHits_);
     if (teacherRows_.empty()) {
         teachersHint_->setText(QStringLiteral("Topilmadi"));
         teachersStack_->setCurrentIndex(0);
@@ -562,7 +566,11 @@ QCoro::Task<> PlatformScreen::_pickTeacher(RemoteTeacher teacher) {
     // A late answer for a teacher picked before is dropped; after a failure
     // the files pane keeps its placeholder until a teacher is picked again.
     if (pick != teacherPick_) co_return;
-    if (files) teacherFiles_ = std::move(files);
+    if (files) {
+        teacherFiles_ = std::move(files);
+        fileNorm_.clear();
+        for (const RemoteSet& f : *teacherFiles_) fileNorm_ << _norm(f.name);
+    }
     loadingSets_ = false;
     refreshFiles();
 }
@@ -579,10 +587,8 @@ void PlatformScreen::refreshFiles() {
         filesStack_->setCurrentIndex(1);
         return;
     }
-    QStringList names;
-    for (const RemoteSet& f : *teacherFiles_) names << f.name;
     const std::vector<int> before = fileRows_;
-    filterNames(names, fileFilter()->text(), fileRows_, fileHits_);
+    filterNames(fileNorm_, fileFilter()->text(), fileRows_, fileHits_);
     if (fileRows_.empty()) {
         filesHint_->setText(QStringLiteral("Topilmadi"));
         filesStack_->setCurrentIndex(0);

@@ -177,6 +177,8 @@ private:
     quint64 filePick_ = 0;
     quint64 teachersLoad_ = 0;
 
+    // The names normalised for the filters, as they arrived.
+    QStringList teacherNorm_, fileNorm_;
     // Rows the lists show, from the filters.
     std::vector<int> teacherRows_, fileRows_;
     std::vector<std::vector<TextHit>> teacherHits_, fileHits_;

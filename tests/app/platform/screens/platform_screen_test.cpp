@@ -135,6 +135,27 @@ TEST_F(PlatformScreenTest, TheMarkButtonMarksTheFoundAndUnmarksOnlyThem) {
     EXPECT_EQ(mark->text(), "Belgilarni olib tashlash");
 }
 
+TEST_F(PlatformScreenTest, PaneFiltersFindNamesInAnyCaseAndMarkWhatTheyFound) {
+    test::ScreenFrame f;
+    PlatformScreen* s = open(f);
+    s->teacherFilter()->setText("  KARIM ");
+    auto* tile = test::shown<PlatformTile>(f, QStringLiteral("platform_teacher_%1").arg(karimova));
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(test::shown(f, QStringLiteral("platform_teacher_%1").arg(aliyev)));
+    EXPECT_EQ(tile->title()->hits(), (std::vector<TextHit>{{0, 5}}));
+    s->teacherFilter()->setText("yo'q");
+    auto* hint = test::shown<QLabel>(f, "platform_teachers_hint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "Topilmadi");
+    s->teacherFilter()->clear();
+    for (const RemoteTeacher& t : *s->teachers())
+        if (t.id == aliyev) s->_pickTeacher(t);
+    ASSERT_TRUE(test::waitUntil([&] { return s->teacherFiles().has_value(); }));
+    s->fileFilter()->setText("kislo");
+    EXPECT_TRUE(test::shown(f, QStringLiteral("platform_file_%1").arg(acids)));
+    EXPECT_FALSE(test::shown(f, QStringLiteral("platform_file_%1").arg(oxides)));
+}
+
 TEST_F(PlatformScreenTest, AnEmptyFileShowsTopilmadiAndNothingToMark) {
     const qint64 empty = server->addSet(karimova, "Bo'sh", Json::array());
     test::ScreenFrame f;
