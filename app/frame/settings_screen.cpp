@@ -113,8 +113,8 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     lookColumn->addSpacing(10);
     QList<ZmSegmentedButtons::Segment> segments;
     for (const Segment& s : kSegments)
-        segments.append({QString::fromUtf8(s.key), QString::fromUtf8(s.icon),
-                         QString::fromUtf8(s.label)});
+        segments.append(
+            {QString::fromUtf8(s.key), QString::fromUtf8(s.icon), QString::fromUtf8(s.label)});
     selector_ = new ZmSegmentedButtons(segments, look);
     selector_->setObjectName(QStringLiteral("theme_selector"));
     connect(selector_, &ZmSegmentedButtons::picked, this, [this](int i) {

@@ -209,9 +209,8 @@ void MarkedText::paintEvent(QPaintEvent*) {
         // The hits stay where they were in the part still shown.
         int lead = 0;
         while (lead < rest.size() && rest.at(lead).isSpace()) ++lead;
-        const QString shownPart =
-            fm.elidedText(more ? rest.trimmed() + QStringLiteral("…") : rest.trimmed(),
-                          Qt::ElideRight, width());
+        const QString shownPart = fm.elidedText(
+            more ? rest.trimmed() + QStringLiteral("…") : rest.trimmed(), Qt::ElideRight, width());
         QTextLayout cut(shownPart, font_);
         cut.setFormats(hitFormats(hits_, line.textStart() + lead,
                                   int(shownPart.size()) - int(shownPart.endsWith(u'…'))));

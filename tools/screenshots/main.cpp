@@ -489,7 +489,6 @@ QWidget* memorizeScreen(bool reactions) {
     return screen;
 }
 
-
 // The platform as six teachers keep it: files of plain reactions and
 // chains, the first teacher's own (this computer's identity).
 void seedPlatform(zm::testserver::TestServer& server) {
@@ -499,9 +498,11 @@ void seedPlatform(zm::testserver::TestServer& server) {
     auto items = [&](int set, int from, int n, bool withChain) {
         Json list = Json::array();
         for (int i = 0; i < n; ++i)
-            list.push_back(zm::ReactionJson::toJson(*base[set].items[(from + i) % base[set].items.size()]));
+            list.push_back(
+                zm::ReactionJson::toJson(*base[set].items[(from + i) % base[set].items.size()]));
         if (withChain && !chains.isEmpty())
-            list.insert(list.begin() + 3, zm::ReactionJson::toJson(*zm::Reaction::fromChain(chains[0].chain)));
+            list.insert(list.begin() + 3,
+                        zm::ReactionJson::toJson(*zm::Reaction::fromChain(chains[0].chain)));
         return list;
     };
     const QString mine = zm::PlatformApi::loadProfile().token;
@@ -509,14 +510,18 @@ void seedPlatform(zm::testserver::TestServer& server) {
     server.addSet(aliyev, QStringLiteral("Oksidlar va ularning xossalari"), items(0, 0, 14, true));
     server.addSet(aliyev, QStringLiteral("Kislotalar"), items(1, 5, 9, false));
     server.addSet(aliyev, QStringLiteral("Tuzlar: olinishi"), items(2, 0, 22, false));
-    const qint64 karimova = server.addTeacher(QStringLiteral("Karimova Dilnoza"), QStringLiteral("boshqa-0123456789abcdef"));
+    const qint64 karimova = server.addTeacher(QStringLiteral("Karimova Dilnoza"),
+                                              QStringLiteral("boshqa-0123456789abcdef"));
     server.addSet(karimova, QStringLiteral("9-sinf nazorat ishi"), items(3, 0, 30, true));
     server.addSet(karimova, QStringLiteral("Genetik bog'lanish"), items(4, 10, 6, true));
-    const char* others[] = {"Rahimov Olim", "Saidova Nilufar", "Qodirov Sardor", "To'xtasinova Malika"};
+    const char* others[] = {"Rahimov Olim", "Saidova Nilufar", "Qodirov Sardor",
+                            "To'xtasinova Malika"};
     for (int t = 0; t < 4; ++t) {
-        const qint64 id = server.addTeacher(QString::fromUtf8(others[t]), QStringLiteral("boshqa-%1-0123456789").arg(t));
+        const qint64 id = server.addTeacher(QString::fromUtf8(others[t]),
+                                            QStringLiteral("boshqa-%1-0123456789").arg(t));
         for (int k = 0; k <= t; ++k)
-            server.addSet(id, QStringLiteral("Mavzu %1").arg(k + 1), items(5, 7 * t + k, 8 + 3 * k, false));
+            server.addSet(id, QStringLiteral("Mavzu %1").arg(k + 1),
+                          items(5, 7 * t + k, 8 + 3 * k, false));
     }
 }
 
@@ -527,7 +532,8 @@ bool waitPlatform(const std::function<bool()>& ready) {
 
 // The platform browser with marks in two files and the second one open.
 void showPlatformBrowser(zm::PlatformScreen* s, const QString& query) {
-    if (!waitPlatform([s] { return s->teachers().has_value(); }) || s->teachers()->size() < 2) return;
+    if (!waitPlatform([s] { return s->teachers().has_value(); }) || s->teachers()->size() < 2)
+        return;
     auto openFile = [s](int teacher, int file) {
         s->_pickTeacher((*s->teachers())[size_t(teacher)]);
         if (!waitPlatform([s] { return s->teacherFiles().has_value(); })) return false;
@@ -553,7 +559,8 @@ void showPlatformDelete(zm::PlatformScreen* s) {
     s->_delete();
     zm::PlatformDeleteDialog* d = nullptr;
     waitPlatform([&] {
-        d = s->window()->findChild<zm::PlatformDeleteDialog*>(QStringLiteral("platform_delete_dialog"));
+        d = s->window()->findChild<zm::PlatformDeleteDialog*>(
+            QStringLiteral("platform_delete_dialog"));
         return d && d->entries();
     });
     if (!d || !d->entries() || d->entries()->size() < 3) return;
@@ -590,7 +597,12 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, login, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag, test_choice, platform (--query: its search), platform_delete or import", "name", "home"});
+    cli.addOption(
+        {"screen",
+         "home, login, ai, base, pictures, generate, settings, genetic (--open "
+         "label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag, "
+         "test_choice, platform (--query: its search), platform_delete or import",
+         "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -763,7 +775,8 @@ int main(int argc, char** argv) {
             else
                 showPlatformBrowser(browser, cli.value("query"));
         }
-        if (auto* import = qobject_cast<zm::ImportScreen*>(screen)) showImport(import, cli.value("query"));
+        if (auto* import = qobject_cast<zm::ImportScreen*>(screen))
+            showImport(import, cli.value("query"));
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
             const int s = screenName == QLatin1String("chains") ? 0 : 1;
             for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);
