@@ -28,6 +28,8 @@
 #include "app/frame/settings_screen.h"
 #include "app/news/news_banner.h"
 #include "app/picture/reaction_picture.h"
+#include "app/platform/screens/import_screen.h"
+#include "app/platform/screens/platform_screen.h"
 #include "app/shell/navigator.h"
 #include "app/sync/sync_service.h"
 #include "app/test_variants/gen_screen.h"
@@ -86,6 +88,7 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
     home->setCardScreen(QStringLiteral("genetic"), [] { return new GeneticScreen; });
+    home->setCardScreen(QStringLiteral("platform"), [] { return new PlatformScreen(false); });
     // The maker's news above the sections, asked for once the home shows.
     auto* news = new NewsBanner;
     home->setBanner(news);
@@ -123,6 +126,14 @@ void installSetScreens() {
         TopicScreens::generator() = [](const QList<ReactionPtr>& reactions,
                                        std::optional<TestMode> mode) -> QWidget* {
             return new GenScreen(reactions, mode);
+        };
+    // A topic imports reactions from the teacher's own base (0) or from the
+    // platform (1); both screens close with the chosen reactions.
+    if (!TopicScreens::importer())
+        TopicScreens::importer() = [](int source) -> QWidget* {
+            if (source == 0) return new ImportScreen;
+            if (source == 1) return new PlatformScreen(true);
+            return nullptr;
         };
     // Saved chains become PNG pictures.
     if (!TopicScreens::picture())

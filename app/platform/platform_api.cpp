@@ -184,6 +184,10 @@ QString PlatformApi::explain(const QString& code) {
     return QStringLiteral("Server xatosi (") + code + QLatin1Char(')');
 }
 
+QString PlatformApi::unreadableReplyText() {
+    return QStringLiteral("Platformaga ulanib bo'lmadi. Internetni tekshiring. (javob o'qilmadi)");
+}
+
 QStringList PlatformApi::baseOrder() {
     const QStringList fixed{net::platformUrl(), net::platformFallbackUrl()};
     QStringList order;

@@ -125,6 +125,9 @@ public:
 
     // The user text of an error code of the platform.
     static QString explain(const QString& code);
+    // The user text for a reply that could not be read (PlatformReplyError):
+    // the connection message with "javob o'qilmadi" in brackets.
+    static QString unreadableReplyText();
     // Base addresses in the order the next request tries them.
     static QStringList baseOrder();
     static std::optional<QString> lastGoodBase();

@@ -321,10 +321,15 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "border-radius: 6px; background: transparent; }\n"
              "QCheckBox::indicator:hover { background: %2; }\n"
              "QCheckBox::indicator:checked { background: %3; border: 2px solid %3; image: url(%4); "
-             "}\n")
+             "}\n"
+             // Some of what the box stands for is ticked.
+             "QCheckBox::indicator:indeterminate { background: %3; border: 2px solid %3; "
+             "image: url(%5); }\n")
              .arg(css(p.inkFaint), css(p.accent, 0.09), css(p.accent),
                   d ? QStringLiteral(":/icons/check_dark.svg")
-                    : QStringLiteral(":/icons/check_light.svg"));
+                    : QStringLiteral(":/icons/check_light.svg"),
+                  d ? QStringLiteral(":/icons/dash_dark.svg")
+                    : QStringLiteral(":/icons/dash_light.svg"));
     // List rows.
     s += QStringLiteral(
              "QListView, QTreeView, QTableView { background: transparent; border: none; "

@@ -41,6 +41,10 @@ public:
     // Closes without a value, as a tap on the barrier does.
     void dismiss() { close(QVariant()); }
     bool closing() const { return closing_; }
+    // Whether a tap on the barrier or Escape dismisses the dialog (while it
+    // is at work it may refuse to be dismissed).
+    void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+    bool dismissible() const { return dismissible_; }
     QWidget* content() const { return content_; }
     QColor barrierColour() const { return barrier_; }
     // Route animation value (0 closed .. 1 open).

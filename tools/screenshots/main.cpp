@@ -1,7 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen
-//                 home|ai|base|pictures|picture_set|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat]
+//                 home|ai|base|pictures|picture_set|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat|platform|platform_delete|import]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -27,6 +27,11 @@
 // With --screen picture_set the picture screen of a set of reactions with
 // drawn structures and chains (--empty: an empty set; --open busy: three
 // ticked while their folder is being asked for).
+// With --screen platform the platform browser over an in-process stand-in
+// with six teachers: reactions marked in two files, the second file open
+// (with --query the search panel with that text's hits); platform_delete
+// its delete dialog with a file opened and ticks; import the import from
+// the own base with marks in two folders (--query filters the reactions).
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,6 +80,11 @@
 #include "app/groups/guruhlar_screen.h"
 #include "app/net/server_settings.h"
 #include "app/news/news_banner.h"
+#include "app/platform/platform_api.h"
+#include "app/platform/screens/import_screen.h"
+#include "app/platform/screens/platform_delete_dialog.h"
+#include "app/platform/screens/platform_screen.h"
+#include "app/reaction/reaction_json.h"
 #include "app/shell/navigator.h"
 #include "app/stores/guruh_store.h"
 #include "app/structure/ai/structure_ai_chat.h"
@@ -103,6 +113,7 @@
 #include "tests/app/check/check_fixtures.h"
 #include "tests/app/topics/plan_fixtures.h"
 #include "tools/test_server/qv_register_stub.h"
+#include "tools/test_server/test_server.h"
 
 namespace {
 
@@ -673,6 +684,99 @@ QWidget* pictureScreen(bool empty, bool busy) {
     return screen;
 }
 
+// The platform as six teachers keep it: files of plain reactions and
+// chains, the first teacher's own (this computer's identity).
+void seedPlatform(zm::testserver::TestServer& server) {
+    using Json = nlohmann::ordered_json;
+    const QList<zm::SavedSet> base = zm::test::sampleBase(6, 120);
+    const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
+    auto items = [&](int set, int from, int n, bool withChain) {
+        Json list = Json::array();
+        for (int i = 0; i < n; ++i)
+            list.push_back(
+                zm::ReactionJson::toJson(*base[set].items[(from + i) % base[set].items.size()]));
+        if (withChain && !chains.isEmpty())
+            list.insert(list.begin() + 3,
+                        zm::ReactionJson::toJson(*zm::Reaction::fromChain(chains[0].chain)));
+        return list;
+    };
+    const QString mine = zm::PlatformApi::loadProfile().token;
+    const qint64 aliyev = server.addTeacher(QStringLiteral("Aliyev Bahodir"), mine);
+    server.addSet(aliyev, QStringLiteral("Oksidlar va ularning xossalari"), items(0, 0, 14, true));
+    server.addSet(aliyev, QStringLiteral("Kislotalar"), items(1, 5, 9, false));
+    server.addSet(aliyev, QStringLiteral("Tuzlar: olinishi"), items(2, 0, 22, false));
+    const qint64 karimova = server.addTeacher(QStringLiteral("Karimova Dilnoza"),
+                                              QStringLiteral("boshqa-0123456789abcdef"));
+    server.addSet(karimova, QStringLiteral("9-sinf nazorat ishi"), items(3, 0, 30, true));
+    server.addSet(karimova, QStringLiteral("Genetik bog'lanish"), items(4, 10, 6, true));
+    const char* others[] = {"Rahimov Olim", "Saidova Nilufar", "Qodirov Sardor",
+                            "To'xtasinova Malika"};
+    for (int t = 0; t < 4; ++t) {
+        const qint64 id = server.addTeacher(QString::fromUtf8(others[t]),
+                                            QStringLiteral("boshqa-%1-0123456789").arg(t));
+        for (int k = 0; k <= t; ++k)
+            server.addSet(id, QStringLiteral("Mavzu %1").arg(k + 1),
+                          items(5, 7 * t + k, 8 + 3 * k, false));
+    }
+}
+
+// Waits for the platform screen's answers (the stand-in is in this process).
+bool waitPlatform(const std::function<bool()>& ready) {
+    return QTest::qWaitFor(ready, 5000);
+}
+
+// The platform browser with marks in two files and the second one open.
+void showPlatformBrowser(zm::PlatformScreen* s, const QString& query) {
+    if (!waitPlatform([s] { return s->teachers().has_value(); }) || s->teachers()->size() < 2)
+        return;
+    auto openFile = [s](int teacher, int file) {
+        s->_pickTeacher((*s->teachers())[size_t(teacher)]);
+        if (!waitPlatform([s] { return s->teacherFiles().has_value(); })) return false;
+        if (file >= int(s->teacherFiles()->size())) return false;
+        s->_pickFile((*s->teacherFiles())[size_t(file)]);
+        return waitPlatform([s] { return s->fileItems() != nullptr; });
+    };
+    if (openFile(1, 0))
+        for (int p : {0, 2, 5}) s->setMarked(p, true);
+    if (openFile(0, 0))
+        for (int p : {1, 3, 4, 8}) s->setMarked(p, true);
+    if (!query.isEmpty()) {
+        zm::PlatformScreen::setSearchDelay(std::chrono::milliseconds(0));
+        s->searchField()->setFocus();
+        QTest::keyClicks(s->searchField(), query);
+        waitPlatform([s] { return s->globalResult().has_value() || s->globalError(); });
+    }
+}
+
+// The delete dialog over the browser: one file opened with two ticks, another ticked whole.
+void showPlatformDelete(zm::PlatformScreen* s) {
+    if (!waitPlatform([s] { return s->teachers().has_value(); })) return;
+    s->_delete();
+    zm::PlatformDeleteDialog* d = nullptr;
+    waitPlatform([&] {
+        d = s->window()->findChild<zm::PlatformDeleteDialog*>(
+            QStringLiteral("platform_delete_dialog"));
+        return d && d->entries();
+    });
+    if (!d || !d->entries() || d->entries()->size() < 3) return;
+    const qint64 first = (*d->entries())[0].second.id;
+    d->setExpanded(first, true);
+    waitPlatform([&] { return d->items(first) != nullptr; });
+    d->setItem(first, 1, true);
+    d->setItem(first, 4, true);
+    d->toggleWhole((*d->entries())[2].second.id);
+}
+
+// The import from the own base with marks in two folders.
+void showImport(zm::ImportScreen* s, const QString& query) {
+    s->setFolder(1);
+    s->setMarked(0, true);
+    s->setMarked(3, true);
+    s->setFolder(0);
+    for (int j : {1, 2, 6}) s->setMarked(j, true);
+    if (!query.isEmpty()) s->itemFilter()->setText(query);
+}
+
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
     // The theme mode is stored; keep it out of the user's own files.
@@ -688,7 +792,12 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, login, ai, base, pictures, picture_set, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption(
+        {"screen",
+         "home, login, ai, base, pictures, picture_set, generate, settings, genetic (--open "
+         "label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag, "
+         "test_choice, platform (--query: its search), platform_delete or import",
+         "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -841,6 +950,15 @@ int main(int argc, char** argv) {
             base[0].name.clear();
         }
         zm::BaseStore::_write(base);
+        // The platform screens talk to a stand-in in this process.
+        zm::testserver::TestServer platform;
+        if (screenName.startsWith(QLatin1String("platform"))) {
+            if (!platform.listen()) return 1;
+            qputenv("ZM_ALLOW_LOCAL_HTTP", "1");
+            qputenv("ZM_PLATFORM_URL", platform.baseUrl().toUtf8());
+            qputenv("ZM_PLATFORM_FALLBACK_URL", platform.baseUrl().toUtf8());
+            seedPlatform(platform);
+        }
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
         session->user.name = QStringLiteral("Dilnoza Karimova");
@@ -864,6 +982,11 @@ int main(int argc, char** argv) {
             screen = pictureScreen(cli.isSet("empty"), cli.value("open") == QLatin1String("busy"));
         else if (screenName == QLatin1String("genetic"))
             screen = new zm::GeneticScreen;
+        else if (screenName == QLatin1String("platform") ||
+                 screenName == QLatin1String("platform_delete"))
+            screen = new zm::PlatformScreen(false);
+        else if (screenName == QLatin1String("import"))
+            screen = new zm::ImportScreen;
         else if (screenName == QLatin1String("memorize"))
             screen = memorizeScreen(cli.value("open") == QLatin1String("reactions"));
         else if (screenName == QLatin1String("gen"))
@@ -895,6 +1018,14 @@ int main(int argc, char** argv) {
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
         afterTopicsShown(screen, screenName);
+        if (auto* browser = qobject_cast<zm::PlatformScreen*>(screen)) {
+            if (screenName == QLatin1String("platform_delete"))
+                showPlatformDelete(browser);
+            else
+                showPlatformBrowser(browser, cli.value("query"));
+        }
+        if (auto* import = qobject_cast<zm::ImportScreen*>(screen))
+            showImport(import, cli.value("query"));
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
             const int s = screenName == QLatin1String("chains") ? 0 : 1;
             for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);

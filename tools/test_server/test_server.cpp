@@ -323,7 +323,7 @@ QString TestServer::textOf(const Json& item) const {
                 if (entry.is_string())
                     parts << str(entry);
                 else if (entry.is_object()) {
-                    for (const char* key : {"f", "formula", "text"})
+                    for (const char* key : {"t", "f", "formula", "text"})
                         if (entry.contains(key) && entry[key].is_string()) {
                             parts << str(entry[key]);
                             break;
