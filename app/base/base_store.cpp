@@ -289,20 +289,24 @@ QString BaseStore::_file() {
 }
 
 QList<SavedSet> BaseStore::load() {
+    return loadWhole().value_or(QList<SavedSet>{});
+}
+
+std::optional<QList<SavedSet>> BaseStore::loadWhole() {
     const QString path = _file();
     ReadResult r = readBase(path);
     if (r.state == ReadState::Unreadable) {
         noteUnreadable(path);
-        return {};
+        return std::nullopt;
     }
     if (r.oldForm) {
         try {
             writeFile(path, r.sets);
         } catch (const std::exception&) {
-            return {};
+            return std::nullopt;
         }
     }
-    return r.sets;
+    return std::move(r.sets);
 }
 
 void BaseStore::_write(const QList<SavedSet>& sets) {

@@ -198,6 +198,12 @@ QList<StoredTest> TestStore::load() {
     return readSeen(_file()).tests;
 }
 
+std::optional<QList<StoredTest>> TestStore::loadWhole() {
+    ReadOutcome out = readSeen(_file());
+    if (!out.read.whole()) return std::nullopt;
+    return std::move(out.tests);
+}
+
 void TestStore::save(const QList<StoredTest>& tests) {
     writeTests(_file(), tests);
 }

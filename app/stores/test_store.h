@@ -28,6 +28,9 @@ public:
 
     // All tests in file order; the readable ones when some cannot be read.
     static QList<StoredTest> load();
+    // As load, but none when the file exists and did not read in full (a
+    // test left out, or nothing readable).
+    static std::optional<QList<StoredTest>> loadWhole();
     // Writes the whole list. Throws UserError ("Testlarni saqlab bo'lmadi: …").
     static void save(const QList<StoredTest>& tests);
     // Replaces the first test with the same id in its place, or appends it.

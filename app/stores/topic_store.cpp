@@ -237,6 +237,16 @@ TopicData TopicStore::load() {
     return std::move(r.data);
 }
 
+std::optional<TopicData> TopicStore::loadWhole() {
+    const QString path = _file();
+    if (!QFileInfo::exists(path)) return TopicData{};
+    const QString stamp = fileStamp(path);
+    TopicRead r = readFile(path);
+    guard().afterRead(path, stamp, r.read);
+    if (!r.read.whole()) return std::nullopt;
+    return std::move(r.data);
+}
+
 void TopicStore::save(const TopicData& data) {
     const QString path = _file();
     // The file on disk may have been replaced since it was read: when it does

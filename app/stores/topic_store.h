@@ -65,6 +65,9 @@ public:
     // Empty when there is no file or it cannot be read; only a data folder
     // that cannot be made reaches the caller.
     static TopicData load();
+    // As load, but none when the file exists and did not read in full (a
+    // record left out, or nothing readable).
+    static std::optional<TopicData> loadWhole();
     // Throws UserError ("Mavzularni saqlab bo'lmadi: …").
     static void save(const TopicData& data);
     // The path of "mavzular.json"; makes the data folder when missing.

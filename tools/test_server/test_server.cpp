@@ -350,7 +350,8 @@ void TestServer::installControlRoutes() {
             {QStringLiteral("stall"), Fault::Kind::StallAfterHeaders},
             {QStringLiteral("bad_utf8"), Fault::Kind::BadUtf8},
             {QStringLiteral("not_json"), Fault::Kind::NotJson},
-            {QStringLiteral("endless"), Fault::Kind::Endless}};
+            {QStringLiteral("endless"), Fault::Kind::Endless},
+            {QStringLiteral("drop_after"), Fault::Kind::DropAfter}};
         const QString kind = str(body.value("kind", Json("answer")));
         if (!kinds.contains(kind)) return error(400, "bad_data");
         Fault fault;
@@ -375,6 +376,20 @@ void TestServer::installControlRoutes() {
     });
     route("POST", QStringLiteral("/_control/clear"), [this](const Request&) {
         clearFaults();
+        return Reply::json(200, {{"ok", true}});
+    });
+    route("POST", QStringLiteral("/_control/sync"), [this](const Request& request) {
+        const Json body = request.json();
+        if (!body.is_object()) return error(400, "bad_data");
+        const QString id = body.value("id", Json()).is_string() ? str(body["id"]) : defaultUserId;
+        if (body.value("clear", Json()) == Json(true)) {
+            syncStates.remove(id);
+            return Reply::json(200, {{"ok", true}});
+        }
+        if (!body.value("rev", Json()).is_number_integer() ||
+            !body.value("data", Json()).is_object())
+            return error(400, "bad_data");
+        syncStates[id] = SyncState{body["rev"].get<qint64>(), body["data"]};
         return Reply::json(200, {{"ok", true}});
     });
     route("POST", QStringLiteral("/_control/user"), [this](const Request& request) {
@@ -577,6 +592,28 @@ void TestServer::installDefaultRoutes() {
         set->items = kept;
         return Reply::json(200, {{"ok", true}});
     });
+    // --- synchronisation: one document per user, guarded by its revision ---
+    route("GET", QStringLiteral("/api/sync"), [this](const Request& request) {
+        const std::optional<QString> user = userOf(QString::fromUtf8(request.header("X-Zm-Token")));
+        if (!user) return error(401, "unauthorized");
+        const auto it = syncStates.constFind(*user);
+        if (it == syncStates.constEnd())
+            return Reply::json(200, {{"rev", 0}, {"data", Json::object()}});
+        return Reply::json(200, {{"rev", it->rev}, {"data", it->data}});
+    });
+    route("PUT", QStringLiteral("/api/sync"), [this](const Request& request) {
+        const std::optional<QString> user = userOf(QString::fromUtf8(request.header("X-Zm-Token")));
+        if (!user) return error(401, "unauthorized");
+        const Json body = request.json();
+        if (!body.is_object() || !body.value("rev", Json()).is_number_integer() ||
+            !body.value("data", Json()).is_object())
+            return error(400, "bad_data");
+        const qint64 current = syncStates.value(*user).rev;
+        if (body["rev"].get<qint64>() != current)
+            return Reply::json(409, {{"error", "conflict"}, {"rev", current}});
+        syncStates[*user] = SyncState{current + 1, body["data"]};
+        return Reply::json(200, {{"ok", true}, {"rev", current + 1}});
+    });
     route("POST", QStringLiteral("/api/mine"), [this](const Request& request) {
         const QString owner = QString::fromUtf8(request.header("X-Token"));
         Json ids = Json::array();
@@ -664,6 +701,9 @@ void TestServer::serve(Connection* connection, Request request) {
                 break;
             case Fault::Kind::Endless:
                 endless = true;
+                break;
+            case Fault::Kind::DropAfter:
+                drop = true;
                 break;
         }
         if (fault->status) reply.status = fault->status;

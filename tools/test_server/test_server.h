@@ -14,6 +14,8 @@
 //                          "bad_utf8" | "not_json" | "endless", "status", "body",
 //                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
+//   POST /_control/sync   {"id" (default: the bot link's user), "rev", "data"} sets that
+//                         user's synchronised document; {"id", "clear": true} forgets it
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
 //   POST /_control/news   {"news": [item, ...]} (or the list itself) replaces the news
 // The class register's stand-in (qv_register_stub.h) adds
@@ -77,6 +79,7 @@ struct Fault {
         BadUtf8,            // a body that is not UTF-8
         NotJson,            // a body that is not JSON
         Endless,            // the headers, then body bytes until the client goes away
+        DropAfter,          // the endpoint acts, then the connection closes without a reply
     };
     Kind kind = Kind::Answer;
     int status = 0;                  // 0: the normal reply's status
@@ -163,6 +166,13 @@ public:
     QList<Set> sets;
     qint64 addTeacher(const QString& name, const QString& owner);
     qint64 addSet(qint64 teacherId, const QString& name, const Json& items);
+
+    // --- synchronisation ("/api/sync", per user by the "X-Zm-Token" login token) ---
+    struct SyncState {
+        qint64 rev = 0;
+        Json data = Json::object();  // kept as received, in its key order
+    };
+    QMap<QString, SyncState> syncStates;  // by user id
 
 private:
     struct Route {
