@@ -123,21 +123,24 @@ QCoro::Task<YoutubeCheck> checkYoutube(QString link, YoutubeCheckOptions options
         co_return failure(QStringLiteral(
             "Internetga ulanib bo'lmadi. Havolani tekshirish uchun internet kerak."));
     }
-    const int status = reply.status;
+    co_return youtubeCheckOf(reply.status, reply.body, canonical);
+}
+
+YoutubeCheck youtubeCheckOf(int status, const QByteArray& body, const QString& canonical) {
     switch (status) {
         case 200:
-            co_return YoutubeCheck{true, titleOf(reply.body), canonical};
+            return YoutubeCheck{true, titleOf(body), canonical};
         case 401:
         case 403:
-            co_return failure(
+            return failure(
                 QStringLiteral("Video yopiq yoki tashqarida ko'rsatishga ruxsat "
                                "yo'q. \"Unlisted\" yoki ochiq video bo'lsin."));
         case 404:
-            co_return failure(
+            return failure(
                 QStringLiteral("Video topilmadi (havola noto'g'ri yoki video o'chirilgan)."));
         default:
-            co_return failure(QStringLiteral("Tekshirib bo'lmadi (kod ") + QString::number(status) +
-                              QStringLiteral("). Keyinroq urinib ko'ring."));
+            return failure(QStringLiteral("Tekshirib bo'lmadi (kod ") + QString::number(status) +
+                           QStringLiteral("). Keyinroq urinib ko'ring."));
     }
 }
 
