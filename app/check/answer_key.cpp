@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "app/utils/json_text.h"
+
 namespace zm {
 
 namespace {
@@ -111,6 +113,15 @@ StoredTest importKey(const Json& key) {
                 : name->is_string() ? QString::fromStdString(name->get<std::string>())
                                     : QString::fromStdString(name->dump());
     return test;
+}
+
+StoredTest importKeyFile(const QByteArray& bytes) {
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    if (jsonNestsDeeperThan(text)) throw UserError(QStringLiteral("Fayl JSON emas"));
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) throw UserError(QStringLiteral("Fayl JSON emas"));
+    if (!json.is_object()) throw AnswerKeyError(QStringLiteral("Bu fayl javoblar kaliti emas"));
+    return importKey(json);
 }
 
 }  // namespace zm

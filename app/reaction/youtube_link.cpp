@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/net/network_module.h"
+#include "app/utils/json_text.h"
 
 namespace zm {
 
@@ -75,6 +76,8 @@ YoutubeCheck failure(const QString& message) {
 }
 
 QString titleOf(const QByteArray& body) {
+    if (jsonNestsDeeperThan(std::string_view(body.constData(), std::size_t(body.size()))))
+        return QStringLiteral("Video topildi");
     const auto json = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, false);
     if (json.is_object()) {
         const auto title = json.find("title");

@@ -43,7 +43,10 @@ ReadResult readFile(const QString& path) {
     const StoreFileBytes file = readStoreFile(path);
     if (file.state == StoreFileBytes::State::Missing) return result;
     result.state = ReadState::Unreadable;
-    if (file.state == StoreFileBytes::State::Unreadable) return result;
+    if (file.state == StoreFileBytes::State::Unreadable ||
+        jsonNestsDeeperThan(
+            std::string_view(file.bytes.constData(), std::size_t(file.bytes.size()))))
+        return result;
     try {
         const Json top = Json::parse(file.bytes.constBegin(), file.bytes.constEnd());
         if (!top.is_array()) return result;

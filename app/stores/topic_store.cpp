@@ -91,7 +91,9 @@ std::optional<QByteArray> readBytes(const QString& path) {
 // The whole file, or none when it cannot be read.
 std::optional<TopicData> readFile(const QString& path) {
     const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes ||
+        jsonNestsDeeperThan(std::string_view(bytes->constData(), std::size_t(bytes->size()))))
+        return std::nullopt;
     try {
         const Json top = Json::parse(bytes->constBegin(), bytes->constEnd());
         if (!top.is_object()) return std::nullopt;  // not a topics file: mavzular.json

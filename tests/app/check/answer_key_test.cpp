@@ -88,5 +88,41 @@ TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
     }
 }
 
+TEST(AnswerKey, ChosenFilesAreReadAsJsonObjectsFirst) {
+    EXPECT_EQ(importKeyFile(R"({"questionCount": 1, "variants": [{"title": 5, "answers": ["B"]}]})")
+                  .keys.find(1)
+                  ->value(0),
+              1);
+    // Nesting far beyond any key file is no JSON to this program: the parser
+    // would copy it down the stack until the program ended.
+    const QByteArray deep =
+        R"({"name": )" + QByteArray(300000, '[') + QByteArray(300000, ']') +
+        R"(, "questionCount": 1, "variants": [{"title": 5, "answers": ["A"]}]})";
+    const struct {
+        QByteArray bytes;
+        const char* message;
+        bool key;  // refused as no answer key, rather than as no JSON
+    } cases[] = {
+        {"<html>", "Fayl JSON emas", false},
+        {"", "Fayl JSON emas", false},
+        {deep, "Fayl JSON emas", false},
+        {"[1, 2]", "Bu fayl javoblar kaliti emas", true},
+        {R"("kalit")", "Bu fayl javoblar kaliti emas", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(40).toStdString());
+        try {
+            importKeyFile(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const AnswerKeyError& e) {
+            EXPECT_TRUE(c.key);
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        } catch (const UserError& e) {
+            EXPECT_FALSE(c.key);
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zm
