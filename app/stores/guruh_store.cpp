@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <chrono>
+#include <cstdlib>
 
 #include "app/stores/test_store.h"
 #include "app/utils/json_text.h"
@@ -256,7 +257,10 @@ QvApplied GuruhStore::applyQvSnapshot(const QList<Json>& snapshot) {
             const QString wq = text(sp, "wqId");
             bool ok = false;
             const qint64 number = wq.toLongLong(&ok);
-            if (ok && digits.match(wq).hasMatch()) pupil.number = number;
+            // Only a number the groups file reads back: a larger one would be
+            // stored and then lost at the next load.
+            if (ok && digits.match(wq).hasMatch() && std::abs(number) < qint64(kMaxJsonNumber))
+                pupil.number = number;
             const auto existing = std::find_if(group.students.begin(), group.students.end(),
                                                [&](const Student& s) { return s.qvId == pid; });
             if (existing != group.students.end()) {
