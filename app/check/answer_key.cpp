@@ -96,6 +96,9 @@ StoredTest importKey(const Json& key) {
         if (title == entry.end() || !title->is_number() || answers == entry.end() ||
             !answers->is_array())
             continue;
+        // A title beyond every whole number of 64 bits names no sheet.
+        const double titleValue = title->get<double>();
+        if (!(std::fabs(titleValue) < 9223372036854775808.0)) continue;
         QList<int> row;
         for (const Json& a : *answers) {
             const QString text = a.is_string() ? QString::fromStdString(a.get<std::string>())
@@ -105,7 +108,7 @@ StoredTest importKey(const Json& key) {
         }
         ++variant;
         test.keys.insert(variant, row);
-        test.titles.insert(titleText(title->get<double>()), variant);
+        test.titles.insert(titleText(titleValue), variant);
     }
     if (variant == 0) throw AnswerKeyError(QStringLiteral("Faylda titulli variant topilmadi"));
     const auto name = key.find("name");

@@ -60,6 +60,12 @@ TEST(AnswerKey, KeyFilesWithoutTheTestAreBuiltFromTheirVariants) {
             Json::parse(R"({"questionCount": 1, "variants": [{"title": 5, "answers": ["A"]}]})"))
             .name,
         QStringLiteral("Test"));
+
+    // A title beyond 64 bits is left out, and the variants are numbered without it.
+    const StoredTest beyond = importKey(Json::parse(R"({"questionCount": 1, "variants": [
+        {"title": 1e300, "answers": ["A"]}, {"title": -9007199254740993, "answers": ["C"]}]})"));
+    EXPECT_EQ(beyond.titles.keys(), (QStringList{"-9007199254740992"}));
+    EXPECT_EQ(*beyond.keys.find(1), (QList<int>{2}));
 }
 
 TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
@@ -75,6 +81,11 @@ TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
         {R"({"questionCount": 3, "optionCount": 5, "variants": [{"title": 1, "answers": []}]})",
          "Zelmoran testida faqat 4 variant (A-D) bo'ladi"},
         {R"({"questionCount": 3, "variants": [{"title": "1", "answers": []}, 4]})",
+         "Faylda titulli variant topilmadi"},
+        // Titles no whole number of 64 bits holds name no sheet.
+        {R"({"questionCount": 1, "variants": [{"title": 1e300, "answers": ["A"]},
+             {"title": -1e300, "answers": ["A"]}, {"title": 18446744073709551615, "answers": []},
+             {"title": 9223372036854775807, "answers": ["B"]}]})",
          "Faylda titulli variant topilmadi"},
     };
     for (const auto& c : cases) {
