@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "app/utils/json_text.h"
+
 namespace zm {
 
 namespace {
@@ -94,6 +96,9 @@ StoredTest importKey(const Json& key) {
         if (title == entry.end() || !title->is_number() || answers == entry.end() ||
             !answers->is_array())
             continue;
+        // A title beyond every whole number of 64 bits names no sheet.
+        const double titleValue = title->get<double>();
+        if (!(std::fabs(titleValue) < 9223372036854775808.0)) continue;
         QList<int> row;
         for (const Json& a : *answers) {
             const QString text = a.is_string() ? QString::fromStdString(a.get<std::string>())
@@ -103,7 +108,7 @@ StoredTest importKey(const Json& key) {
         }
         ++variant;
         test.keys.insert(variant, row);
-        test.titles.insert(titleText(title->get<double>()), variant);
+        test.titles.insert(titleText(titleValue), variant);
     }
     if (variant == 0) throw AnswerKeyError(QStringLiteral("Faylda titulli variant topilmadi"));
     const auto name = key.find("name");
@@ -111,6 +116,15 @@ StoredTest importKey(const Json& key) {
                 : name->is_string() ? QString::fromStdString(name->get<std::string>())
                                     : QString::fromStdString(name->dump());
     return test;
+}
+
+StoredTest importKeyFile(const QByteArray& bytes) {
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    if (jsonNestsDeeperThan(text)) throw UserError(QStringLiteral("Fayl JSON emas"));
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) throw UserError(QStringLiteral("Fayl JSON emas"));
+    if (!json.is_object()) throw AnswerKeyError(QStringLiteral("Bu fayl javoblar kaliti emas"));
+    return importKey(json);
 }
 
 }  // namespace zm

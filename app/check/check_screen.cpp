@@ -308,12 +308,7 @@ QCoro::Task<> CheckScreen::_importFile() {
     try {
         QFile file(paths.first());
         if (!file.open(QIODevice::ReadOnly)) throw UserError(file.errorString());
-        const QByteArray bytes = file.readAll();
-        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(
-            bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-        if (json.is_discarded()) throw UserError(QStringLiteral("Fayl JSON emas"));
-        if (!json.is_object()) throw AnswerKeyError(QStringLiteral("Bu fayl javoblar kaliti emas"));
-        TestStore::put(importKey(json));
+        TestStore::put(importKeyFile(file.readAll()));
     } catch (const UserError& e) {
         showSnackBar(self, QStringLiteral("Ochib bo'lmadi: ") + e.message());
         co_return;

@@ -6,6 +6,7 @@
 #include "app/net/network_module.h"
 #include "app/net/server_settings.h"
 #include "app/utils/data_folder.h"
+#include "app/utils/json_text.h"
 #include "app/utils/module_entry.h"
 
 namespace zm::net {
@@ -93,6 +94,8 @@ std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
 
 std::optional<nlohmann::ordered_json> decodeJson(const QByteArray& bytes) {
     if (!decodeUtf8Strict(bytes)) return std::nullopt;
+    if (jsonNestsDeeperThan(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return std::nullopt;
     try {
         return nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::exception&) {

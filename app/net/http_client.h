@@ -99,7 +99,8 @@ void clearTrustedCertificates();
 
 // Strict decoding: any malformed UTF-8 sequence gives nullopt.
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes);
-// Strict UTF-8, then JSON; nullopt on either failure.
+// Strict UTF-8, then JSON nested at most kMaxJsonNesting levels; nullopt on
+// any failure.
 std::optional<nlohmann::ordered_json> decodeJson(const QByteArray& bytes);
 
 // Short user-facing text of a failure kind.

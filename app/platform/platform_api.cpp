@@ -112,6 +112,66 @@ std::optional<TeacherProfile> readProfile(const QString& path) {
 
 }  // namespace
 
+std::vector<RemoteTeacher> teachersOfReply(const std::optional<Json>& reply) {
+    std::vector<RemoteTeacher> out;
+    for (const Json& item : list(needReply(reply)))
+        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "sets")});
+    return out;
+}
+
+std::vector<RemoteSet> setsOfReply(const std::optional<Json>& reply) {
+    std::vector<RemoteSet> out;
+    for (const Json& item : list(needReply(reply)))
+        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "count")});
+    return out;
+}
+
+std::vector<Json> itemsOfReply(const std::optional<Json>& reply) {
+    std::vector<Json> out;
+    for (const Json& item : list(field(needReply(reply), "items"))) out.push_back(item);
+    return out;
+}
+
+SearchResult searchOfReply(const std::optional<Json>& reply) {
+    const Json& json = needReply(reply);
+    SearchResult out;
+    for (const Json& item : list(field(json, "teachers")))
+        out.teachers.push_back({integer(item, "id"), text(item, "name"), 0});
+    for (const Json& item : list(field(json, "sets")))
+        out.sets.push_back({integer(item, "id"), text(item, "name"), integer(item, "teacher_id"),
+                            text(item, "teacher")});
+    for (const Json& item : list(field(json, "reactions")))
+        out.reactions.push_back({integer(item, "set_id"), text(item, "set"),
+                                 integer(item, "teacher_id"), text(item, "teacher"),
+                                 integer(item, "idx"), text(item, "text")});
+    return out;
+}
+
+bool createdOfReply(const std::optional<Json>& reply) {
+    const Json& json = needReply(reply);
+    if (!json.is_object()) throw PlatformReplyError("platform reply: not an object");
+    const auto created = json.find("created");
+    return created != json.end() && created->is_boolean() && created->get<bool>();
+}
+
+QSet<qint64> mineOfReply(const std::optional<Json>& reply) {
+    QSet<qint64> out;
+    for (const Json& id : list(field(needReply(reply), "teachers"))) {
+        if (!id.is_number_integer()) throw PlatformReplyError("platform reply: not an integer");
+        out.insert(id.get<qint64>());
+    }
+    return out;
+}
+
+QString errorCodeOfReply(int status, const std::optional<Json>& reply) {
+    QString code = QStringLiteral("http_") + QString::number(status);
+    if (reply && reply->is_object()) {
+        const auto error = reply->find("error");
+        if (error != reply->end() && !error->is_null()) code = textForm(*error);
+    }
+    return code;
+}
+
 QString PlatformApi::profilePath() {
     const QString path = dataFile(QStringLiteral("settings.json"));
     removeLeftoverTemporaries(path, /*toolkitNames=*/true);
@@ -260,12 +320,7 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
             }
         }
         if (response.status < 400) co_return decoded;
-        QString code = QStringLiteral("http_") + QString::number(response.status);
-        if (decoded && decoded->is_object()) {
-            const auto error = decoded->find("error");
-            if (error != decoded->end() && !error->is_null()) code = textForm(*error);
-        }
-        throw ApiException(explain(code));
+        throw ApiException(explain(errorCodeOfReply(response.status, decoded)));
     }
     throw ApiException(QStringLiteral("Platformaga ulanib bo'lmadi. Internetni tekshiring. (") +
                        lastFailure + QLatin1Char(')'));
@@ -273,45 +328,26 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
 
 QCoro::Task<std::vector<RemoteTeacher>> PlatformApi::teachers() {
     const auto reply = co_await request("GET", QStringLiteral("/api/teachers"), {}, {}, true);
-    std::vector<RemoteTeacher> out;
-    for (const Json& item : list(needReply(reply)))
-        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "sets")});
-    co_return out;
+    co_return teachersOfReply(reply);
 }
 
 QCoro::Task<std::vector<RemoteSet>> PlatformApi::setsOf(qint64 teacherId) {
     const auto reply = co_await request(
         "GET", QStringLiteral("/api/teachers/") + number(teacherId) + QStringLiteral("/sets"), {},
         {}, true);
-    std::vector<RemoteSet> out;
-    for (const Json& item : list(needReply(reply)))
-        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "count")});
-    co_return out;
+    co_return setsOfReply(reply);
 }
 
 QCoro::Task<std::vector<Json>> PlatformApi::items(qint64 setId) {
     const auto reply =
         co_await request("GET", QStringLiteral("/api/sets/") + number(setId), {}, {}, true);
-    std::vector<Json> out;
-    for (const Json& item : list(field(needReply(reply), "items"))) out.push_back(item);
-    co_return out;
+    co_return itemsOfReply(reply);
 }
 
 QCoro::Task<SearchResult> PlatformApi::search(QString query) {
     const QString path = QStringLiteral("/api/search?q=") + QString::fromLatin1(encodeQuery(query));
     const auto reply = co_await request("GET", path, {}, {}, true);
-    const Json& json = needReply(reply);
-    SearchResult out;
-    for (const Json& item : list(field(json, "teachers")))
-        out.teachers.push_back({integer(item, "id"), text(item, "name"), 0});
-    for (const Json& item : list(field(json, "sets")))
-        out.sets.push_back({integer(item, "id"), text(item, "name"), integer(item, "teacher_id"),
-                            text(item, "teacher")});
-    for (const Json& item : list(field(json, "reactions")))
-        out.reactions.push_back({integer(item, "set_id"), text(item, "set"),
-                                 integer(item, "teacher_id"), text(item, "teacher"),
-                                 integer(item, "idx"), text(item, "text")});
-    co_return out;
+    co_return searchOfReply(reply);
 }
 
 QCoro::Task<bool> PlatformApi::upload(TeacherProfile profile, QString name,
@@ -323,10 +359,7 @@ QCoro::Task<bool> PlatformApi::upload(TeacherProfile profile, QString name,
     for (Json& reaction : reactions) body["items"].push_back(std::move(reaction));
     const auto reply = co_await request("POST", QStringLiteral("/api/sets"), std::move(body),
                                         profile.token, false);
-    const Json& json = needReply(reply);
-    if (!json.is_object()) throw PlatformReplyError("platform reply: not an object");
-    const auto created = json.find("created");
-    co_return created != json.end() && created->is_boolean() && created->get<bool>();
+    co_return createdOfReply(reply);
 }
 
 QCoro::Task<void> PlatformApi::deleteSet(qint64 setId) {
@@ -350,12 +383,7 @@ QCoro::Task<QSet<qint64>> PlatformApi::mine() {
     const QString token = loadProfile().token;
     const auto reply = co_await request("POST", QStringLiteral("/api/mine"), Json::object(), token,
                                         /*repeatable=*/true);  // only asks
-    QSet<qint64> out;
-    for (const Json& id : list(field(needReply(reply), "teachers"))) {
-        if (!id.is_number_integer()) throw PlatformReplyError("platform reply: not an integer");
-        out.insert(id.get<qint64>());
-    }
-    co_return out;
+    co_return mineOfReply(reply);
 }
 
 }  // namespace zm

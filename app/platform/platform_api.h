@@ -95,6 +95,21 @@ private:
     QString reason_;
 };
 
+// The readers of the platform's replies, as the requests use them: `reply`
+// is the decoded body, none when the body was empty. Each throws
+// PlatformReplyError for a reply of another shape.
+std::vector<RemoteTeacher> teachersOfReply(const std::optional<nlohmann::ordered_json>& reply);
+std::vector<RemoteSet> setsOfReply(const std::optional<nlohmann::ordered_json>& reply);
+std::vector<nlohmann::ordered_json> itemsOfReply(
+    const std::optional<nlohmann::ordered_json>& reply);
+SearchResult searchOfReply(const std::optional<nlohmann::ordered_json>& reply);
+// Whether the upload made a new set.
+bool createdOfReply(const std::optional<nlohmann::ordered_json>& reply);
+QSet<qint64> mineOfReply(const std::optional<nlohmann::ordered_json>& reply);
+// The error code of a refused request (status 400 and above): the reply's
+// "error", else "http_<status>".
+QString errorCodeOfReply(int status, const std::optional<nlohmann::ordered_json>& reply);
+
 class PlatformApi {
 public:
     PlatformApi() = delete;

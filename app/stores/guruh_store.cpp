@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <chrono>
+#include <cstdlib>
 
 #include "app/stores/test_store.h"
 #include "app/utils/json_text.h"
@@ -40,7 +41,10 @@ ReadResult readFile(const QString& path) {
     const StoreFileBytes file = readStoreFile(path);
     if (file.state == StoreFileBytes::State::Missing) return result;
     result.read.kind = StoreRead::Kind::Unreadable;
-    if (file.state == StoreFileBytes::State::Unreadable) return result;
+    if (file.state == StoreFileBytes::State::Unreadable ||
+        jsonNestsDeeperThan(
+            std::string_view(file.bytes.constData(), std::size_t(file.bytes.size()))))
+        return result;
     try {
         const Json top = Json::parse(file.bytes.constBegin(), file.bytes.constEnd());
         if (!top.is_array()) return result;
@@ -233,7 +237,10 @@ QvApplied GuruhStore::applyQvSnapshot(const QList<Json>& snapshot) {
             const QString wq = text(sp, "wqId");
             bool ok = false;
             const qint64 number = wq.toLongLong(&ok);
-            if (ok && digits.match(wq).hasMatch()) pupil.number = number;
+            // Only a number the groups file reads back: a larger one would be
+            // stored and then lost at the next load.
+            if (ok && digits.match(wq).hasMatch() && std::abs(number) < qint64(kMaxJsonNumber))
+                pupil.number = number;
             const auto existing = std::find_if(group.students.begin(), group.students.end(),
                                                [&](const Student& s) { return s.qvId == pid; });
             if (existing != group.students.end()) {

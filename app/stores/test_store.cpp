@@ -42,6 +42,8 @@ std::optional<QByteArray> readBytes(const QString& path) {
 }
 
 std::optional<Json> parseArray(const QByteArray& bytes) {
+    if (jsonNestsDeeperThan(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return std::nullopt;
     try {
         Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
         if (top.is_array()) return top;

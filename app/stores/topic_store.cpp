@@ -101,7 +101,9 @@ TopicRead readFile(const QString& path) {
     if (!QFileInfo::exists(path)) return out;
     out.read.kind = StoreRead::Kind::Unreadable;
     const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes) return out;
+    if (!bytes ||
+        jsonNestsDeeperThan(std::string_view(bytes->constData(), std::size_t(bytes->size()))))
+        return out;
     try {
         const Json top = Json::parse(bytes->constBegin(), bytes->constEnd());
         if (!top.is_object()) return out;  // not a topics file: mavzular.json

@@ -60,6 +60,12 @@ TEST(AnswerKey, KeyFilesWithoutTheTestAreBuiltFromTheirVariants) {
             Json::parse(R"({"questionCount": 1, "variants": [{"title": 5, "answers": ["A"]}]})"))
             .name,
         QStringLiteral("Test"));
+
+    // A title beyond 64 bits is left out, and the variants are numbered without it.
+    const StoredTest beyond = importKey(Json::parse(R"({"questionCount": 1, "variants": [
+        {"title": 1e300, "answers": ["A"]}, {"title": -9007199254740993, "answers": ["C"]}]})"));
+    EXPECT_EQ(beyond.titles.keys(), (QStringList{"-9007199254740992"}));
+    EXPECT_EQ(*beyond.keys.find(1), (QList<int>{2}));
 }
 
 TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
@@ -76,6 +82,11 @@ TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
          "Zelmoran testida faqat 4 variant (A-D) bo'ladi"},
         {R"({"questionCount": 3, "variants": [{"title": "1", "answers": []}, 4]})",
          "Faylda titulli variant topilmadi"},
+        // Titles no whole number of 64 bits holds name no sheet.
+        {R"({"questionCount": 1, "variants": [{"title": 1e300, "answers": ["A"]},
+             {"title": -1e300, "answers": ["A"]}, {"title": 18446744073709551615, "answers": []},
+             {"title": 9223372036854775807, "answers": ["B"]}]})",
+         "Faylda titulli variant topilmadi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -83,6 +94,42 @@ TEST(AnswerKey, FilesThatAreNoKeyAreRefused) {
             importKey(Json::parse(c.json));
             ADD_FAILURE() << "accepted";
         } catch (const AnswerKeyError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST(AnswerKey, ChosenFilesAreReadAsJsonObjectsFirst) {
+    EXPECT_EQ(importKeyFile(R"({"questionCount": 1, "variants": [{"title": 5, "answers": ["B"]}]})")
+                  .keys.find(1)
+                  ->value(0),
+              1);
+    // Nesting far beyond any key file is no JSON to this program: the parser
+    // would copy it down the stack until the program ended.
+    const QByteArray deep =
+        R"({"name": )" + QByteArray(300000, '[') + QByteArray(300000, ']') +
+        R"(, "questionCount": 1, "variants": [{"title": 5, "answers": ["A"]}]})";
+    const struct {
+        QByteArray bytes;
+        const char* message;
+        bool key;  // refused as no answer key, rather than as no JSON
+    } cases[] = {
+        {"<html>", "Fayl JSON emas", false},
+        {"", "Fayl JSON emas", false},
+        {deep, "Fayl JSON emas", false},
+        {"[1, 2]", "Bu fayl javoblar kaliti emas", true},
+        {R"("kalit")", "Bu fayl javoblar kaliti emas", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(40).toStdString());
+        try {
+            importKeyFile(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const AnswerKeyError& e) {
+            EXPECT_TRUE(c.key);
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        } catch (const UserError& e) {
+            EXPECT_FALSE(c.key);
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }

@@ -7,6 +7,7 @@
 #include <QSslKey>
 #include <optional>
 
+#include "app/utils/json_text.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/test_support.h"
 
@@ -87,6 +88,18 @@ TEST(HttpDecodeTest, StrictUtf8ThenJson) {
         EXPECT_EQ(decodeUtf8Strict(c.bytes).has_value(), c.text) << c.bytes.toHex().constData();
         EXPECT_EQ(decodeJson(c.bytes).has_value(), c.json) << c.bytes.toHex().constData();
     }
+}
+
+TEST(HttpDecodeTest, RepliesNestedBeyondTheLimitAreRefusedUnread) {
+    // An object's later members made the parser copy the nested value down
+    // the stack: a reply of a few hundred kilobytes ended the program.
+    const auto reply = [](int depth) {
+        return "{\"user\": " + QByteArray(depth, '[') + QByteArray(depth, ']') +
+               ", \"ok\": true, \"token\": \"[[[[\"}";
+    };
+    EXPECT_TRUE(decodeJson(reply(kMaxJsonNesting - 1)).has_value());
+    EXPECT_FALSE(decodeJson(reply(kMaxJsonNesting)).has_value());
+    EXPECT_FALSE(decodeJson(reply(300000)).has_value());
 }
 
 TEST_F(HttpClientTest, ErrorStatusIsAResponseNotAFailure) {

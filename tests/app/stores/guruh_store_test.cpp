@@ -334,6 +334,31 @@ TEST_F(GuruhStoreTest, RegisterSnapshotMergesIntoTheGroups) {
     EXPECT_EQ(readAll(GuruhStore::_file()), file);
 }
 
+TEST_F(GuruhStoreTest, RegisterNumbersAreKeptOnlyWhereTheFileReadsThemBack) {
+    const struct {
+        const char* wq;
+        std::optional<qint64> number;
+    } cases[] = {{"0012", 12},
+                 {"999999999", 999999999},
+                 {"-999999999", -999999999},
+                 {"1000000000", std::nullopt},
+                 {"12345678901", std::nullopt},
+                 {"-1000000000", std::nullopt}};
+    Json pupils = Json::array();
+    for (const auto& c : cases) pupils.push_back(pupil(c.wq, "Ali", "Vali", c.wq));
+    GuruhStore::applyQvSnapshot({Json{{"id", "7"}, {"name", "7-A"}, {"students", pupils}}});
+
+    const QByteArray stored = readAll(GuruhStore::_file());
+    QList<Guruh> groups = GuruhStore::load();
+    ASSERT_EQ(groups.size(), 1);
+    ASSERT_EQ(groups[0].students.size(), std::size(cases));
+    for (qsizetype i = 0; i < groups[0].students.size(); ++i)
+        EXPECT_EQ(groups[0].students[i].number, cases[i].number) << cases[i].wq;
+    GuruhStore::save(groups);
+    EXPECT_EQ(readAll(GuruhStore::_file()), stored) << "what the merge stored reads back whole";
+    EXPECT_EQ(GuruhStore::takeNotice(), std::nullopt);
+}
+
 // A save of version v writes v pupils; the file must always hold a whole one.
 const char* const kGroupsKill = test::registerKillTarget("guruh_store", [] {
     return test::KillTarget{

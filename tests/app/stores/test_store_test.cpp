@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "app/stores/guruh_store.h"
+#include "app/stores/topic_store.h"
 #include "app/utils/data_folder.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
@@ -207,6 +210,36 @@ TEST_F(TestStoreTest, SheetPicturesLieInTekshirish) {
     EXPECT_EQ(TestStore::sibling("guruhlar.json"), QDir(dataFolder()).filePath("guruhlar.json"));
 }
 
+// A record whose first member nests far deeper than anything the program
+// writes, followed by more members: the parser copied it down the stack at
+// every growth of the record until the program ended.
+QByteArray nestedRecord() {
+    return R"({"id": "1", "x": )" + QByteArray(300000, '[') + QByteArray(300000, ']') +
+           R"(, "name": "a", "keys": {}})";
+}
+
+TEST_F(TestStoreTest, EveryStoreReadsAFileNestedTooDeepAsUnreadable) {
+    const QByteArray list = "[" + nestedRecord() + "]";
+    const QByteArray topics = R"({"topics": [)" + nestedRecord() + "]}";
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        std::function<bool()> loadsNothing;
+    } cases[] = {
+        {"tests", TestStore::_file(), list, [] { return TestStore::load().isEmpty(); }},
+        {"groups", GuruhStore::_file(), list, [] { return GuruhStore::load().isEmpty(); }},
+        {"topics", TopicStore::_file(), topics, [] { return TopicStore::load().topics.isEmpty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(c.file, c.bytes);
+        EXPECT_TRUE(c.loadsNothing());
+        EXPECT_EQ(readAll(c.file), c.bytes) << "the file stays as it was";
+        QFile::remove(c.file);
+    }
+}
+
 // ---- the folder of an earlier version ----
 
 class TestStoreMigration : public ::testing::Test {
@@ -244,6 +277,21 @@ TEST_F(TestStoreMigration, AnUnreadableNewFileStopsIt) {
     TestStore::_migrateLegacy(root(), live());
     EXPECT_EQ(readAll(live() + "/testlar.json"), "{broken");
     EXPECT_TRUE(QFileInfo::exists(old() + "/testlar.json")) << "tried again next time";
+}
+
+TEST_F(TestStoreMigration, FilesNestedTooDeepStopItUnchanged) {
+    const QByteArray deep = "[" + nestedRecord() + "]";
+    for (const bool oldIsDeep : {true, false}) {
+        SCOPED_TRACE(oldIsDeep ? "old file" : "live file");
+        const QByteArray oldBytes = oldIsDeep ? deep : R"([{"id":"5"}])";
+        const QByteArray liveBytes = oldIsDeep ? R"([{"id":"6"}])" : deep;
+        writeAll(old() + "/testlar.json", oldBytes);
+        writeAll(live() + "/testlar.json", liveBytes);
+        TestStore::_migrateLegacy(root(), live());
+        EXPECT_EQ(readAll(old() + "/testlar.json"), oldBytes);
+        EXPECT_EQ(readAll(live() + "/testlar.json"), liveBytes);
+        EXPECT_FALSE(QFileInfo::exists(old() + "/testlar.json.eski"));
+    }
 }
 
 TEST_F(TestStoreMigration, TheSameFolderIsLeftAlone) {
