@@ -73,10 +73,74 @@ InkMap _binarize(const _Gray& gray, int win) {
     return ink;
 }
 
+std::pair<double, double> _turnedBox(const std::vector<std::pair<int, int>>& rows, int top) {
+    // The corners of each row's first and last pixel square.
+    std::vector<std::pair<std::int64_t, std::int64_t>> points;
+    points.reserve(rows.size() * 4);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto [lo, hi] = rows[k];
+        if (lo > hi) continue;
+        const std::int64_t y = top + std::int64_t(k);
+        points.push_back({lo, y});
+        points.push_back({lo, y + 1});
+        points.push_back({std::int64_t(hi) + 1, y});
+        points.push_back({std::int64_t(hi) + 1, y + 1});
+    }
+    if (points.empty()) return {0, 0};
+    // Their convex hull, by the monotone chain.
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) -
+               (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<std::int64_t, std::int64_t>> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const auto& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+        const auto& p = points[i - 1];
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    // The smallest rectangle has a side on a side of the hull.
+    double bestArea = std::numeric_limits<double>::infinity();
+    std::pair<double, double> best{0, 0};
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const auto& a = hull[i];
+        const auto& b = hull[(i + 1) % hull.size()];
+        const double dx = double(b.first - a.first), dy = double(b.second - a.second);
+        const double len = std::hypot(dx, dy);
+        if (!(len > 0)) continue;
+        const double ux = dx / len, uy = dy / len;
+        double minU = std::numeric_limits<double>::infinity(), maxU = -minU;
+        double minV = minU, maxV = -minU;
+        for (const auto& p : hull) {
+            const double u = ux * double(p.first) + uy * double(p.second);
+            const double v = -uy * double(p.first) + ux * double(p.second);
+            minU = std::min(minU, u), maxU = std::max(maxU, u);
+            minV = std::min(minV, v), maxV = std::max(maxV, v);
+        }
+        const double along = maxU - minU, across = maxV - minV;
+        const double area = along * across;
+        if (area < bestArea * (1 - 1e-12)) {
+            bestArea = area;
+            best =
+                std::abs(ux) >= std::abs(uy) ? std::pair{along, across} : std::pair{across, along};
+        }
+    }
+    return best;
+}
+
 std::vector<_Blob> _blobs(const InkMap& ink, int width, int height) {
     std::vector<_Blob> blobs;
     std::vector<std::uint8_t> visited(ink.size(), 0);
     std::vector<int> stack;
+    std::vector<int> members;
+    std::vector<std::pair<int, int>> rows;
     for (int start = 0; start < int(ink.size()); ++start) {
         if (!ink[start] || visited[start]) continue;
         _Blob b;
@@ -84,9 +148,11 @@ std::vector<_Blob> _blobs(const InkMap& ink, int width, int height) {
         b.minY = b.maxY = start / width;
         visited[start] = 1;
         stack.push_back(start);
+        members.clear();
         while (!stack.empty()) {
             const int i = stack.back();
             stack.pop_back();
+            members.push_back(i);
             const int x = i % width;
             const int y = i / width;
             ++b.count;
@@ -107,7 +173,16 @@ std::vector<_Blob> _blobs(const InkMap& ink, int width, int height) {
             if (y > 0) visit(i - width);
             if (y + 1 < height) visit(i + width);
         }
-        if (b.count >= 60) blobs.push_back(b);
+        if (b.count < 60) continue;
+        rows.assign(std::size_t(b.maxY - b.minY + 1),
+                    {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+        for (int i : members) {
+            auto& [lo, hi] = rows[std::size_t(i / width - b.minY)];
+            lo = std::min(lo, i % width);
+            hi = std::max(hi, i % width);
+        }
+        std::tie(b.turnedWidth, b.turnedHeight) = _turnedBox(rows, b.minY);
+        blobs.push_back(b);
     }
     return blobs;
 }
@@ -121,36 +196,41 @@ double distance(QPointF a, QPointF b) {
 struct Candidate {
     QPointF centre;
     double size;
+    int blob;
 };
 
 }  // namespace
 
-std::optional<Corners> _findMarks(const std::vector<_Blob>& blobs, const InkMap& ink, int width,
-                                  double minFrac) {
+MarkSearch _searchMarks(const std::vector<_Blob>& blobs, const InkMap& ink, int width,
+                        double minFrac) {
     const double lo = minFrac * width;
     const double hi = 0.11 * width;
+    // Measured on the blob's own rectangle: a square photographed at a tilt
+    // keeps its sides, ratio and fill.
     const auto square = [&](const _Blob& b) {
-        const int w = b.boxWidth();
-        const int h = b.boxHeight();
+        const double w = b.width();
+        const double h = b.height();
         if (w < lo || w > hi || h < lo || h > hi) return false;
-        const double ratio = double(w) / h;
+        const double ratio = w / h;
         return ratio > 0.72 && ratio < 1.38;
     };
     std::vector<Candidate> solids;
     std::vector<Candidate> rings;
-    for (const _Blob& b : blobs) {
+    for (int i = 0; i < int(blobs.size()); ++i) {
+        const _Blob& b = blobs[i];
         if (!square(b)) continue;
         const double fill = b.fill();
         const QPointF c = b.centroid();
-        if (fill > 0.86) solids.push_back({c, b.size()});
+        if (fill > 0.86) solids.push_back({c, b.size(), i});
         if (fill > 0.5 && fill < 0.88) {
             const double rx = std::round(c.x());
             const double ry = std::round(c.y());
             const std::size_t at = std::size_t(ry) * width + std::size_t(rx);
-            if (at < ink.size() && ink[at] == 0) rings.push_back({c, b.size()});
+            if (at < ink.size() && ink[at] == 0) rings.push_back({c, b.size(), i});
         }
     }
-    if (solids.size() < 3 || rings.empty()) return std::nullopt;
+    MarkSearch search;
+    if (solids.size() < 3 || rings.empty()) return search;
 
     // The corner opposite the ring, A, lies at B + C - R for the two corners
     // B and C beside it. Pairs (B, C) are enumerated and A looked up by x, so
@@ -167,9 +247,14 @@ std::optional<Corners> _findMarks(const std::vector<_Blob>& blobs, const InkMap&
         return mx > 1.7 * mn;
     };
 
+    // Every complete set of four markers, by the blobs it takes: two sets
+    // with no blob in common are two sheets. Enough are kept to find them
+    // on a page of four copies.
+    std::vector<std::array<int, 4>> complete;
+    constexpr std::size_t kKept = 512;
+
     double best = std::numeric_limits<double>::infinity();
     std::tuple<int, int, int, int> bestAt{-1, -1, -1, -1};
-    std::optional<Corners> result;
     const int n = int(solids.size());
     for (int ri = 0; ri < int(rings.size()); ++ri) {
         const Candidate& r = rings[ri];
@@ -194,9 +279,11 @@ std::optional<Corners> _findMarks(const std::vector<_Blob>& blobs, const InkMap&
                     const QPointF p = b.centre + c.centre - a.centre;
                     const double e = distance(r.centre, p) / bc;
                     if (!(e <= 0.15)) continue;
+                    if (sizesApart({a.size, b.size, c.size, r.size})) continue;
+                    if (complete.size() < kKept)
+                        complete.push_back({r.blob, a.blob, b.blob, c.blob});
                     const std::tuple<int, int, int, int> at{ri, ai, bi, ci};
                     if (e > best || (e == best && at > bestAt)) continue;
-                    if (sizesApart({a.size, b.size, c.size, r.size})) continue;
                     const QPointF ab = b.centre - a.centre;
                     const QPointF ac = c.centre - a.centre;
                     const double cross = ab.x() * ac.y() - ab.y() * ac.x();
@@ -204,14 +291,27 @@ std::optional<Corners> _findMarks(const std::vector<_Blob>& blobs, const InkMap&
                     // runs from the top-right corner to the bottom-left.
                     const QPointF topRight = cross > 0 ? b.centre : c.centre;
                     const QPointF bottomLeft = cross > 0 ? c.centre : b.centre;
-                    result = Corners{a.centre, topRight, bottomLeft, r.centre};
+                    search.corners = Corners{a.centre, topRight, bottomLeft, r.centre};
                     best = e;
                     bestAt = at;
                 }
             }
         }
     }
-    return result;
+    for (std::size_t i = 0; i < complete.size() && !search.severalSheets; ++i)
+        for (std::size_t j = i + 1; j < complete.size(); ++j) {
+            const auto& x = complete[i];
+            const auto& y = complete[j];
+            if (x[0] == y[0]) continue;  // one ring: one sheet
+            bool shared = false;
+            for (int u : x)
+                for (int v : y) shared = shared || u == v;
+            if (!shared) {
+                search.severalSheets = true;
+                break;
+            }
+        }
+    return search;
 }
 
 Homography _homography(const Corners& sheet, const Corners& image) {
@@ -269,6 +369,93 @@ QList<int> _marked(const QList<double>& values) {
     QList<int> out;
     for (int i = 0; i < values.size(); ++i)
         if (values[i] >= 0.38 && values[i] >= 0.6 * m) out << i;
+    return out;
+}
+
+double _level(const _Gray& gray, const Homography& h, double scale, double x, double y,
+              double radiusMm) {
+    const QPointF c = _apply(h, x, y);
+    const double r = radiusMm * scale;
+    if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(r) || r < 0) return -1;
+    const int n = int(std::ceil(r));
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    for (int dy = -n; dy <= n; ++dy)
+        for (int dx = -n; dx <= n; ++dx) {
+            if (double(dx) * dx + double(dy) * dy > r * r) continue;
+            const double px = std::round(c.x() + dx);
+            const double py = std::round(c.y() + dy);
+            if (px < 0 || py < 0 || px >= gray.width || py >= gray.height) continue;
+            sum += gray.pixels[std::size_t(py) * gray.width + std::size_t(px)];
+            ++count;
+        }
+    return count ? double(sum) / double(count) : -1.0;
+}
+
+double _paperAround(const _Gray& gray, const Homography& h, double scale,
+                    const QList<QPointF>& centres, double marginMm) {
+    if (centres.isEmpty() || !(scale > 0) || !std::isfinite(scale)) return -1;
+    double x0 = centres.first().x(), x1 = x0, y0 = centres.first().y(), y1 = y0;
+    for (const QPointF& c : centres) {
+        x0 = std::min(x0, c.x()), x1 = std::max(x1, c.x());
+        y0 = std::min(y0, c.y()), y1 = std::max(y1, c.y());
+    }
+    x0 -= marginMm, x1 += marginMm, y0 -= marginMm, y1 += marginMm;
+    // About two pixels apart, and never more than a few thousand samples.
+    const double step = std::max({2.0 / scale, (x1 - x0) / 200, (y1 - y0) / 200});
+    std::array<std::int64_t, 256> histogram{};
+    std::int64_t count = 0;
+    for (double y = y0; y <= y1; y += step)
+        for (double x = x0; x <= x1; x += step) {
+            const QPointF p = _apply(h, x, y);
+            const double px = std::round(p.x());
+            const double py = std::round(p.y());
+            if (!(px >= 0 && py >= 0 && px < gray.width && py < gray.height)) continue;
+            ++histogram[gray.pixels[std::size_t(py) * gray.width + std::size_t(px)]];
+            ++count;
+        }
+    if (count == 0) return -1;
+    std::int64_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[std::size_t(v)];
+        if (2 * seen >= count) return v;
+    }
+    return 255;
+}
+
+QList<int> _markedBubbles(const QList<BubbleLook>& group, double paper) {
+    QList<double> inks;
+    for (const BubbleLook& b : group) inks << b.ink;
+    QList<int> out = _marked(inks);
+    if (group.size() < 2 || !(paper > 0)) return out;
+    const auto apart = [](const BubbleLook& a, const BubbleLook& b) {
+        return std::hypot(a.at.x() - b.at.x(), a.at.y() - b.at.y());
+    };
+    double spacing = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < group.size(); ++i)
+        for (int j = i + 1; j < group.size(); ++j)
+            spacing = std::min(spacing, apart(group[i], group[j]));
+    QList<double> lifts;
+    double most = 0;
+    for (int i = 0; i < group.size(); ++i) {
+        double lightest = -1;
+        for (int j = 0; j < group.size(); ++j)
+            if (j != i && apart(group[i], group[j]) <= 2.6 * spacing)
+                lightest = std::max(lightest, group[j].level);
+        const double lift =
+            group[i].level < 0 || lightest < 0 ? 0.0 : (lightest - group[i].level) / paper;
+        lifts << lift;
+        most = std::max(most, lift);
+    }
+    for (int i = 0; i < group.size(); ++i) {
+        const BubbleLook& b = group[i];
+        if (b.level < 0) continue;
+        const double darker = (paper - b.level) / paper;
+        if (darker >= kClearlyDarker && lifts[i] >= kStandsOut && lifts[i] >= 0.6 * most &&
+            !out.contains(i))
+            out << i;
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
