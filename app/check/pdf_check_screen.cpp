@@ -1,5 +1,6 @@
 #include "app/check/pdf_check_screen.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include "app/check/check_widgets.h"
 #include "app/check/pdf_pages.h"
@@ -45,6 +47,51 @@ constexpr int kRowChevron = 24;
 constexpr int kRowGap = 12;
 constexpr double kTitlePx = 14.5;
 constexpr double kSubtitlePx = 12.5;
+
+// The store's work of a page runs on a worker: the tests file is decoded and
+// written whole, and it grows with every sheet of the class. A failure comes
+// back as its message.
+template <typename T>
+using Stored = std::pair<std::optional<T>, QString>;
+
+template <typename T, typename Job>
+QCoro::Task<T> offThread(Job job) {
+    QFuture<Stored<T>> future = QtConcurrent::run([job]() -> Stored<T> {
+        try {
+            return {job(), {}};
+        } catch (const UserError& e) {
+            return {std::nullopt, e.message()};
+        } catch (const std::exception& e) {
+            return {std::nullopt, QString::fromUtf8(e.what())};
+        } catch (...) {
+            return {std::nullopt, QStringLiteral("noma'lum xato")};
+        }
+    });
+    Stored<T> answer = co_await future;
+    if (!answer.first) throw UserError(answer.second);
+    co_return std::move(*answer.first);
+}
+
+QCoro::Task<std::optional<StoredTest>> storedTest(QString id) {
+    const auto job = [id] {
+        std::optional<StoredTest> found;
+        for (StoredTest& t : TestStore::load())
+            if (t.id == id) {
+                found = std::move(t);
+                break;
+            }
+        return found;
+    };
+    co_return co_await offThread<std::optional<StoredTest>>(job);
+}
+
+QCoro::Task<> storeTest(StoredTest test) {
+    const auto job = [test] {
+        TestStore::put(test);
+        return true;
+    };
+    co_await offThread<bool>(job);
+}
 
 QString rowTitle(const CheckRow& r) {
     return r.error ? r.file
@@ -338,12 +385,7 @@ QCoro::Task<> PdfCheckScreen::_run(QByteArray bytes, QString fileName) {
                         row =
                             pageError(page, QStringLiteral("Sahifani rasmga aylantirib bo'lmadi"));
                     } else {
-                        std::optional<StoredTest> found;
-                        for (const StoredTest& t : TestStore::load())
-                            if (t.id == testId) {
-                                found = t;
-                                break;
-                            }
+                        std::optional<StoredTest> found = co_await storedTest(testId);
                         if (!found) throw UserError(QStringLiteral("Test topilmadi"));
                         StoredTest test = *found;
                         row = co_await scanBytes(test, *jpg, page);
@@ -354,7 +396,7 @@ QCoro::Task<> PdfCheckScreen::_run(QByteArray bytes, QString fileName) {
                                 if (!again.error) row = std::move(again);
                             }
                         }
-                        if (!row.error) TestStore::put(test);
+                        if (!row.error) co_await storeTest(test);
                     }
                 } catch (const UserError& e) {
                     row = pageError(page, QStringLiteral("O'qib bo'lmadi: ") + e.message());

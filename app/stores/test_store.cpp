@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -33,6 +34,28 @@ struct ReadOutcome {
     bool complete = true;  // every byte of the file is in tests (or there is no file)
 };
 
+// The store's operations, from whichever thread: one at a time (a save
+// writes through one temporary file name).
+std::recursive_mutex& storeMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+// What the file held when it was last read or written whole, by its stamp
+// on disk: while the stamp is unchanged the file is the same and need not be
+// decoded again (a class checked sheet by sheet writes it thousands of
+// times, and it grows with every sheet).
+struct LastSeen {
+    QString path;
+    QString stamp;
+    QList<StoredTest> tests;
+};
+
+LastSeen& lastSeen() {
+    static LastSeen seen;
+    return seen;
+}
+
 std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -51,6 +74,14 @@ std::optional<Json> parseArray(const QByteArray& bytes) {
 ReadOutcome readTests(const QString& path) {
     ReadOutcome out;
     if (!QFileInfo::exists(path)) return out;
+    // Taken before the read: a file replaced meanwhile has another stamp at
+    // the next read, and is read again then.
+    const QString stamp = fileStamp(path);
+    LastSeen& seen = lastSeen();
+    if (!stamp.isEmpty() && seen.path == path && seen.stamp == stamp) {
+        out.tests = seen.tests;
+        return out;
+    }
     out.complete = false;
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return out;
@@ -69,6 +100,7 @@ ReadOutcome readTests(const QString& path) {
             out.complete = false;
         }
     }
+    if (out.complete && !stamp.isEmpty()) seen = {path, stamp, out.tests};
     return out;
 }
 
@@ -96,7 +128,13 @@ void writeTests(const QString& path, const QList<StoredTest>& tests, bool fileCo
     }
     text += ']';
     const QByteArray bytes = QByteArray::fromStdString(text);
+    LastSeen& seen = lastSeen();
+    seen = {};
     if (const std::optional<QString> failure = writeFileSafely(path, bytes)) saveFailed(*failure);
+    // What was just written is what the file holds, unless another program
+    // replaced it at once (then its size is another, or its stamp changes).
+    const QString stamp = fileStamp(path);
+    if (!stamp.isEmpty() && QFileInfo(path).size() == bytes.size()) seen = {path, stamp, tests};
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -150,6 +188,7 @@ bool validFilePart(const QString& part) {
 }  // namespace
 
 QString TestStore::_file() {
+    const std::lock_guard lock(storeMutex());
     const QString root = appDataRoot();
     const QString folder = QDir(root).filePath(QString::fromLatin1(kDataFolderName));
     _migrateLegacy(root, folder);
@@ -197,15 +236,18 @@ void TestStore::_migrateLegacy(const QString& root, const QString& folder) {
 }
 
 QList<StoredTest> TestStore::load() {
+    const std::lock_guard lock(storeMutex());
     return readTests(_file()).tests;
 }
 
 void TestStore::save(const QList<StoredTest>& tests) {
+    const std::lock_guard lock(storeMutex());
     const QString path = _file();
     writeTests(path, tests, readTests(path).complete);
 }
 
 void TestStore::put(const StoredTest& test) {
+    const std::lock_guard lock(storeMutex());
     const QString path = _file();
     ReadOutcome read = readTests(path);
     bool placed = false;
@@ -221,6 +263,7 @@ void TestStore::put(const StoredTest& test) {
 }
 
 std::optional<StoredTest> TestStore::find(const QString& id) {
+    const std::lock_guard lock(storeMutex());
     for (StoredTest& test : readTests(_file()).tests)
         if (test.id == id) return std::move(test);
     return std::nullopt;
@@ -240,6 +283,7 @@ std::optional<QString> TestStore::imageFile(const QString& testId, const QString
 }
 
 std::optional<QString> TestStore::takeNotice() {
+    const std::lock_guard lock(storeMutex());
     return std::exchange(pendingNotice(), std::nullopt);
 }
 
