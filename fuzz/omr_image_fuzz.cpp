@@ -3,7 +3,8 @@
 // pixels): the ink map holds only 0 and 1, every blob lies inside the picture
 // with at least 60 pixels and a turned rectangle no larger than its upright
 // box, markers found lie inside it, the darkness of any disk stays within
-// [0, 1], grey levels and the paper round a group within the byte range, and
+// [0, 1], grey levels and the paper round a group within the byte range (the
+// one-pass look of a disc the same as its two measures apart), and
 // the marked bubbles of a group are indices of it in ascending order.
 
 #include <algorithm>
@@ -52,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(d >= 0 && d <= 1)) std::abort();
         const double level = _level(gray, hom, scale, x, y, 0.5 + i);
         if (!(level == -1 || (level >= 0 && level <= 255))) std::abort();
-        group.append({d, level, QPointF(x, y)});
+        const BubbleLook look = _look(ink, gray, hom, scale, x, y, 0.5 + i);
+        if (look.ink != d || look.level != level) std::abort();
+        group.append(look);
         centres << QPointF(x, y);
     }
     const double paper = _paperAround(gray, hom, scale, centres, 2);

@@ -119,7 +119,7 @@ double _level(const _Gray& gray, const Homography& h, double scale, double x, do
               double radiusMm);
 // The paper level round a group of bubbles: the median red level over the
 // sheet rectangle that holds their centres widened by marginMm on every
-// side, sampled about every two pixels. Marks cover less than half of it,
+// side, sampled about every three pixels. Marks cover less than half of it,
 // so the median is the paper's (pink option cells included, which read as
 // paper in red). -1 when the rectangle lies outside the image.
 double _paperAround(const _Gray& gray, const Homography& h, double scale,
@@ -132,6 +132,9 @@ struct BubbleLook {
     double level = -1;
     QPointF at;
 };
+// Both measures of one disc in one pass: the same as _dark and _level.
+BubbleLook _look(const InkMap& ink, const _Gray& gray, const Homography& h, double scale, double x,
+                 double y, double radiusMm);
 // How much darker than the paper a disc must be to be a mark, and how far it
 // must stand out from the lightest of its neighbours, both as shares of the
 // paper level. An empty bubble is as light as the paper or lighter (the

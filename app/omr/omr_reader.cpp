@@ -126,9 +126,7 @@ MarkedIn markedIn(const Located& l, double scale, double sampleMm, double margin
         QList<BubbleLook> group;
         group.reserve(centres.size());
         for (const QPointF& c : centres)
-            group.append({_dark(l.ink, l.image.width(), l.image.height(), l.h, scale, c.x(), c.y(),
-                                sampleMm),
-                          _level(l.gray, l.h, scale, c.x(), c.y(), sampleMm), c});
+            group.append(_look(l.ink, l.gray, l.h, scale, c.x(), c.y(), sampleMm));
         return _markedBubbles(group, _paperAround(l.gray, l.h, scale, centres, marginMm));
     };
 }
@@ -192,9 +190,11 @@ QString _readId(const QList<TitleDigitPoint>& points, const MarkedIn& marked) {
     return digits;
 }
 
-QByteArray _annotate(const QImage& image, const Homography& h, const SheetGeometry& geometry,
-                     const QList<int>& answers, const QList<int>& key) {
-    QImage flat = _flatten(image, h, sheet_mm::kPageWidth, sheet_mm::kPageHeight);
+namespace {
+
+// The marks and the key ringed on the straightened normal sheet.
+QByteArray annotateFlat(QImage flat, const SheetGeometry& geometry, const QList<int>& answers,
+                        const QList<int>& key) {
     QPainter p(&flat);
     p.setRenderHint(QPainter::Antialiasing);
     const double r = geometry.bubbleRadiusMm;
@@ -211,6 +211,25 @@ QByteArray _annotate(const QImage& image, const Homography& h, const SheetGeomet
     return jpeg(flat, 85);
 }
 
+// Waits for a picture made on another thread before what it reads goes.
+struct PictureLater {
+    QFuture<QImage> future;
+    PictureLater() = default;
+    PictureLater(const PictureLater&) = delete;
+    PictureLater& operator=(const PictureLater&) = delete;
+    ~PictureLater() {
+        if (future.isValid()) future.waitForFinished();
+    }
+};
+
+}  // namespace
+
+QByteArray _annotate(const QImage& image, const Homography& h, const SheetGeometry& geometry,
+                     const QList<int>& answers, const QList<int>& key) {
+    return annotateFlat(_flatten(image, h, sheet_mm::kPageWidth, sheet_mm::kPageHeight), geometry,
+                        answers, key);
+}
+
 SheetRead _readSync(const QByteArray& bytes, int questionCount,
                     const std::optional<QString>& forcedTitul, const SheetKeys& keys, bool readId) {
     const QImage image = decode(bytes, false, normalWorkingSize);
@@ -219,6 +238,13 @@ SheetRead _readSync(const QByteArray& bytes, int questionCount,
         locate(image.width() > 1500 ? image.scaledToWidth(1500, Qt::SmoothTransformation) : image,
                121, 0.02, geometry.markerList());
     const double scale = distance(l.marks[0], l.marks[1]) / 172;
+    // The straightened picture takes about as long as the bubbles: when a key
+    // may ask for it, it is made meanwhile (a Titul without key, or one not
+    // read, leaves it unused).
+    PictureLater flat;
+    if (!keys.isEmpty())
+        flat.future = QtConcurrent::run(
+            [&l] { return _flatten(l.image, l.h, sheet_mm::kPageWidth, sheet_mm::kPageHeight); });
     const double digitSample = 0.6 * geometry.titleBubbleRadiusMm;
     const MarkedIn digitMarks = markedIn(l, scale, digitSample, geometry.titleBubbleRadiusMm);
 
@@ -251,7 +277,7 @@ SheetRead _readSync(const QByteArray& bytes, int questionCount,
     const auto key = keys.constFind(read.titul);
     if (readId) read.id = _readId(geometry.idPoints, digitMarks);
     if (key != keys.constEnd())
-        read.annotatedJpg = _annotate(l.image, l.h, geometry, read.answers, *key);
+        read.annotatedJpg = annotateFlat(flat.future.result(), geometry, read.answers, *key);
     return read;
 }
 

@@ -328,6 +328,52 @@ TEST(OmrImage, FlattenLeavesWhatThePhotoMissesWhite) {
     EXPECT_EQ(flat.pixel(60, 60), qRgb(255, 255, 255));
 }
 
+// The straightened sheet samples each output pixel's sheet point through
+// the transform and mixes the four photograph pixels round it bilinearly,
+// on a flat scan as under a steep perspective.
+TEST(OmrImage, FlattenMixesTheFourPixelsRoundEachSheetPoint) {
+    QImage photo(400, 500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y,
+                           qRgb(int(128 + 100 * std::sin(x / 9.0)),
+                                int(128 + 100 * std::cos(y / 13.0)), (x + 2 * y) / 6 % 256));
+    const Homography cases[] = {
+        {1.7, 0, 12, 0, 1.7, 9, 0, 0, 1},                 // a flat scan
+        {1.6, 0.05, 10, -0.04, 1.65, 14, 2e-5, 1e-5, 1},  // a photograph, slightly slanted
+        {1.2, 0.1, 30, 0.05, 1.3, 20, 3e-3, 2e-3, 1},     // steeply slanted
+    };
+    for (const Homography& h : cases) {
+        SCOPED_TRACE(h[6]);
+        const QImage flat = _flatten(photo, h, 60, 80);
+        ASSERT_EQ(flat.size(), QSize(240, 320));
+        int compared = 0;
+        for (int j = 0; j < 320; j += 7)
+            for (int i = 0; i < 240; i += 5) {
+                const QPointF p = _apply(h, i / 4.0, j / 4.0);
+                const int x0 = int(std::floor(p.x())), y0 = int(std::floor(p.y()));
+                if (x0 < 0 || y0 < 0 || x0 + 1 >= photo.width() || y0 + 1 >= photo.height()) {
+                    EXPECT_EQ(flat.pixel(i, j), qRgb(255, 255, 255));
+                    continue;
+                }
+                const double fx = p.x() - x0, fy = p.y() - y0;
+                const auto mixed = [&](int (*channel)(QRgb)) {
+                    const auto at = [&](int x, int y) {
+                        return double(channel(photo.pixel(x, y)));
+                    };
+                    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+                           (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+                };
+                const QRgb got = flat.pixel(i, j);
+                EXPECT_NEAR(qRed(got), mixed(qRed), 6) << i << "," << j;
+                EXPECT_NEAR(qGreen(got), mixed(qGreen), 6) << i << "," << j;
+                EXPECT_NEAR(qBlue(got), mixed(qBlue), 6) << i << "," << j;
+                ++compared;
+            }
+        EXPECT_GT(compared, 500);
+    }
+}
+
 TEST(OmrImage, MarkersNeedThreeSquaresAndAnOpenRing) {
     // Markers of a printed sheet, then the same sheet with its ring filled in
     // and with a corner cut off.
