@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(Tilts, OmrTiltedPhoto, ::testing::ValuesIn(tiltCases())
 struct LightCase {
     int questions;
     double dpi;
-    bool phone;  // blur σ 1 px and noise σ 15, a little tilted, as JPEG
+    bool phone;  // blur σ 1 px and noise σ 15, a little turned, as JPEG
 };
 
 void PrintTo(const LightCase& c, std::ostream* os) {
@@ -583,7 +583,7 @@ protected:
     Photo photo() const {
         const LightCase c = GetParam();
         if (!c.phone) return {};
-        return {.angleDeg = 2, .table = true, .jpegQuality = 80, .blurSigma = 1, .noiseSigma = 15};
+        return {.angleDeg = 2, .jpegQuality = 80, .blurSigma = 1, .noiseSigma = 15};
     }
 };
 

@@ -218,10 +218,45 @@ inline QImage boxBlur(const QImage& in, int radius) {
     return out;
 }
 
+// The binomial kernel 1 4 6 4 1 (sixteenths), which is a Gaussian of
+// exactly one pixel's deviation, row by row and then column by column, with
+// red and blue summed side by side.
+inline QImage binomialBlur(const QImage& in) {
+    const int w = in.width(), h = in.height();
+    QImage src = in.convertToFormat(QImage::Format_RGB32);
+    QImage mid(w, h, QImage::Format_RGB32), out(w, h, QImage::Format_RGB32);
+    const auto mix = [](QRgb a, QRgb b, QRgb c, QRgb d, QRgb e) {
+        const auto lanes = [&](std::uint32_t mask, std::uint32_t half) {
+            return (((a & mask) + 4 * (b & mask) + 6 * (c & mask) + 4 * (d & mask) + (e & mask) +
+                     half) >>
+                    4) &
+                   mask;
+        };
+        return 0xff000000u | lanes(0x00ff00ffu, 0x00080008u) | lanes(0x0000ff00u, 0x00000800u);
+    };
+    for (int y = 0; y < h; ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        QRgb* q = reinterpret_cast<QRgb*>(mid.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            q[x] = mix(p[std::max(x - 2, 0)], p[std::max(x - 1, 0)], p[x],
+                       p[std::min(x + 1, w - 1)], p[std::min(x + 2, w - 1)]);
+    }
+    for (int y = 0; y < h; ++y) {
+        const QRgb* r[5];
+        for (int k = 0; k < 5; ++k)
+            r[k] =
+                reinterpret_cast<const QRgb*>(mid.constScanLine(std::clamp(y + k - 2, 0, h - 1)));
+        QRgb* q = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) q[x] = mix(r[0][x], r[1][x], r[2][x], r[3][x], r[4][x]);
+    }
+    return out;
+}
+
 // A Gaussian blur of sigma pixels, in fixed point, row by row and then
 // column by column.
 inline QImage gaussianBlur(const QImage& in, double sigma) {
     if (sigma <= 0) return in;
+    if (sigma == 1) return binomialBlur(in);
     const int radius = int(std::ceil(3 * sigma));
     std::vector<int> kernel(std::size_t(2 * radius + 1));
     double total = 0;
@@ -273,18 +308,25 @@ inline void addNoise(QImage& image, double sigma, std::mt19937& rng) {
     std::normal_distribution<double> normal(0, sigma);
     std::vector<int> table(1 << 16);
     for (int& v : table) v = int(std::lround(normal(rng)));
+    // Each grey level moved by a sample and kept in the byte range.
+    std::vector<std::uint8_t> moved(256 * 512);
+    for (int v = 0; v < 256; ++v)
+        for (int n = 0; n < 512; ++n)
+            moved[std::size_t(v * 512 + n)] = std::uint8_t(std::clamp(v + n - 256, 0, 255));
+    for (int& v : table) v = std::clamp(v, -255, 255) + 256;
     std::uint32_t state = rng() | 1u;
-    const auto next = [&] {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        return table[state & 0xffff];
-    };
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = line[x];
-            line[x] =
-                qRgb(std::clamp(qRed(c) + next(), 0, 255), std::clamp(qGreen(c) + next(), 0, 255),
-                     std::clamp(qBlue(c) + next(), 0, 255));
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            const std::uint32_t first = state;
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            const std::uint32_t c = line[x];
+            const std::size_t r = ((c >> 16) & 0xff) * 512 + std::size_t(table[first & 0xffff]);
+            const std::size_t g = ((c >> 8) & 0xff) * 512 + std::size_t(table[first >> 16]);
+            const std::size_t b = (c & 0xff) * 512 + std::size_t(table[state & 0xffff]);
+            line[x] = 0xff000000u | std::uint32_t(moved[r]) << 16 | std::uint32_t(moved[g]) << 8 |
+                      moved[b];
         }
     }
 }
