@@ -21,7 +21,10 @@ int titleNumber(const QString& titul) {
     return ok ? n : 0;
 }
 
-// Titles are bubbled as four digits: 42 is the sheet 0042.
+// Titles are bubbled as four digits and the reader reads every Titul as
+// four digits: a key file's 42 is the sheet 0042, and kept so it finds that
+// sheet. Longer numbers (and negative ones, which no sheet carries) stay as
+// they are.
 QString titleText(double title) {
     const qint64 n = qint64(std::trunc(title));
     if (n >= 0 && n <= 999) return QStringLiteral("%1").arg(n, 4, 10, QChar(u'0'));

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -35,6 +36,28 @@ struct ReadOutcome {
     StoreRead read;
 };
 
+// The store's operations, from whichever thread: one at a time (a save
+// writes through one temporary file name).
+std::recursive_mutex& storeMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+// What the file held when it was last read or written whole, by its stamp
+// on disk: while the stamp is unchanged the file is the same and need not be
+// decoded again (a class checked sheet by sheet writes it thousands of
+// times, and it grows with every sheet).
+struct LastSeen {
+    QString path;
+    QString stamp;
+    QList<StoredTest> tests;
+};
+
+LastSeen& lastSeen() {
+    static LastSeen seen;
+    return seen;
+}
+
 std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -56,6 +79,15 @@ std::optional<Json> parseArray(const QByteArray& bytes) {
 ReadOutcome readTests(const QString& path) {
     ReadOutcome out;
     if (!QFileInfo::exists(path)) return out;
+    // Taken before the read: a file replaced meanwhile has another stamp at
+    // the next read, and is read again then.
+    const QString stamp = fileStamp(path);
+    LastSeen& seen = lastSeen();
+    if (!stamp.isEmpty() && seen.path == path && seen.stamp == stamp) {
+        out.tests = seen.tests;
+        out.read.kind = StoreRead::Kind::Whole;
+        return out;
+    }
     out.read.kind = StoreRead::Kind::Unreadable;
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return out;
@@ -74,6 +106,7 @@ ReadOutcome readTests(const QString& path) {
         }
     }
     out.read.kind = out.read.skipped ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
+    if (out.read.whole() && !stamp.isEmpty()) seen = {path, stamp, out.tests};
     return out;
 }
 
@@ -94,7 +127,16 @@ void writeTests(const QString& path, const QList<StoredTest>& tests) {
         tests[i].appendJsonText(text);
     }
     text += ']';
-    guard().write(path, QByteArray::fromStdString(text), [&] { return readTests(path).read; });
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    LastSeen& seen = lastSeen();
+    seen = {};
+    guard().write(path, bytes, [&] { return readTests(path).read; });
+    // What was just written is what the file holds, unless another program
+    // replaced it at once (then its size is another, or its stamp changes).
+    const QString written = fileStamp(path);
+    if (!written.isEmpty() && QFileInfo(path).size() == bytes.size() &&
+        readBytes(path) == bytes)
+        seen = {path, written, tests};
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -148,6 +190,7 @@ bool validFilePart(const QString& part) {
 }  // namespace
 
 QString TestStore::_file() {
+    const std::lock_guard lock(storeMutex());
     const QString root = appDataRoot();
     const QString folder = QDir(root).filePath(QString::fromLatin1(kDataFolderName));
     _migrateLegacy(root, folder);
@@ -197,20 +240,24 @@ void TestStore::_migrateLegacy(const QString& root, const QString& folder) {
 }
 
 QList<StoredTest> TestStore::load() {
+    const std::lock_guard lock(storeMutex());
     return readSeen(_file()).tests;
 }
 
 std::optional<QList<StoredTest>> TestStore::loadWhole() {
+    const std::lock_guard lock(storeMutex());
     ReadOutcome out = readSeen(_file());
     if (!out.read.whole()) return std::nullopt;
     return std::move(out.tests);
 }
 
 void TestStore::save(const QList<StoredTest>& tests) {
+    const std::lock_guard lock(storeMutex());
     writeTests(_file(), tests);
 }
 
 void TestStore::put(const StoredTest& test) {
+    const std::lock_guard lock(storeMutex());
     const QString path = _file();
     ReadOutcome read = readSeen(path);
     bool placed = false;
@@ -226,6 +273,7 @@ void TestStore::put(const StoredTest& test) {
 }
 
 std::optional<StoredTest> TestStore::find(const QString& id) {
+    const std::lock_guard lock(storeMutex());
     for (StoredTest& test : readSeen(_file()).tests)
         if (test.id == id) return std::move(test);
     return std::nullopt;
@@ -245,6 +293,7 @@ std::optional<QString> TestStore::imageFile(const QString& testId, const QString
 }
 
 std::optional<QString> TestStore::takeNotice() {
+    const std::lock_guard lock(storeMutex());
     return guard().takeNotice();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The store of every printed test: "testlar.json" in the data folder, one
 // JSON array of test objects, with the checked sheets' pictures in the
-// folder "tekshirish" beside it. Nothing is kept in memory: every operation
-// reads the file afresh, and every change rewrites it whole through
-// "testlar.json.tmp", synced, and a rename.
+// folder "tekshirish" beside it. Every operation sees the file as it is on
+// disk (what was last read or written is used again only while the file's
+// stamp on disk is unchanged), and every change rewrites it whole through
+// "testlar.json.tmp", synced, and a rename. The operations may be called
+// from any thread; they run one at a time.
 //
 // A file that cannot be read, or holds tests that cannot be read, loads as
 // what could be read (possibly nothing). As soon as it is read a copy of it is

@@ -70,6 +70,7 @@
 #include "app/check/live_scan_screen.h"
 #include "app/check/mandat_screen.h"
 #include "app/check/pdf_check_screen.h"
+#include "app/check/pdf_pages.h"
 #include "app/check/scan_result_screen.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
@@ -303,9 +304,24 @@ void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
 
 }  // namespace
 
+// A scanned class for the PDF check: page k shows sheet k of a few, in turn.
+class ShotPages : public zm::PdfPages {
+public:
+    ShotPages(int count, QList<QByteArray> sheets) : count_(count), sheets_(std::move(sheets)) {}
+    int open(const QByteArray&) override { return count_; }
+    std::optional<QByteArray> render(int page, int) override {
+        return sheets_[page % sheets_.size()];
+    }
+
+private:
+    int count_;
+    QList<QByteArray> sheets_;
+};
+
 // The checking screens on a sample test: scan_result (--stage 1 read sheets,
-// 2 a failed one, 3 the chips sheet) and live_scan (--stage 1 idle, 2 a run
-// of three sheets in progress, 3 the error of one sheet, 4 a forced Titul).
+// 2 a failed one, 3 the chips sheet, 4 a phone photo taken at a tilt) and
+// live_scan (--stage 1 idle, 2 a run of three sheets in progress, 3 the
+// error of one sheet, 4 a forced Titul, 5 a page of two uncut sheets).
 QWidget* checkShotScreen(const QString& name, int stage) {
     if (name == QLatin1String("mandat")) {
         QList<zm::MandatRow> rows;
@@ -366,6 +382,20 @@ QWidget* checkShotScreen(const QString& name, int stage) {
         return new zm::CheckTestScreen(t.id);
     }
     if (name != QLatin1String("scan_result")) return nullptr;
+    if (stage == 4) {
+        // A phone photo of a sheet at a tilt of 23°, on a table, read.
+        QList<int> answers = zm::test::sampleKey(1);
+        answers[5] = (answers[5] + 1) % 4;
+        answers[12] = -1;
+        const zm::SheetGeometry g(30, 4);
+        QImage sheet = zm::test::printedSheet(30, 200);
+        zm::test::fillSheet(sheet, 200, g, QStringLiteral("0001"), QStringLiteral("0415"), answers,
+                            9);
+        const QByteArray photo = zm::test::photograph(
+            sheet, {.angleDeg = 23, .table = true, .unevenLight = true, .jpegQuality = 80}, 9);
+        zm::CheckRow row = QCoro::waitFor(zm::scanBytes(t, photo, QStringLiteral("IMG_2031.jpg")));
+        return new zm::ScanResultScreen({row.view()}, 0);
+    }
     QList<int> answers = zm::test::sampleKey(1);
     answers[3] = -1;
     answers[8] = (answers[8] + 2) % 4;
@@ -381,9 +411,25 @@ QWidget* checkShotScreen(const QString& name, int stage) {
 }
 
 void checkShotActions(QWidget* screen, int stage) {
-    // pdf_check: --stage 1 idle, 2 a run in progress, 3 rows of both kinds.
+    // pdf_check: --stage 1 idle, 2 a run in progress, 3 rows of both kinds,
+    // 4 a class of 2,000 pages being checked, far into its run.
     if (auto* pdf = qobject_cast<zm::PdfCheckScreen*>(screen)) {
         if (stage < 2) return;
+        if (stage == 4) {
+            QList<QByteArray> sheets;
+            for (int i = 1; i <= 6; ++i) {
+                QList<int> answers = zm::test::sampleKey(1);
+                for (int k = 0; k < i; ++k) answers[k * 4] = (answers[k * 4] + 1) % 4;
+                sheets << zm::test::normalSheet(
+                    QStringLiteral("%1").arg(2 * i - 1, 4, 10, QChar(u'0')), answers, {},
+                    unsigned(i));
+            }
+            sheets << QByteArray("sahifa");  // a page that is no sheet
+            zm::setPdfPagesFactory([sheets] { return std::make_unique<ShotPages>(2000, sheets); });
+            pdf->_run("pdf", QStringLiteral("9-A, 9-B, 10-A sinflar.pdf"));
+            QTest::qWaitFor([pdf] { return pdf->pagesDone() >= 40; }, 120000);
+            return;
+        }
         QList<QImage> pages;
         for (const char* titul : {"0001", "0002", "0042", "", "0005", "0006"}) {
             const zm::SheetGeometry g(30, 4);
@@ -406,7 +452,13 @@ void checkShotActions(QWidget* screen, int stage) {
             live->_run(files);
         }
         if (stage == 3) live->_run({{QStringLiteral("x.jpg"), QByteArray("no picture")}});
-        QTest::qWait(stage == 2 ? 10 : 300);
+        if (stage == 5) {
+            // Two copies printed on one page, scanned before they were cut.
+            const QImage page = zm::test::paintedPage(zm::AnswerSheetPage(30, 2),
+                                                      200 * zm::sheet_mm::kPageWidth / 25.4 / 595);
+            live->_run({{QStringLiteral("skan_0007.jpg"), zm::test::encoded(page, 90)}});
+        }
+        QTest::qWait(stage == 2 ? 10 : stage == 5 ? 1500 : 300);
     }
     if (auto* home = qobject_cast<zm::CheckScreen*>(screen); home && stage == 3) {
         if (auto* select = screen->findChild<QToolButton*>(QStringLiteral("check_select"))) select->click();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/check/check_row.h"
 #include "tests/app/check/check_fixtures.h"
+#include "tests/support/task_outcome.h"
 
 namespace zm {
 namespace {
@@ -133,6 +135,36 @@ TEST(AnswerKey, ChosenFilesAreReadAsJsonObjectsFirst) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
+}
+
+// Another program's key file numbers its sheets 7, 42, 305: the sheets carry
+// four Titul digits and are read as 0007, 0042 and 0305, so the imported test
+// keeps its Tituls in that form and grades those sheets; longer numbers stay
+// as they are.
+TEST(AnswerKey, ShortTitlesFindTheirSheets) {
+    Json answers = Json::array();
+    for (int v : test::sampleKey(1)) answers.push_back(std::string(1, char('A' + v)));
+    Json variants = Json::array();
+    for (int title : {7, 42, 305, 1234, 0})
+        variants.push_back(Json{{"title", title}, {"answers", answers}});
+    const StoredTest t = importKey(Json{{"name", "Boshqa dastur"},
+                                        {"questionCount", 30},
+                                        {"optionCount", 4},
+                                        {"variants", variants}});
+    EXPECT_EQ(t.titles.keys(), (QStringList{"0007", "0042", "0305", "1234", "0000"}));
+    StoredTest checked = t;
+    const CheckRow row =
+        test::outcomeOf(scanBytes(checked, test::normalSheet("0042", test::sampleKey(1)),
+                                  QStringLiteral("42.jpg")))
+            .value.value();
+    EXPECT_FALSE(row.error);
+    EXPECT_EQ(row.sheetKey, QStringLiteral("0042"));
+    EXPECT_EQ(row.correct, 30);
+    ASSERT_EQ(checked.results.size(), 1);
+    // Exported again, the titles are the same numbers.
+    const Json back = exportKey(t);
+    EXPECT_EQ(back["variants"][1]["title"], 42);
+    EXPECT_EQ(back["variants"][4]["title"], 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/stores/guruh_store.h"
 #include "app/sync/qv_link.h"
 #include "app/ui/zm_card.h"
+#include "app/widgets/virtual_grid.h"
 #include "tests/app/check/check_fixtures.h"
 #include "tests/support/fake_file_selector.h"
 #include "tests/support/local_servers.h"
@@ -77,6 +78,11 @@ public:
 private:
     QByteArray sheet_;
 };
+
+QString text(const test::ScreenFrame& f, const QString& key) {
+    auto* l = f.find<QLabel>(key);
+    return l ? l->text() : QString();
+}
 
 class PdfCheckTest : public ::testing::Test {
 protected:
@@ -193,6 +199,19 @@ TEST_F(PdfCheckTest, FilesThatAreNoUsablePdfAreRefused) {
         EXPECT_TRUE(s->rows().isEmpty());
     }
     {
+        SCOPED_TRACE("an empty file");
+        const QString empty = dir.filePath("bo'sh.pdf");
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        pickPath(s, empty);
+        EXPECT_EQ(s->error(), QStringLiteral("PDF'ni ochib bo'lmadi: bo'sh.pdf fayli bo'sh"));
+        EXPECT_EQ(text("pdf_error"),
+                  QStringLiteral("PDF'ni ochib bo'lmadi: bo'sh.pdf fayli bo'sh"));
+        EXPECT_TRUE(s->rows().isEmpty());
+        EXPECT_TRUE(f.waitFor("pdf_pick"));
+    }
+    {
         SCOPED_TRACE("no pages");
         const QString empty = dir.filePath("empty.pdf");
         ASSERT_EQ(QProcess::execute("qpdf", {"--empty", empty}), 0);
@@ -203,6 +222,78 @@ TEST_F(PdfCheckTest, FilesThatAreNoUsablePdfAreRefused) {
     }
     EXPECT_EQ(files->lastOpen.filters.value(0).extensions, QStringList{"pdf"});
     EXPECT_TRUE(stored().results.isEmpty());
+}
+
+// A scanned class of many pages, most of which fail to render (fast), every
+// 400th a real sheet.
+class ManyPages : public PdfPages {
+public:
+    ManyPages(int count, QByteArray sheet) : count_(count), sheet_(std::move(sheet)) {}
+    int open(const QByteArray&) override { return count_; }
+    std::optional<QByteArray> render(int page, int) override {
+        if ((page + 1) % 400 == 0) return sheet_;
+        return std::nullopt;
+    }
+
+private:
+    int count_;
+    QByteArray sheet_;
+};
+
+// Thousands of pages on the narrow window: each page adds its row without
+// building the others again, only the rows in view exist as widgets, and the
+// stop button stays in view above them all along.
+TEST(PdfCheckLongRun, RowsAreAddedAndTheStopButtonStaysInReach) {
+    test::clearTests();
+    TestStore::put(test::normalTest(4, kTestId));
+    const QByteArray sheet = test::normalSheet("0002", test::sampleKey(2));
+    setPdfPagesFactory([sheet] { return std::make_unique<ManyPages>(3000, sheet); });
+    test::ScreenFrame f(QSize(800, 600));
+    auto* s = new PdfCheckScreen(kTestId);
+    f.nav()->pushDetached(s);
+    test::spin(std::chrono::milliseconds(20));
+    QSignalSpy ended(s, &PdfCheckScreen::runEnded);
+    s->_run("pdf", QStringLiteral("maktab.pdf"));
+    ASSERT_TRUE(test::waitUntil([&] { return s->pagesDone() >= 1700; }, std::chrono::seconds(120)));
+    const auto rowCards = [&] {
+        int n = 0;
+        for (ZmCard* card : s->findChildren<ZmCard*>())
+            n += card->objectName().startsWith(QStringLiteral("pdf_row_"));
+        return n;
+    };
+    EXPECT_LT(rowCards(), 40);
+    auto* stop = f.find<QPushButton>("pdf_stop");
+    ASSERT_TRUE(stop);
+    EXPECT_TRUE(stop->isVisible());
+    const QRect shown(stop->mapTo(s, QPoint(0, 0)), stop->size());
+    EXPECT_TRUE(s->rect().contains(shown));
+    ASSERT_TRUE(f.click("pdf_stop"));
+    ASSERT_TRUE(test::waitUntil([&] { return ended.count() > 0; }, std::chrono::seconds(60)));
+    const int done = s->pagesDone();
+    EXPECT_GE(done, 1700);
+    EXPECT_LT(done, 3000);
+    ASSERT_EQ(s->rows().size(), done);
+    const int good = done / 400;
+    EXPECT_EQ(
+        text(f, "pdf_summary"),
+        QStringLiteral("maktab.pdf: %1 ta saqlandi, %2 ta o'qilmadi").arg(good).arg(done - good));
+    // The row of page 1600, a read sheet, far down the list, is built when it
+    // is scrolled to and opens its sheet.
+    auto* rows = f.find<VirtualGrid>("pdf_rows");
+    ASSERT_TRUE(rows);
+    rows->scrollToItem(1599, 0.5, 0);
+    test::spin(std::chrono::milliseconds(20));
+    auto* row = f.find<ZmCard>("pdf_row_1599");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChild<QLabel*>("pdf_row_title")->text(),
+              QStringLiteral("Titul 0002: 30 / 30"));
+    EXPECT_LT(rowCards(), 40);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return qobject_cast<ScanResultScreen*>(f.nav()->current()); }));
+    EXPECT_EQ(qobject_cast<ScanResultScreen*>(f.nav()->current())->index(), 1599);
+    setPdfPagesFactory({});
+    test::clearTests();
 }
 
 TEST(PdfPages, PagesRenderOnWhiteAtTheAskedSize) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <thread>
 
 #include "app/stores/guruh_store.h"
 #include "app/stores/topic_store.h"
@@ -77,6 +78,42 @@ TEST_F(TestStoreTest, PutReplacesInPlaceOrAppends) {
     EXPECT_FALSE(QFileInfo::exists(TestStore::_file() + ".tmp"));
     EXPECT_TRUE(brokenCopies().isEmpty()) << "a file read in full needs no copy";
     EXPECT_FALSE(TestStore::takeNotice().has_value());
+}
+
+// The store reuses what it last read or wrote only while the file on disk
+// is the same: a file replaced by another program, even with the same size,
+// is read again, and a put keeps the other program's tests.
+TEST_F(TestStoreTest, AFileReplacedOutsideIsReadAgain) {
+    TestStore::put(test("1", "aaaa"));
+    EXPECT_EQ(TestStore::load()[0].name, "aaaa");
+    const QByteArray mine = readAll(TestStore::_file());
+    QByteArray theirs = mine;
+    theirs.replace("aaaa", "bbbb");
+    ASSERT_EQ(theirs.size(), mine.size());
+    writeAll(TestStore::_file(), theirs);
+    EXPECT_EQ(TestStore::load()[0].name, "bbbb");
+    writeAll(TestStore::_file(), "[" + theirs.mid(1, theirs.size() - 2) + "," +
+                                     readAll(TestStore::_file()).mid(1).replace("\"1\"", "\"3\""));
+    EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3"}));
+    TestStore::put(test("2"));
+    EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(TestStore::find("3")->name, "bbbb");
+}
+
+// Pages of a class stored from a worker while the screen reads the store:
+// one operation at a time, nothing lost.
+TEST_F(TestStoreTest, OperationsFromTwoThreadsRunOneAtATime) {
+    std::thread other([] {
+        for (int i = 0; i < 25; ++i) TestStore::put(test(QStringLiteral("w%1").arg(i)));
+    });
+    for (int i = 0; i < 25; ++i) {
+        TestStore::put(test(QStringLiteral("u%1").arg(i)));
+        (void)TestStore::load();
+    }
+    other.join();
+    const QList<StoredTest> tests = TestStore::load();
+    EXPECT_EQ(tests.size(), 50);
+    EXPECT_TRUE(brokenCopies().isEmpty());
 }
 
 TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutCountedAndKeptAtOnce) {
