@@ -1,7 +1,8 @@
 // The structure editor's canvas: one full frame (dots, hover, ring preview)
 // of a 60-atom drawing on a 1320 x 860 canvas against that drawing's own
 // layout and painting in the same run, and one hover repaint of the whole
-// editor frame (budget 8 ms per frame).
+// editor frame (budget 8 ms per frame). Frames are painted into an opaque
+// image, as into the window's buffer.
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ const QSize kCanvas(1320, 860);
 // The reference: the drawing's own layout and paintLayout, no canvas layers.
 void BM_DrawingLayoutAndPaint(benchmark::State& state) {
     const Structure s = ringsWithSubstituents(5);
-    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kCanvas, QImage::Format_RGB32);
     // At the scale and place the editor's first fit gives it.
     EditorState st(std::make_shared<const Structure>(s));
     st.setCanvasSize(QSizeF(kCanvas));
@@ -45,8 +46,11 @@ void BM_DrawingLayoutAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawingLayoutAndPaint)->Unit(benchmark::kMicrosecond);
 
-// One canvas frame: background, dot lattice, ring preview, the drawing with a
-// hovered atom and bond.
+// One canvas frame as the canvas paints it after a hover move: background,
+// dot lattice, ring preview, the drawing with a hovered atom and bond, with
+// what the canvas keeps between frames (/1, the background and dots as one
+// picture and the preview's layout) or without (/0). The first frame, which
+// makes the picture, is left out of the timing.
 void BM_EditorCanvasFrame(benchmark::State& state) {
     EditorState st(std::make_shared<const Structure>(ringsWithSubstituents(5)));
     st.setCanvasSize(QSizeF(kCanvas));
@@ -54,17 +58,61 @@ void BM_EditorCanvasFrame(benchmark::State& state) {
     st.updateHover(st.toPx(QPointF(0.5, 3)));
     st.hoverAtom = 3;
     st.hoverBond = 4;
-    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kCanvas, QImage::Format_RGB32);
+    CanvasCache cache;
+    CanvasCache* kept = state.range(0) ? &cache : nullptr;
     const CanvasScene scene = CanvasScene::of(st, Qt::black, QColor(0x0E, 0x8F, 0x76), Qt::white);
+    {
+        QPainter p(&image);
+        paintCanvas(p, scene, QSizeF(kCanvas), kept);
+    }
     for (auto _ : state) {
         QPainter p(&image);
         paintCanvas(p, CanvasScene::of(st, Qt::black, QColor(0x0E, 0x8F, 0x76), Qt::white),
-                    QSizeF(kCanvas));
+                    QSizeF(kCanvas), kept);
     }
     state.counters["dots"] = double(planCanvas(scene, QSizeF(kCanvas)).dots.size());
     state.counters["scale"] = st.scale;
 }
-BENCHMARK(BM_EditorCanvasFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorCanvasFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The canvas frame after a hover move, as the canvas paints it: the pointer
+// goes from one atom to another, and what that changes (the places of the
+// drawing and of the ring preview) is painted again over the kept picture.
+void BM_EditorHoverFrame(benchmark::State& state) {
+    EditorState st(std::make_shared<const Structure>(ringsWithSubstituents(5)));
+    st.setCanvasSize(QSizeF(kCanvas));
+    st.setTool(EditorTool::ring);
+    st.updateHover(st.toPx(QPointF(0.5, 3)));
+    st.hoverBond = 4;
+    QImage image(kCanvas, QImage::Format_RGB32);
+    CanvasCache cache;
+    auto sceneWith = [&](qint64 atom) {
+        st.hoverAtom = atom;
+        return CanvasScene::of(st, Qt::black, QColor(0x0E, 0x8F, 0x76), Qt::white);
+    };
+    CanvasScene shown = sceneWith(3);
+    {
+        QPainter p(&image);
+        paintCanvas(p, shown, QSizeF(kCanvas), &cache);
+    }
+    QRectF ink = canvasInk(shown, &cache);
+    double area = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const CanvasScene next = sceneWith(i++ % 2 ? 3 : 7);
+        const QRect changed = canvasChange(shown, ink, next, QSizeF(kCanvas), &cache);
+        QPainter p(&image);
+        p.setClipRect(changed);
+        paintCanvas(p, next, QSizeF(kCanvas), &cache);
+        p.end();
+        ink = canvasInk(next, &cache);
+        shown = next;
+        area = double(changed.width()) * changed.height();
+    }
+    state.counters["repainted"] = area / (kCanvas.width() * kCanvas.height());
+}
+BENCHMARK(BM_EditorHoverFrame)->Unit(benchmark::kMicrosecond);
 
 // A pointer move over the canvas and the repaint of the whole editor frame.
 void BM_EditorHoverRepaint(benchmark::State& state) {

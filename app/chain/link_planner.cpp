@@ -351,14 +351,18 @@ private:
                     best = PlannedLink{*path, 2, std::move(*labels)};
                 }
             }
-            return best;
         }
         if (best) return best;
-        // Fall back to the preferred path while it is still clear.
+        return onPreferred(link, preferred, hard);
+    }
+
+    // A link without a clear route takes its preferred path, as the board
+    // draws it, even across what lies in its way: a printed chain must not
+    // lack an arrow the teacher drew. Its labels go where they find room.
+    std::optional<PlannedLink> onPreferred(const GLink& link,
+                                           const std::optional<LinkPath>& preferred,
+                                           const QList<QRectF>& hard) const {
         if (!preferred) return std::nullopt;
-        for (const QRectF& r : hard)
-            if (pathHits(*preferred, r)) return std::nullopt;
-        if (crossesPlaced(*preferred)) return std::nullopt;
         auto labels = placeLabels(link, *preferred, hard, link.style == 3);
         return PlannedLink{*preferred, link.style == 4 ? 1 : link.style,
                            labels ? std::move(*labels) : std::vector<PlannedLabel>{}};

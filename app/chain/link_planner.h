@@ -4,8 +4,8 @@
 // clear of the substances, the arrows, the fork brackets and each other's
 // paths and labels. Links are planned in stored order, each placed link an
 // obstacle for the later ones: first every link whose preferred path is clear,
-// then the rest re-routed on a grid, falling back to the preferred path only
-// while it is still clear. A link that finds no clear way is not drawn.
+// then the rest re-routed on a grid. A link that finds no clear way is drawn
+// on its preferred path all the same, as the chain editor's board shows it.
 
 #include <QColor>
 #include <QHash>

@@ -23,11 +23,19 @@ QString flag(bool b) {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Link items count by their text; fork and arrow items also by their
+// unknown flag and the letter the teacher chose for them (after a colon,
+// only when there is one), so that choosing a letter is a step of its own.
 void appendItems(QString& out, const GItems& items, bool withUnknown) {
     for (int i = 0; i < items.size(); ++i) {
         if (i) out += QLatin1Char(',');
         out += items[i]->text;
-        if (withUnknown) out += flag(items[i]->unknown);
+        if (!withUnknown) continue;
+        out += flag(items[i]->unknown);
+        if (!items[i]->letter.isEmpty()) {
+            out += QLatin1Char(':');
+            out += items[i]->letter;
+        }
     }
 }
 

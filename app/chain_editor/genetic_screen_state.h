@@ -124,7 +124,7 @@ struct Snap {
     QList<GL> links;  // only in the root's snapshot
 
     // The text that tells two boards apart; uids, finished flags and the
-    // letters of label items are left out.
+    // letters of link label items are left out.
     QString key() const;
 
 private:

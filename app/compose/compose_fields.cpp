@@ -155,6 +155,7 @@ void ComposeScreen::refreshReady() {
         });
     };
     ready_->setState(editIndex_.has_value(), holds(left_) && holds(right_));
+    placeReady();
 }
 
 void ComposeScreen::refreshArrow() {

@@ -8,6 +8,8 @@
 #include "app/base/save_set_dialogs.h"
 #include "app/base/set_screens.h"
 #include "app/compose/compose_screen.h"
+#include "app/reaction/reaction_json.h"
+#include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
 #include "app/ui/app_dialog.h"
 #include "app/utils/quoted.h"
@@ -126,9 +128,50 @@ QCoro::Task<> ComposeScreen::_saveToBase() {
         co_return;
     }
     setName_ = name;
+    savedKeys_ = keysOf(oldestFirst(cards_));
     refreshHeader();
     _msg(quoted(name) + QStringLiteral(" bazaga saqlandi (") + QString::number(cards_.size()) +
          QStringLiteral(" ta zelmoran)"));
+}
+
+QStringList ComposeScreen::keysOf(const QList<ReactionPtr>& reactions) {
+    QStringList keys;
+    keys.reserve(reactions.size());
+    for (const ReactionPtr& r : reactions)
+        if (r) keys.append(ReactionJson::key(*r));
+    return keys;
+}
+
+bool ComposeScreen::unsavedCards() const {
+    if (topicMode()) return false;
+    return keysOf(_topicItems()) != savedKeys_;
+}
+
+bool ComposeScreen::takeBack() {
+    if (!unsavedCards()) return false;
+    if (!askingLeave_) _askLeave();
+    return true;
+}
+
+QCoro::Task<> ComposeScreen::_askLeave() {
+    QPointer<ComposeScreen> self(this);
+    askingLeave_ = true;
+    AskDialog d;
+    d.title = QStringLiteral("Saqlanmagan zelmoranlar");
+    d.text = QStringLiteral(
+        "Zelmoranlar bazaga saqlanmagan. Chiqsangiz, ular yo'qoladi. Saqlash uchun qoling va "
+        "\"Bazaga saqlash\" tugmasini bosing.");
+    d.noText = QStringLiteral("Qolish");
+    d.yesText = QStringLiteral("Saqlamasdan chiqish");
+    d.noKey = QStringLiteral("compose_leave_stay");
+    d.yesKey = QStringLiteral("compose_leave_confirm");
+    d.destructive = true;
+    auto asking = askDialog(this, std::move(d));
+    const bool leave = co_await std::move(asking);
+    if (!self) co_return;
+    self->askingLeave_ = false;
+    if (!leave) co_return;
+    if (Navigator* nav = Navigator::of(self); nav && nav->current() == self) nav->pop();
 }
 
 void ComposeScreen::_generate() {

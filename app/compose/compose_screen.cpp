@@ -185,9 +185,13 @@ ComposeScreen::ComposeScreen(std::optional<SavedSet> set, TopicSave onTopicSave,
         search_->setFocus();
     });
     actions_ = new QWidget(bar);
+    // The buttons take what they need.
+    actions_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* actionsRow = new QHBoxLayout(actions_);
     actionsRow->setContentsMargins(0, 0, 0, 0);
     actionsRow->setSpacing(0);
+    // Without the title, the room left over stays before the buttons.
+    barRow->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     barRow->addWidget(actions_);
     column->addWidget(bar);
 
@@ -202,6 +206,8 @@ ComposeScreen::ComposeScreen(std::optional<SavedSet> set, TopicSave onTopicSave,
     editorScroll_ = makeScroll(body_, QStringLiteral("compose_editor"));
     editorHolder_ = new QVBoxLayout(editorScroll_->widget());
     editorHolder_->setContentsMargins(0, 0, 0, 0);
+    // Fields and pills that come or go change whether "Tayyor" fits.
+    editorScroll_->widget()->installEventFilter(this);
 
     handle_ = new ZmDragHandle([this](double dx) { dragBy(dx); }, body_);
     handle_->setObjectName(QStringLiteral("compose_handle"));
@@ -269,6 +275,7 @@ ComposeScreen::ComposeScreen(std::optional<SavedSet> set, TopicSave onTopicSave,
         setName_ = set->name;
         for (auto it = set->items.crbegin(); it != set->items.crend(); ++it)
             if (*it) cards_.append(makeComposeCard(*it));
+        savedKeys_ = keysOf(oldestFirst(cards_));
     }
     replaceFields({}, {});
     buildActions();
@@ -313,9 +320,19 @@ QWidget* ComposeScreen::buildEditor() {
     arrow_ = new ArrowView(equationBox_);
     col->addWidget(equationBox_);
     col->addSpacing(26);
-    ready_ = new ReadyButton(editor);
+    // The ready button's place; where the editor is taller than the window
+    // the button floats over the bottom of the panel instead, and its place
+    // stays empty below the fields, where it lands when scrolled to the end.
+    readySlot_ = new QWidget(editor);
+    readySlot_->setObjectName(QStringLiteral("ready_slot"));
+    auto* slotRow = new QHBoxLayout(readySlot_);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    ready_ = new ReadyButton(readySlot_);
     connect(ready_, &ReadyButton::clicked, this, [this] { _ready(); });
-    col->addWidget(ready_, 0, Qt::AlignLeft);
+    slotRow->addWidget(ready_, 0, Qt::AlignLeft);
+    slotRow->addStretch(1);
+    readySlot_->setFixedHeight(ready_->sizeHint().height());
+    col->addWidget(readySlot_);
     col->addStretch(1);
     return editor;
 }
@@ -410,7 +427,38 @@ void ComposeScreen::layoutBody() {
     } else {
         narrowScroll_->setGeometry(0, 0, w, h);
     }
+    placeReady();
     refreshStale();
+}
+
+void ComposeScreen::placeReady() {
+    // Side by side, an editor panel taller than its view (a short window,
+    // many pills, drawn structures) keeps "Tayyor" in view at its bottom.
+    bool pin = false;
+    if (mode_ == 1) {
+        const QWidget* view = editorScroll_->viewport();
+        const int need = editor_->hasHeightForWidth() ? editor_->heightForWidth(view->width())
+                                                      : editor_->sizeHint().height();
+        pin = need > view->height();
+    }
+    if (pin != readyPinned_) {
+        readyPinned_ = pin;
+        if (pin) {
+            ready_->setParent(body_);
+        } else {
+            static_cast<QHBoxLayout*>(readySlot_->layout())
+                ->insertWidget(0, ready_, 0, Qt::AlignLeft);
+        }
+        ready_->show();
+    }
+    if (!pin) return;
+    const QSize size = ready_->sizeHint();
+    const QRect scroll = editorScroll_->geometry();
+    // Where it stands in its place: the editor's left margin.
+    const int left = editor_->layout()->contentsMargins().left();
+    ready_->setGeometry(scroll.left() + left, scroll.bottom() + 1 - size.height(), size.width(),
+                        size.height());
+    ready_->raise();
 }
 
 void ComposeScreen::resizeEvent(QResizeEvent* e) {
@@ -437,6 +485,8 @@ void ComposeScreen::showEvent(QShowEvent* e) {
 
 bool ComposeScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body_ && event->type() == QEvent::Resize) layoutBody();
+    if (editorScroll_ && watched == editorScroll_->widget() && event->type() == QEvent::Resize)
+        placeReady();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -24,6 +24,7 @@
 #include "app/base/base_store.h"
 #include "app/compose/compose_rules.h"
 #include "app/reaction/reaction_placeholders.h"
+#include "app/shell/screen_app_bar.h"
 
 class QLabel;
 class QLineEdit;
@@ -49,7 +50,7 @@ class ZmEmpty;
 class ZmPill;
 class ZmToolbarButton;
 
-class ComposeScreen : public QWidget {
+class ComposeScreen : public QWidget, public BackGuard {
     Q_OBJECT
 public:
     using TopicSave = std::function<void(const QList<ReactionPtr>&)>;
@@ -125,6 +126,13 @@ public:
     void _save(const ReactionPtr& reaction);
     QCoro::Task<> _saveToBase();
     void _generate();
+    // The cards differ from what the base holds of them (nothing for a new
+    // screen, the set as opened or as last saved): going back would lose
+    // them. Never in topic mode, where closing hands them to the topic.
+    bool unsavedCards() const;
+    // Back from the screen: with unsaved cards it first asks whether to
+    // leave them (keeping them is the focused answer).
+    bool takeBack() override;
     void _startGlow();
     void _stopGlow();
     QCoro::Task<> _editStructure(SubstanceField* field);
@@ -149,6 +157,8 @@ public:
     QWidget* cardsPanel() const { return panel_; }
     QScrollArea* cardsScroll() const;
     ReadyButton* readyButton() const { return ready_; }
+    // "Tayyor" floats over the bottom of the editor panel (it is taller than its view).
+    bool readyPinned() const { return readyPinned_; }
     ArrowView* arrow() const { return arrow_; }
     // The pill row above the equation (the condition pills go here).
     QWidget* pillRow() const { return pills_; }
@@ -175,6 +185,7 @@ private:
     void refreshHeader();
     void applyGlow();
     void layoutBody();
+    void placeReady();
     void syncCards();
     void refreshSearch();
     void refreshCard(int position);
@@ -184,6 +195,8 @@ private:
     int positionOf(quint64 id) const;
     void takeOut(quint64 id);
     QCoro::Task<> _askTwin(ReactionPtr reaction, quint64 earlier, bool cur, bool prev);
+    QCoro::Task<> _askLeave();
+    static QStringList keysOf(const QList<ReactionPtr>& reactions);
 
     TopicSave onTopicSave_;
     std::optional<int> openIndex_;
@@ -204,6 +217,8 @@ private:
     std::optional<int> editIndex_;
     std::optional<ComposeCard> editing_;
     std::optional<QString> setName_;
+    QStringList savedKeys_;  // the reactions the base holds of these cards, oldest first
+    bool askingLeave_ = false;
     QHash<quint64, ComposeCardView*> views_;
     QHash<quint64, QString> searchTexts_;  // each card's equation, normalised
     QSet<quint64> stale_;                  // cards whose marks wait until they come near the view
@@ -236,6 +251,8 @@ private:
     QWidget* addRight_ = nullptr;
     ArrowView* arrow_ = nullptr;
     ReadyButton* ready_ = nullptr;
+    QWidget* readySlot_ = nullptr;
+    bool readyPinned_ = false;  // floating at the bottom of the editor panel
     QScrollArea* editorScroll_ = nullptr;
     QVBoxLayout* editorHolder_ = nullptr;
     ZmDragHandle* handle_ = nullptr;

@@ -5,18 +5,25 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <new>
 
 #include "app/shell/save_bytes.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/structure_png.h"
 #include "app/ui/overlay_host.h"
+#include "app/utils/user_error.h"
 
 namespace zm {
 
 StructurePtr& FormulaScreen::lastFormula() {
     static StructurePtr last;
     return last;
+}
+
+FormulaScreen::PictureMaker& FormulaScreen::pictureMaker() {
+    static PictureMaker maker = [](const Structure& s) { return structureToPng(s); };
+    return maker;
 }
 
 FormulaScreen::FormulaScreen(QWidget* parent) : QWidget(parent) {
@@ -41,22 +48,35 @@ QCoro::Task<> FormulaScreen::_save(Structure structure) {
     if (busy_ || structure.isEmpty()) co_return;
     busy_ = true;
     QPointer<FormulaScreen> self(this);
-    // The immutable drawing goes to a worker; the bytes come back.
-    QFuture<QByteArray> future = QtConcurrent::run([structure] {
+    // The immutable drawing goes to a worker; the bytes, or why there are
+    // none, come back.
+    struct Made {
+        QByteArray bytes;
+        QString failure;
+    };
+    const PictureMaker maker = pictureMaker();
+    QFuture<Made> future = QtConcurrent::run([structure, maker]() -> Made {
         try {
-            return structureToPng(structure);
+            return {maker(structure), {}};
+        } catch (const UserError& e) {
+            return {{}, e.message()};
+        } catch (const std::bad_alloc&) {
+            return {{}, QStringLiteral("rasm uchun xotira yetmadi")};
+        } catch (const std::exception& e) {
+            return {{}, QString::fromUtf8(e.what())};
         } catch (...) {
-            return QByteArray();
+            return {{}, QStringLiteral("rasm yaratilmadi")};
         }
     });
-    const QByteArray bytes = co_await future;
+    const Made made = co_await future;
     QString message;
-    if (bytes.isEmpty()) {
-        message = QStringLiteral("Xatolik: rasm yaratilmadi");
+    if (made.bytes.isEmpty()) {
+        message = QStringLiteral("Xatolik: ") +
+                  (made.failure.isEmpty() ? QStringLiteral("rasm yaratilmadi") : made.failure);
     } else {
         try {
             const std::optional<QString> path =
-                co_await saveBytes(bytes, QStringLiteral("png"), formulaPngName(structure),
+                co_await saveBytes(made.bytes, QStringLiteral("png"), formulaPngName(structure),
                                    QStringLiteral("Rasmni saqlash"));
             if (path) message = QStringLiteral("Saqlandi: ") + *path;
         } catch (const FileWriteError& e) {

@@ -4,8 +4,10 @@
 // in memory while the application runs (never on disk), so the page reopens
 // on it.
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
 
 #include "app/structure/structure.h"
 
@@ -26,6 +28,11 @@ public:
 
     // The last drawing of this run.
     static StructurePtr& lastFormula();
+
+    // Makes the picture's bytes (on a worker); throws with the reason when it
+    // cannot. structureToPng; tests put a failing one here.
+    using PictureMaker = std::function<QByteArray(const Structure&)>;
+    static PictureMaker& pictureMaker();
 
 private:
     StructureEditor* editor_ = nullptr;

@@ -61,8 +61,14 @@ void kekulize(std::vector<PAtom>& atoms, std::vector<PBond>& bonds);
 // Throws SmilesException when a charged atom remains.
 void collapseNitro(std::vector<PAtom>& atoms, std::vector<PBond>& bonds);
 
+// How long the placement relaxes a drawing: until it has settled (its
+// atoms then stand within a hundredth of a bond of where all the passes put
+// them), or through all the passes.
+enum class Relaxation { untilSettled, allPasses };
+
 // 2D coordinates, one per atom, bonds about 1.0 long, centred on the origin.
-std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<PBond>& bonds);
+std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<PBond>& bonds,
+                            Relaxation relaxation = Relaxation::untilSettled);
 
 // Breadth-first shortest path from start to target that does not use the bond
 // between avoidA and avoidB (either direction). Lists the atoms from target

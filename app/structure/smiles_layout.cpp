@@ -22,6 +22,16 @@
 #include "app/utils/vector_state.h"
 #include "app/utils/zm_random.h"
 
+// The pair search of the relaxation stays inside its loop: a call and a
+// visitor out of line cost a tenth of a small molecule's layout.
+#if defined(__GNUC__)
+#define ZM_ALWAYS_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define ZM_ALWAYS_INLINE __forceinline
+#else
+#define ZM_ALWAYS_INLINE inline
+#endif
+
 namespace zm::smiles {
 
 namespace {
@@ -407,7 +417,7 @@ public:
     explicit NearPairs(double reach) : reach_(reach) {}
 
     template <typename Visit>
-    void forEachPair(const std::vector<Offset2>& pos, Visit&& visit) {
+    ZM_ALWAYS_INLINE void forEachPair(const std::vector<Offset2>& pos, Visit&& visit) {
         const int n = static_cast<int>(pos.size());
         const double reach2 = reach_ * reach_;
         auto consider = [&](int l, int m) {
@@ -461,7 +471,7 @@ private:
     }
 
     // False when the drawing is not finite (the caller then reads all pairs).
-    bool build(const std::vector<Offset2>& pos) {
+    ZM_ALWAYS_INLINE bool build(const std::vector<Offset2>& pos) {
         builtAt_.clear();
         pairs_.clear();
         const bool finite = scan(pos, reach_ + kMargin, [&](int l, int m, double, double, double) {
@@ -543,12 +553,28 @@ private:
     std::vector<std::pair<int, int>> pairs_;
 };
 
+// The length of the longest of the vectors.
+double largestLength(const std::vector<Offset2>& vectors) {
+    double largest = 0;
+    for (const Offset2& d : vectors) largest = std::max(largest, d.x * d.x + d.y * d.y);
+    return std::sqrt(largest);
+}
+
+constexpr int kPasses = 250;
+// A pass that moves no atom by more than this many bond lengths leaves the
+// drawing settled: what the passes after it would still change stays below
+// half a hundredth of a bond (0.6 pixel at the picture's 120 per bond).
+constexpr double kSettledMove = 3e-5;
+
 // Pulls bonds to their lengths and neighbour pairs to their angle distances
 // while other atoms closer than 1.55 push each other apart. The
-// step falls from 0.14 to 0.02 over the passes.
-void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
-           const std::vector<LinearRun>& runs,
-           const std::vector<std::vector<char>>* apart = nullptr) {
+// step falls from 0.14 to 0.02 over the passes. Runs the passes from `from`
+// on; with `mayStop` it stops after the first pass that leaves the drawing
+// settled. Answers the pass to go on from (kPasses once all have run): a
+// later call from there ends exactly where one call through all passes ends.
+int relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints,
+          const std::vector<LinearRun>& runs, const std::vector<std::vector<char>>* apart = nullptr,
+          int from = 0, bool mayStop = false) {
     const int n = static_cast<int>(pos.size());
     // Pairs held at a distance inside the push's reach (bonded atoms, the
     // neighbours of an atom in a small ring) keep that distance: a push
@@ -560,7 +586,7 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
             if (c.d < 1.55) held[c.u][c.v] = held[c.v][c.u] = 1;
     std::vector<Offset2> disp(n);
     NearPairs near(1.55);
-    for (int pass = 0; pass < 250; ++pass) {
+    for (int pass = from; pass < kPasses; ++pass) {
         std::fill(disp.begin(), disp.end(), Offset2{});
         for (const Constraint& c : constraints) {
             const double wx = pos[c.v].x - pos[c.u].x;
@@ -607,12 +633,23 @@ void relax(std::vector<Offset2>& pos, const std::vector<Constraint>& constraints
             pos[i].y += disp[i].y * 2 * step;
         }
         straighten(pos, runs);
+        // Looked at every eighth pass: a molecule that does not settle early
+        // pays next to nothing for the look.
+        if (mayStop && pass % 8 == 7 && largestLength(disp) * 2 * step < kSettledMove)
+            return pass + 1;
     }
+    return kPasses;
 }
 
 // Two atoms without a bond between them closer than this many bond lengths
 // read as one atom or as a bond running through an atom.
 constexpr double kOverlap = 0.5;
+// How much a settled drawing may still differ from the fully relaxed one in
+// what decides its further steps: the closest unbonded pair, the lean of the
+// bonds towards the 60° grid (per bond) and width over height of a turn.
+constexpr double kClearRoom = 0.02;
+constexpr double kClearLean = 0.35;
+constexpr double kClearScore = 0.01;
 
 // The closest pair of atoms that are not bonded, as its distance.
 double closestUnbonded(const std::vector<Offset2>& pos,
@@ -997,6 +1034,45 @@ std::optional<std::vector<int>> shortest(const std::vector<std::vector<int>>& ad
     return std::nullopt;
 }
 
+namespace {
+
+// Whether normalize turns a drawing that differs from this one by a few
+// thousandths of a bond the same way: its bonds lean clearly towards one
+// direction of the 60° grid, and no choice among the twelve turns is a near
+// thing. A regular octagon, whose bonds lean every way at once, or a drawing
+// whose width over height ties between two turns is decided by the last
+// digits of its positions.
+bool clearlyTurned(const std::vector<Offset2>& points,
+                   const std::vector<std::pair<int, int>>& edges) {
+    if (edges.empty()) return true;
+    double sumSin = 0;
+    double sumCos = 0;
+    for (const auto& [a, b] : edges) {
+        const double theta = std::atan2(points[b].y - points[a].y, points[b].x - points[a].x);
+        sumSin += std::sin(6 * theta);
+        sumCos += std::cos(6 * theta);
+    }
+    if (std::hypot(sumSin, sumCos) < kClearLean * static_cast<double>(edges.size())) return false;
+    const double base = std::atan2(sumSin, sumCos) / 6;
+    // A half turn gives the same box, so the last six turns never beat the
+    // first six: only those are choices.
+    double keptScore = 0;
+    for (int j = 0; j < 6; ++j) {
+        const Box b = boxOf(rotated(points, -base + j * kPi / 6));
+        const double score = (b.maxX - b.minX + 0.5) / (b.maxY - b.minY + 0.5);
+        if (j == 0) {
+            keptScore = score;
+            continue;
+        }
+        const double over = score - (keptScore + 0.001);
+        if (std::abs(over) < kClearScore) return false;
+        if (over > 0) keptScore = score;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<Offset2> normalize(const std::vector<Offset2>& points,
                                const std::vector<std::pair<int, int>>& edges) {
     double sumSin = 0;
@@ -1029,7 +1105,8 @@ std::vector<Offset2> normalize(const std::vector<Offset2>& points,
     return kept;
 }
 
-std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<PBond>& bonds) {
+std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<PBond>& bonds,
+                            Relaxation relaxation) {
     // The relaxation is plain floating-point work, slowed several times over
     // by vector registers left in use (see vector_state.h).
     clearUpperVectorState();
@@ -1125,24 +1202,49 @@ std::vector<Offset2> layout(const std::vector<PAtom>& atoms, const std::vector<P
 
     std::vector<std::vector<char>> bonded(n, std::vector<char>(n, 0));
     for (const PBond& b : bonds) bonded[b.a][b.b] = bonded[b.b][b.a] = 1;
-    if (std::optional<std::vector<Offset2>> cage = cageStart(pos, adj, ringsOf)) {
-        // Only the bonds pull (the angles of flat rings would fold the cage
-        // back onto itself), and every pair closer than a bond is pushed
-        // apart.
-        pos = std::move(*cage);
-        const std::vector<Constraint> pulls(
-            constraints.begin(), constraints.begin() + static_cast<std::ptrdiff_t>(bonds.size()));
-        relax(pos, pulls, runs.runs, &bonded);
-    } else {
-        relax(pos, constraints, runs.runs);
-        resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
-    }
-    settleBondLengths(pos, lengths, runs.runs, bonded);
-    liftBridges(pos, adj, ringsOf, bonded, lengths, runs.runs);
-
     std::vector<std::pair<int, int>> edges;
     edges.reserve(bonds.size());
     for (const PBond& b : bonds) edges.emplace_back(b.a, b.b);
+
+    // The relaxation stops once the drawing has settled. Where what follows
+    // hangs on a fine margin (an overlap to resolve, a near tie in how the
+    // drawing is turned), it goes on through the passes left, so that the
+    // drawing is the one all the passes give.
+    std::optional<std::vector<Offset2>> cageAt = cageStart(pos, adj, ringsOf);
+    const bool cage = cageAt.has_value();
+    std::vector<Constraint> pulls;
+    if (cage) {
+        // Only the bonds pull (the angles of flat rings would fold the cage
+        // back onto itself), and every pair closer than a bond is pushed
+        // apart.
+        pos = std::move(*cageAt);
+        pulls.assign(constraints.begin(),
+                     constraints.begin() + static_cast<std::ptrdiff_t>(bonds.size()));
+    }
+    const std::vector<Constraint>& pulled = cage ? pulls : constraints;
+    const std::vector<std::vector<char>>* apart = cage ? &bonded : nullptr;
+    // A cage is symmetric: how it is turned always hangs on a fine margin.
+    const bool mayStop = !cage && relaxation == Relaxation::untilSettled;
+    int next = relax(pos, pulled, runs.runs, apart, 0, mayStop);
+    const std::vector<Offset2> settled = pos;
+    const ZmRandom shakes = random;
+    auto finish = [&] {
+        if (!cage) {
+            // An overlap near the limit is judged on the full relaxation.
+            if (next < kPasses && closestUnbonded(pos, bonded) < kOverlap + kClearRoom)
+                next = relax(pos, pulled, runs.runs, apart, next);
+            resolveOverlaps(pos, constraints, runs.runs, bonds, adj, rings, linear, random);
+        }
+        settleBondLengths(pos, lengths, runs.runs, bonded);
+        liftBridges(pos, adj, ringsOf, bonded, lengths, runs.runs);
+    };
+    finish();
+    if (next < kPasses && !clearlyTurned(pos, edges)) {
+        pos = settled;
+        random = shakes;
+        next = relax(pos, pulled, runs.runs, apart, next);
+        finish();
+    }
     return normalize(pos, edges);
 }
 

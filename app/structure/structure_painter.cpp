@@ -180,11 +180,14 @@ double fitFont(const StructureLayout& layout, double unit, double start, double 
     return f;
 }
 
+double layoutFont(const StructureLayout& layout, double unit) {
+    return fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+}
+
 PaintPlan planLayout(const StructureLayout& layout, const LayoutToCanvas& position,
                      const StructurePaintOptions& options, double unit) {
     PaintPlan plan;
-    plan.font = options.labelFont ? *options.labelFont
-                                  : fitFont(layout, unit, std::max(0.42 * unit, 8.0), 0.7);
+    plan.font = options.labelFont ? *options.labelFont : layoutFont(layout, unit);
     const double w = strokeWidth(unit);
     plan.stroke = w;
     const double gap = 1.1 * w;
@@ -425,6 +428,35 @@ double fitUnit(const Structure& structure, QSizeF box, double maxUnit, double mi
     const QSizeF s = structureSize(structure, 1);
     const double unit = std::min(box.width() / s.width(), box.height() / s.height());
     return std::min(maxUnit, std::max(min, unit));
+}
+
+FittedDrawing fitDrawing(const Structure& structure, QSizeF box, double maxUnit, double min) {
+    const StructureLayout layout = layoutStructure(structure);
+    auto at = [&](double unit) {
+        FittedDrawing d;
+        d.unit = unit;
+        d.font = paint_detail::layoutFont(layout, unit);
+        const QSizeF atoms = structureSizeOf(layout, unit);
+        const LabelOverflow over = labelOverflow(layout, unit, d.font);
+        d.size =
+            QSizeF(atoms.width() + over.left + over.right, atoms.height() + over.top + over.bottom);
+        return d;
+    };
+    const QSizeF one = structureSizeOf(layout, 1);
+    double unit = maxUnit;
+    if (one.width() > 0 && one.height() > 0)
+        unit = std::clamp(std::min(box.width() / one.width(), box.height() / one.height()), min,
+                          maxUnit);
+    FittedDrawing d = at(unit);
+    // Labels do not shrink with the unit as the atoms do (their font has a
+    // floor), so the unit is narrowed down a few times.
+    for (int round = 0; round < 8 && unit > min; ++round) {
+        const double fill = std::min(box.width() / d.size.width(), box.height() / d.size.height());
+        if (fill >= 1 - 1e-9) break;
+        unit = std::max(min, unit * fill * 0.995);
+        d = at(unit);
+    }
+    return d;
 }
 
 StructurePainter::StructurePainter(StructurePtr structure, double unit, QColor color,

@@ -74,6 +74,18 @@ double minUnitForLabels(const Structure& structure, double font, double lo, doub
 // The unit at which the structure fills the box, between `min` and `maxUnit`.
 double fitUnit(const Structure& structure, QSizeF box, double maxUnit, double min = 6);
 
+// A drawing fitted into a box with its labels: the unit, the label font the
+// painting chooses at that unit on its own, and the size the drawing takes
+// with the labels that stick out past the atoms.
+struct FittedDrawing {
+    double unit = 0;
+    double font = 0;
+    QSizeF size;
+};
+// The largest unit between `min` and `maxUnit` at which the whole drawing,
+// labels included, fits the box; at `min` it may still be larger.
+FittedDrawing fitDrawing(const Structure& structure, QSizeF box, double maxUnit, double min = 6);
+
 // Paints one structure from the top-left corner of the canvas at a unit and
 // colour; with a fixed label font the drawing is moved so that labels sticking
 // out past the atom extent stay on the canvas.
@@ -136,6 +148,10 @@ double exitDistance(const QRectF& box, QPointF direction);
 // The label font, starting from `start` and shrinking by at most `factor`, at
 // which every bond next to a label keeps 0.2 unit visible.
 double fitFont(const StructureLayout& layout, double unit, double start, double factor);
+
+// The label font paintLayout chooses for the layout at the unit when the
+// options fix none.
+double layoutFont(const StructureLayout& layout, double unit);
 
 // One drawing step of paintLayout, in painting order.
 struct PaintItem {

@@ -8,6 +8,7 @@
 
 #include "app/structure/structure.h"
 #include "app/structure/structure_painter.h"
+#include "app/utils/user_error.h"
 
 namespace zm {
 
@@ -51,7 +52,11 @@ QByteArray structureToPng(const Structure& structure, double unit) {
     // One image, painted and encoded as it is: near the size limit it takes
     // a quarter of a gigabyte, so no converted copy is made.
     QImage image(g.picture, QImage::Format_RGB32);
-    if (image.isNull()) return {};
+    if (image.isNull())
+        throw UserError(QStringLiteral("rasm yaratilmadi: %1 × %2 piksellik rasm uchun xotira "
+                                       "yetmadi")
+                            .arg(g.picture.width())
+                            .arg(g.picture.height()));
     image.fill(Qt::white);
     {
         QPainter p(&image);
@@ -64,7 +69,8 @@ QByteArray structureToPng(const Structure& structure, double unit) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
+    if (!image.save(&buffer, "PNG"))
+        throw UserError(QStringLiteral("rasm yaratilmadi: PNG ko'rinishiga o'tkazib bo'lmadi"));
     return bytes;
 }
 

@@ -15,7 +15,8 @@ class Structure;
 QSize structurePictureSize(const Structure& structure, double unit);
 // The bond length the picture is made at: `unit`, or smaller for a huge drawing.
 double structurePictureUnit(const Structure& structure, double unit = 120);
-// The PNG bytes; empty when the image could not be made or encoded.
+// The PNG bytes. Throws UserError with the reason when the image cannot be
+// made (no memory for it) or encoded.
 QByteArray structureToPng(const Structure& structure, double unit = 120);
 
 // "formula_" and the gross formula with ASCII digits, ".png": formula_C6H6.png.

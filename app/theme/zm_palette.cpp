@@ -52,6 +52,10 @@ const ZmPalette& ZmPalette::lerp(const ZmPalette* other, double t) const {
     return *other;
 }
 
+QColor lowestSurfaceContainer(const ZmPalette& palette) {
+    return QColor::fromRgba(palette.isDark ? 0xFF0D171Bu : 0xFFFFFFFFu);
+}
+
 double relativeLuminance(const QColor& c) {
     auto channel = [](double v) {
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);

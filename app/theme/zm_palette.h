@@ -53,6 +53,11 @@ struct ZmPalette {
     bool operator==(const ZmPalette&) const = default;
 };
 
+// The lowest surface container of the look's colour scheme, what drawing
+// boards are filled with: the dark look sets it to 0xFF0D171B; the light
+// look keeps the tone its seed colour gives, white.
+QColor lowestSurfaceContainer(const ZmPalette& palette);
+
 // Relative luminance (sRGB, 0..1) of a colour.
 double relativeLuminance(const QColor& c);
 // The colour with its alpha multiplied by opacity (0..1).

@@ -28,11 +28,16 @@ void ZmToolbarButton::setCompact(bool compact) {
         setToolTip(label_);
         setIconSize(QSize(22, 22));
         setStyleSheet(QStringLiteral("padding: 9px; border-radius: 12px;"));
+        // As large as its icon with the padding, however much room the bar
+        // has: the room belongs to the search field and the title.
+        setFixedSize(22 + 2 * 9, 22 + 2 * 9);
     } else {
         setText(label_);
         setToolTip(QString());
         setIconSize(QSize(20, 20));
         setStyleSheet(QString());
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     refreshIcon();
     updateGeometry();

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -91,14 +92,18 @@ CanvasScene CanvasScene::of(const EditorState& st, QColor color, QColor accent, 
     return c;
 }
 
-CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
+namespace {
+
+// The plan, with or without the fine grid and the dots (which a kept
+// picture of the background already holds).
+CanvasPlan planLayers(const CanvasScene& sc, QSizeF size, bool backdrop) {
     CanvasPlan plan;
     const double w = size.width(), h = size.height();
     const double scale = sc.scale;
     const QPointF o = sc.origin;
     plan.dark = relativeLuminance(sc.color) > 0.5;
 
-    if (sc.ruler) {
+    if (backdrop && sc.ruler) {
         const double g = 0.25 * scale >= 7 ? 0.25 : 0.5;
         plan.gridStep = g;
         plan.minorOpacity = plan.dark ? 0.16 : 0.10;
@@ -121,7 +126,7 @@ CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
         }
     }
 
-    if (0.5 * scale > 8) {
+    if (backdrop && 0.5 * scale > 8) {
         plan.dotRadius = scale > 60 ? 1.9 : 1.6;
         if (plan.dark)
             plan.dotOpacity = scale > 30 ? 0.5 : 0.4;
@@ -171,6 +176,12 @@ CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
     return plan;
 }
 
+}  // namespace
+
+CanvasPlan planCanvas(const CanvasScene& sc, QSizeF size) {
+    return planLayers(sc, size, true);
+}
+
 QList<QLineF> bondIconLines(QSizeF size, int order) {
     const double x1 = 0.22 * size.width(), x2 = 0.78 * size.width(), mid = size.height() / 2;
     QList<double> offsets;
@@ -193,9 +204,10 @@ void paintBondIcon(QPainter& p, QSizeF size, int order, QColor color) {
     p.restore();
 }
 
-void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
-    const CanvasPlan plan = planCanvas(sc, size);
-    p.save();
+namespace {
+
+// Layers 1 and 2: the fine grid and the dot lattice over the background.
+void paintBackdrop(QPainter& p, const CanvasScene& sc, const CanvasPlan& plan, QSizeF size) {
     if (sc.background.isValid()) p.fillRect(QRectF(QPointF(0, 0), size), sc.background);
 
     if (!plan.minorLines.isEmpty() || !plan.unitLines.isEmpty()) {
@@ -212,6 +224,125 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
         const QPointF half(dot.width() / 2.0, dot.height() / 2.0);
         for (const QPointF& d : plan.dots) p.drawImage(d - half, dot);
     }
+}
+
+}  // namespace
+
+void CanvasCache::clear() {
+    backdropKey_.reset();
+    backdrop_ = QImage();
+    ghost_.of.reset();
+    ghost_.layout = {};
+    drawing_.of.reset();
+    drawing_.layout = {};
+}
+
+const StructureLayout& CanvasCache::KeptLayout::get(const Structure& s) {
+    // Equal structures share their lists, so the usual comparison is of two
+    // pointers.
+    if (!of || !(*of == s)) {
+        layout = layoutStructure(s);
+        of = s;
+        fontUnit = -1;
+        ++made;
+    }
+    return layout;
+}
+
+double CanvasCache::KeptLayout::fontAt(double unit) {
+    // Fitting the font measures every label: kept for the scale.
+    if (fontUnit != unit) {
+        font = paint_detail::layoutFont(layout, unit);
+        fontUnit = unit;
+    }
+    return font;
+}
+
+namespace {
+
+// Where a layout's ink can go on the canvas: its atoms' extent, grown by what
+// labels at the largest font the painting may choose stick out, and by
+// highlight discs and bands, double bonds, wedges and antialiasing.
+QRectF inkOf(const StructureLayout& layout, const CanvasScene& sc) {
+    if (layout.atoms.isEmpty()) return {};
+    const QPointF a = sc.toPx(layout.minX, layout.minY), b = sc.toPx(layout.maxX, layout.maxY);
+    const LabelOverflow over = labelOverflow(layout, sc.scale, std::max(0.42 * sc.scale, 8.0));
+    const double edge = 0.5 * sc.scale;  // the overflow counts from half a bond out
+    const double grow = 0.5 * sc.scale + 4;
+    return QRectF(a, b).normalized().adjusted(-(edge + over.left + grow), -(edge + over.top + grow),
+                                              edge + over.right + grow, edge + over.bottom + grow);
+}
+
+}  // namespace
+
+QRectF canvasInk(const CanvasScene& sc, CanvasCache* cache) {
+    QRectF ink = cache ? inkOf(cache->drawing_.get(sc.s), sc) : inkOf(layoutStructure(sc.s), sc);
+    if (sc.ghost && !sc.ghost->isEmpty()) {
+        const QRectF g =
+            cache ? inkOf(cache->ghost_.get(*sc.ghost), sc) : inkOf(layoutStructure(*sc.ghost), sc);
+        ink = ink.isEmpty() ? g : ink.united(g);
+    }
+    return ink;
+}
+
+QRect canvasChange(const CanvasScene& before, const QRectF& beforeInk, const CanvasScene& after,
+                   QSizeF size, CanvasCache* cache) {
+    const QRect all(QPoint(0, 0),
+                    QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    // What lies across the whole canvas.
+    const bool sameBack = before.scale == after.scale && before.origin == after.origin &&
+                          before.color == after.color && before.accent == after.accent &&
+                          before.background == after.background && before.ruler == after.ruler;
+    if (!sameBack || before.guides != after.guides || !after.guides.isEmpty() ||
+        before.empty != after.empty || after.empty)
+        return all;
+    const bool sameInk = before.s == after.s && before.ghost == after.ghost &&
+                         before.selected == after.selected && before.hoverAtom == after.hoverAtom &&
+                         before.hoverBond == after.hoverBond;
+    if (sameInk) return {};
+    const QRectF now = canvasInk(after, cache);
+    const QRectF changed = beforeInk.isEmpty() ? now
+                           : now.isEmpty()     ? beforeInk
+                                               : beforeInk.united(now);
+    return changed.toAlignedRect().intersected(all);
+}
+
+void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size, CanvasCache* cache) {
+    // A cached picture is laid down pixel for pixel, so only where the
+    // painter does not scale or turn.
+    if (cache && (p.transform().type() > QTransform::TxTranslate || !p.device())) cache = nullptr;
+    const CanvasPlan plan = planLayers(sc, size, !cache);
+    p.save();
+    if (cache) {
+        const double dpr = p.device()->devicePixelRatioF();
+        const CanvasCache::BackdropKey key{
+            QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+            sc.scale,
+            sc.origin,
+            sc.color.rgba(),
+            sc.accent.rgba(),
+            sc.background.isValid() ? sc.background.rgba() : 0u,
+            sc.background.isValid(),
+            sc.ruler};
+        if (cache->backdropKey_ != key) {
+            const CanvasPlan layers = planLayers(sc, size, true);
+            // Over an opaque background the picture needs no alpha: laying it
+            // down is then a plain copy.
+            const bool opaque = sc.background.isValid() && sc.background.alpha() == 255;
+            cache->backdrop_ = QImage(
+                key.pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+            cache->backdrop_.setDevicePixelRatio(dpr);
+            if (!opaque) cache->backdrop_.fill(Qt::transparent);
+            QPainter bp(&cache->backdrop_);
+            paintBackdrop(bp, sc, layers, size);
+            bp.end();
+            cache->backdropKey_ = key;
+            ++cache->backdropsMade_;
+        }
+        p.drawImage(QPointF(0, 0), cache->backdrop_);
+    } else {
+        paintBackdrop(p, sc, plan, size);
+    }
 
     if (!plan.guideLines.isEmpty()) {
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -227,7 +358,15 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
         ghost.color = sc.background.isValid() ? overlay(faded(sc.accent, 0.45), sc.background)
                                               : faded(sc.accent, 0.45);
         ghost.highlightColor = QColor::fromRgba(0xFF0E8F76u);
-        paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
+        if (cache) {
+            // The preview follows the pointer in steps of the lattice: its
+            // layout is made again only when it moves to another place.
+            const StructureLayout& layout = cache->ghost_.get(*sc.ghost);
+            ghost.labelFont = cache->ghost_.fontAt(sc.scale);
+            paintLayout(p, layout, toPx, ghost, sc.scale);
+        } else {
+            paintLayout(p, layoutStructure(*sc.ghost), toPx, ghost, sc.scale);
+        }
     }
 
     StructurePaintOptions ink;
@@ -236,7 +375,12 @@ void paintCanvas(QPainter& p, const CanvasScene& sc, QSizeF size) {
     if (sc.hoverAtom) ink.highlightAtoms.insert(*sc.hoverAtom);
     if (sc.hoverBond) ink.highlightBonds.insert(*sc.hoverBond);
     ink.highlightColor = sc.accent;
-    paintLayout(p, layoutStructure(sc.s), toPx, ink, sc.scale);
+    if (cache) {
+        const StructureLayout& layout = cache->drawing_.get(sc.s);
+        ink.labelFont = cache->drawing_.fontAt(sc.scale);
+        paintLayout(p, layout, toPx, ink, sc.scale);
+    } else
+        paintLayout(p, layoutStructure(sc.s), toPx, ink, sc.scale);
 
     if (!plan.hintLines.isEmpty()) {
         const QFont font = hintFont();

@@ -8,10 +8,10 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/structure/compound_library.h"
 #include "app/structure/structure_painter.h"
-#include "app/structure/structure_view.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/themed_icon.h"
@@ -19,6 +19,106 @@
 namespace zm {
 
 namespace {
+
+// The small drawing of an entry: fitted with its labels into 80 x 50 and
+// centred in its 86 x 54 box, so that no label is cut at the box's edge.
+class LibraryPreview : public QWidget {
+public:
+    LibraryPreview(StructurePtr s, QWidget* parent)
+        : QWidget(parent),
+          structure_(std::move(s)),
+          fitted_(fitDrawing(*structure_, QSizeF(80, 50), 16)) {
+        setObjectName(QStringLiteral("lib_preview"));
+        setFixedSize(86, 54);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { update(); });
+    }
+    const FittedDrawing& fitted() const { return fitted_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate((width() - fitted_.size.width()) / 2, (height() - fitted_.size.height()) / 2);
+        StructurePainter(structure_, fitted_.unit, QColor::fromRgba(ZmContext::zm(this).ink),
+                         fitted_.font)
+            .paint(p, fitted_.size);
+    }
+
+private:
+    StructurePtr structure_;
+    FittedDrawing fitted_;
+};
+
+// A category's header: the open or closed sign, then the whole name,
+// wrapped onto a second line where the panel is too narrow for it.
+class SectionHeader : public QToolButton {
+public:
+    explicit SectionHeader(const QString& name, QWidget* parent) : QToolButton(parent) {
+        setText(name);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setBold(true);
+        setFont(f);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        return std::max(kIcon, textRect(w).height()) + 2 * kPadY;
+    }
+    QSize sizeHint() const override {
+        const int w = std::max(width(), 200);
+        return QSize(w, heightForWidth(w));
+    }
+    QSize minimumSizeHint() const override { return QSize(kIcon + 2 * kPadX, kIcon + 2 * kPadY); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ZmPalette& pal = ZmContext::zm(this);
+        if (underMouse() || hasFocus()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(pal.accent, 0.08));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        }
+        const int top = (height() - kIcon) / 2;
+        icon().paint(&p, QRect(kPadX, top, kIcon, kIcon));
+        p.setFont(font());
+        p.setPen(QColor::fromRgba(pal.ink));
+        const QRect box =
+            textRect(width()).translated(0, (height() - textRect(width()).height()) / 2);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+    }
+    void enterEvent(QEnterEvent* e) override {
+        QToolButton::enterEvent(e);
+        update();
+    }
+    void leaveEvent(QEvent* e) override {
+        QToolButton::leaveEvent(e);
+        update();
+    }
+
+private:
+    static constexpr int kIcon = 20;
+    static constexpr int kPadX = 6;
+    static constexpr int kPadY = 6;
+    static constexpr int kGap = 6;
+    // Where the name goes in a header of width w: after the sign, as many
+    // lines as it needs.
+    QRect textRect(int w) const {
+        const int left = kPadX + kIcon + kGap;
+        const int textWidth = std::max(40, w - left - kPadX);
+        const QRect needed = QFontMetrics(font()).boundingRect(
+            QRect(0, 0, textWidth, 10000), Qt::AlignLeft | Qt::TextWordWrap, text());
+        return QRect(left, 0, textWidth, needed.height());
+    }
+};
 
 // One entry: the drawing in an 86 x 54 box, then the name.
 class EntryRow : public QAbstractButton {
@@ -32,14 +132,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(8);
-        auto* box = new QWidget(this);
-        box->setFixedSize(86, 54);
-        box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const double unit = fitUnit(*s, QSizeF(80, 50), 16);
-        auto* view = new StructureView(s, unit, QColor::fromRgba(ZmContext::zm(this).ink), box);
-        view->move((86 - view->sizeHint().width()) / 2, (54 - view->sizeHint().height()) / 2);
-        connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, view,
-                [view] { view->setColor(QColor::fromRgba(ZmContext::zm(view).ink)); });
+        auto* box = new LibraryPreview(s, this);
         auto* label = new QLabel(name, this);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
@@ -100,17 +193,7 @@ CompoundLibraryPanel::CompoundLibraryPanel(std::function<void(const Structure&)>
     for (const LibCategory& cat : kLibrary()) {
         Section sec;
         sec.name = cat.name;
-        sec.header = new QToolButton(list);
-        sec.header->setText(cat.name);
-        sec.header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        sec.header->setAutoRaise(true);
-        sec.header->setCheckable(true);
-        sec.header->setCursor(Qt::PointingHandCursor);
-        sec.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QFont hf = sec.header->font();
-        hf.setPixelSize(14);
-        hf.setBold(true);
-        sec.header->setFont(hf);
+        sec.header = new SectionHeader(cat.name, list);
         sec.rows = new QWidget(list);
         auto* rows = new QVBoxLayout(sec.rows);
         rows->setContentsMargins(0, 0, 0, 4);

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
-#include "app/structure/editor/canvas_painter.h"
 #include "app/theme/zm_theme.h"
 
 namespace zm {
@@ -41,8 +40,8 @@ QCursor eraserCursor() {
 
 }  // namespace
 
-QColor editorCanvasBackground(bool dark) {
-    return dark ? QColor::fromRgba(0xFF0D171Bu) : QColor(Qt::white);
+QColor editorCanvasBackground(const ZmPalette& palette) {
+    return lowestSurfaceContainer(palette);
 }
 
 EditorCanvas::EditorCanvas(EditorState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -78,10 +77,28 @@ void EditorCanvas::refreshCursor() {
     }
 }
 
+void EditorCanvas::showState() {
+    // A hover or a gesture changes what lies where the drawing is: only
+    // that is painted again. Whatever lies across the canvas (the view, the
+    // guides, the hint) repaints it whole.
+    if (!painted_) {
+        update();
+        return;
+    }
+    const QRect changed = canvasChange(*painted_, paintedInk_, sceneNow(), QSizeF(size()), &cache_);
+    if (!changed.isEmpty()) update(changed);
+}
+
 void EditorCanvas::after() {
     refreshCursor();
-    update();
+    showState();
     emit changed();
+}
+
+CanvasScene EditorCanvas::sceneNow() const {
+    const ZmPalette& pal = ZmContext::zm(this);
+    return CanvasScene::of(state_, QColor::fromRgba(pal.ink), QColor::fromRgba(pal.accent),
+                           editorCanvasBackground(pal));
 }
 
 void EditorCanvas::paintEvent(QPaintEvent*) {
@@ -89,11 +106,10 @@ void EditorCanvas::paintEvent(QPaintEvent*) {
     // that size is the one the drawing is first fitted to.
     if (!state_.fitted) state_.setCanvasSize(QSizeF(size()));
     QPainter p(this);
-    const ZmPalette& pal = ZmContext::zm(this);
-    const CanvasScene scene =
-        CanvasScene::of(state_, QColor::fromRgba(pal.ink), QColor::fromRgba(pal.accent),
-                        editorCanvasBackground(pal.isDark));
-    paintCanvas(p, scene, size());
+    const CanvasScene scene = sceneNow();
+    paintCanvas(p, scene, size(), &cache_);
+    paintedInk_ = canvasInk(scene, &cache_);
+    painted_ = scene;
 }
 
 void EditorCanvas::mousePressEvent(QMouseEvent* e) {

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "app/structure/editor/canvas_painter.h"
 #include "app/structure/editor/editor_state.h"
+#include "app/theme/zm_palette.h"
 
 namespace zm {
 
@@ -16,6 +19,10 @@ public:
 
     // Follows the tool and the gesture in progress.
     void refreshCursor();
+    // Repaints what the state now shows otherwise than the last frame.
+    void showState();
+    // The pictures the canvas keeps between its frames.
+    const CanvasCache& cache() const { return cache_; }
 
 signals:
     // Something the canvas did changed the state (also a hover or a zoom).
@@ -34,10 +41,16 @@ protected:
 
 private:
     void after();
+    CanvasScene sceneNow() const;
     EditorState& state_;
+    CanvasCache cache_;
+    // The scene of the last frame and where its ink lay: a change of the
+    // state repaints only what it changes.
+    std::optional<CanvasScene> painted_;
+    QRectF paintedInk_;
 };
 
 // The background of the canvas: the lowest surface container of the look.
-QColor editorCanvasBackground(bool dark);
+QColor editorCanvasBackground(const ZmPalette& palette);
 
 }  // namespace zm

@@ -284,7 +284,9 @@ void EditorTopBar::refresh() {
     clear_->setEnabled(any);
     undo_->setEnabled(!s.undo.isEmpty());
     redo_->setEnabled(!s.redo.isEmpty());
-    const bool open = s.showLibrary;
+    // Where the button opens a sheet, it opens: the panel beside the canvas
+    // is not there to close.
+    const bool open = s.showLibrary && !editor_.libraryInSheet();
     if (int(open) == libraryShown_) return;
     libraryShown_ = int(open);
     library_->setToolTip(open ? QStringLiteral("Kutubxonani yopish")

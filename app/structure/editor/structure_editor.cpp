@@ -278,7 +278,6 @@ void StructureEditor::buildFrame() {
 void StructureEditor::setTool(EditorTool tool) {
     state_.setTool(tool);
     canvas_->refreshCursor();
-    canvas_->update();
     refresh();
 }
 
@@ -324,7 +323,6 @@ QCoro::Task<> StructureEditor::openAiHelper() {
 void StructureEditor::insert(const Structure& s) {
     state_.commit(insertStructure(state_.structure, s));
     state_.fit();
-    canvas_->update();
     refresh();
 }
 
@@ -354,6 +352,9 @@ QCoro::Task<> StructureEditor::openLibrarySheet() {
 }
 
 void StructureEditor::refresh() {
+    // Whatever changed the state (a top-bar button, a key, a pick in the
+    // library) changed what the canvas shows.
+    canvas_->showState();
     for (int i = 0; i < toolButtons_.size(); ++i)
         static_cast<ToolButton*>(toolButtons_[i])->setActive(int(state_.tool) == i);
     topBar_->refresh();

@@ -73,6 +73,8 @@ public:
     // Shows or hides the library beside the canvas; on windows up to 1000
     // wide opens it in a sheet instead.
     void toggleLibrary();
+    // The window is 1000 wide or narrower: the library opens in a sheet.
+    bool libraryInSheet() const { return !wide_; }
     // Inserts a ready structure beside the drawing (one undo step) and fits.
     void insert(const Structure& s);
     CompoundLibraryPanel* libraryPanel() const { return libraryPanel_; }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/chain/chain_diagram.h"
+#include "app/chain/chain_measures.h"
 #include "app/chain/chain_painters.h"
 #include "app/chain/link_planner.h"
 #include "app/chain/sample_chains.h"
@@ -92,16 +93,43 @@ TEST(LinkPlanner, SnakeLinksAreReRoutedAndSharpOnFallBack) {
     EXPECT_EQ(fallback[0]->style, 1);
 }
 
-// Over or under the substance between: equally long; the stored sides win.
+// Over or under the substance between. A fourth substance below the row
+// makes the way under longer, by less than the 150 that leaving the stored
+// sides costs: the stored sides under still win, and stored sides over take
+// the shorter way over.
 TEST(LinkPlanner, StoredSidePairWinsATie) {
-    const LinkPlan under = row3().plan({link(0, 2, 4, 3, 3)});
-    const LinkPlan over = row3().plan({link(0, 2, 4, 2, 2)});
+    Scene s = row3();
+    s.node(3, QRectF(60, 60, 220, 20));
+    const LinkPlan under = s.plan({link(0, 2, 4, 3, 3)});
+    const LinkPlan over = s.plan({link(0, 2, 4, 2, 2)});
     ASSERT_TRUE(under[0] && over[0]);
+    auto cost = [](const LinkPath& p) { return pathLength(p) + 80.0 * double(p.size() - 2); };
+    const double underCost = cost(under[0]->points), overCost = cost(over[0]->points);
+    EXPECT_GT(underCost, overCost);
+    EXPECT_LT(underCost, overCost + 150);
     double lowest = -1e9, highest = 1e9;
     for (const QPointF& p : under[0]->points) lowest = std::max(lowest, p.y());
     for (const QPointF& p : over[0]->points) highest = std::min(highest, p.y());
     EXPECT_GT(lowest, 20);
     EXPECT_LT(highest, 0);
+    for (const QPointF& p : under[0]->points) EXPECT_GT(p.y(), 0);
+}
+
+// In so tight a frame there is no way round the substance between the two
+// ends: the link is drawn all the same, on its preferred path across it, in
+// its own style (a snake link sharp), as the chain editor's board shows it.
+TEST(LinkPlanner, ALinkWithoutAClearRouteTakesItsPreferredPath) {
+    Scene s = row3();
+    s.bounds = QRectF(-8, -2, 356, 24);
+    for (int style : {0, 1, 4}) {
+        LinkPlanStats stats;
+        const LinkPlan plan = s.plan({link(0, 2, style, 0, 1, {"x"})}, &stats);
+        ASSERT_TRUE(plan[0]) << style;
+        EXPECT_GT(stats.routerCalls, 0) << style;
+        EXPECT_EQ(plan[0]->style, style == 4 ? 1 : style);
+        EXPECT_TRUE(pathHits(plan[0]->points, QRectF(150, 0, 40, 20))) << style;
+        EXPECT_EQ(plan[0]->points.front().x(), 40 + 0.35 * kF) << style;
+    }
 }
 
 TEST(LinkPlanner, LabelsSitBesideTheirSegment) {
@@ -218,8 +246,9 @@ TEST(LinkDiagramPainter, LinksToUndrawnSubstancesAreLeftOut) {
 }
 
 // In the sample chain the snake link would have to cross the earlier around
-// link to reach a substance it encloses: without a strict way it is not drawn.
-TEST(LinkDiagramPainter, EnclosedTargetIsNotReached) {
+// link to reach a substance it encloses: without a strict way it is drawn on
+// its preferred path, sharp, and so reaches the paper.
+TEST(LinkDiagramPainter, EnclosedTargetIsStillDrawn) {
     GeneticTreePtr sample;
     for (const samples::NamedChain& c : samples::galleryChains())
         if (c.name == "links") sample = c.chain;
@@ -229,12 +258,33 @@ TEST(LinkDiagramPainter, EnclosedTargetIsNotReached) {
     auto state = std::make_shared<ChainDiagramState>();
     const ChainDiagram d(makeTree(GeneticTree{.root = sample->root, .links = links}), 17, Qt::black,
                          std::nullopt, state);
-    paintOnce(d);
+    QImage image;
+    paintOnce(d, &image);
     const LinkPlan plan = state->planCache.value(d.planKey());
     ASSERT_EQ(plan.size(), 3u);
     EXPECT_TRUE(plan[0]);
-    EXPECT_FALSE(plan[1]);
+    ASSERT_TRUE(plan[1]);
+    EXPECT_EQ(plan[1]->style, 1);
+    EXPECT_GE(plan[1]->points.size(), 2);
     EXPECT_TRUE(plan[2]);
+    // Its ink is on the picture: the middle of its longest segment.
+    int best = 0;
+    double longest = -1;
+    for (int i = 0; i + 1 < int(plan[1]->points.size()); ++i) {
+        const double len = QLineF(plan[1]->points[i], plan[1]->points[i + 1]).length();
+        if (len > longest) {
+            longest = len;
+            best = i;
+        }
+    }
+    // The plan's points lie inside the diagram's link margin.
+    const QPointF mid = (plan[1]->points[best] + plan[1]->points[best + 1]) / 2 +
+                        QPointF(linkMargin(17), linkMargin(17));
+    int ink = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            ink += qAlpha(image.pixel(mid.toPoint() + QPoint(dx, dy))) > 100;
+    EXPECT_GT(ink, 0);
 }
 
 }  // namespace

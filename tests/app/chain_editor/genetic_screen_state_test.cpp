@@ -266,14 +266,17 @@ TEST(GeneticScreenState, FingerprintIsExact) {
                GL{.fromUid = x, .toUid = a}};
     const QString want = QStringLiteral(
                              "[Fe|false||;Cu|true|B|]L{%1>%2/2/30/13/O2,Δ//R;%2>%1/0/01/"
-                             "null///}Ftfalse/>2Rs1a-0.35l18Cl₂true,hνfalse/([X|false||]F/)")
+                             "null///}Ftfalse/>2Rs1a-0.35l18Cl₂true:Q,hνfalse/([X|false||]F/)")
                              .arg(a)
                              .arg(x);
     EXPECT_EQ(s.snapRoot()->key(), want);
-    // The letter of an item and the finished flag are outside it.
-    e.top[0] = e.top[0]->withLetter("Z");
+    // The finished flag is outside it; the letter chosen for an arrow's item
+    // is in it.
     s.root->subs[0]->done = !s.root->subs[0]->done;
     EXPECT_EQ(s.snapRoot()->key(), want);
+    e.top[0] = e.top[0]->withLetter("Z");
+    EXPECT_NE(s.snapRoot()->key(), want);
+    EXPECT_TRUE(s.snapRoot()->key().contains("Cl₂true:Z,hνfalse"));
     e.len = NAN;
     EXPECT_TRUE(s.snapRoot()->key().contains("lNaNCl"));
 }
@@ -341,8 +344,6 @@ TEST_F(ChainHistory, UnchangedTextsRecordNothing) {
     s.root->edges[0]->top = {makeItem({.text = "Cl₂", .unknown = true})};
     s.checkpoint();
     ASSERT_EQ(s.undo.size(), 2);
-    edit([&] { s.root->edges[0]->top[0] = s.root->edges[0]->top[0]->withLetter("X"); });
-    EXPECT_EQ(s.undo.size(), 2);
     // Many asks in one turn record once.
     s.root->subs[0]->text = "Cu";
     s.requestCheckpoint();
@@ -350,6 +351,32 @@ TEST_F(ChainHistory, UnchangedTextsRecordNothing) {
     s.root->subs[0]->text = "Zn";
     QCoreApplication::processEvents();
     EXPECT_EQ(s.undo.size(), 3);
+}
+
+// Choosing the letter of an arrow's unknown item, and nothing else, is one
+// step: undo takes the letter back, redo brings it again.
+TEST_F(ChainHistory, ALabelLetterIsAStepOfItsOwn) {
+    s.root = gnode({"Fe"}, {arrow(gnode({"FeCl3"}))});
+    s.root->edges[0]->top = {makeItem({.text = "Cl₂", .unknown = true})};
+    s.root->edges[0]->bottom = {makeItem({.text = "t", .unknown = true})};
+    s.checkpoint();
+    const int before = int(s.undo.size());
+    auto letters = [&] {
+        const GE& e = *s.root->edges[0];
+        return QStringList{e.top[0]->letter, e.bottom[0]->letter};
+    };
+    edit([&] { s.root->edges[0]->top[0] = s.root->edges[0]->top[0]->withLetter("X"); });
+    EXPECT_EQ(s.undo.size(), before + 1);
+    edit([&] { s.root->edges[0]->bottom[0] = s.root->edges[0]->bottom[0]->withLetter("Y"); });
+    EXPECT_EQ(s.undo.size(), before + 2);
+    EXPECT_EQ(letters(), (QStringList{"X", "Y"}));
+    s.undoOp();
+    EXPECT_EQ(letters(), (QStringList{"X", ""}));
+    s.undoOp();
+    EXPECT_EQ(letters(), (QStringList{"", ""}));
+    EXPECT_EQ(s.root->edges[0]->top[0]->text, "Cl₂");
+    s.redoOp();
+    EXPECT_EQ(letters(), (QStringList{"X", ""}));
 }
 
 TEST_F(ChainHistory, KeepsAHundredAndFiftySteps) {

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/base/set_screens.h"
 #include "app/compose/compose_card_view.h"
@@ -315,6 +318,90 @@ TEST_F(ComposeScreenTest, TopicModeSavesToTheTopicAndOnClosing) {
     EXPECT_EQ(got[1], set.items);
 }
 
+// Back with cards the base does not hold asks first, in the program's own
+// question: keeping them is the focused answer (Enter or Escape keep them),
+// leaving closes the screen. Without unsaved cards back goes straight back.
+TEST_F(ComposeScreenTest, BackAsksBeforeLosingUnsavedCards) {
+    test::ScreenFrame f;
+    auto backTo = [&](ComposeScreen* s, bool asks) {
+        s->findChild<QToolButton*>(QStringLiteral("back"))->click();
+        test::spin(std::chrono::milliseconds(20));
+        EXPECT_EQ(f.nav()->current() == s, asks);
+        return asks ? f.waitFor(QStringLiteral("compose_leave_stay")) : true;
+    };
+    {
+        // A new screen without cards, and one opened on a set and left as it
+        // was, go straight back.
+        ComposeScreen* s = push(f);
+        write(s, {"A"}, {});  // fields only: no card yet
+        ASSERT_FALSE(s->unsavedCards());
+        backTo(s, false);
+        s = push(f, new ComposeScreen(SavedSet{"Eski", {reactionOf({"A"}, {"B"})}}));
+        ASSERT_FALSE(s->unsavedCards());
+        backTo(s, false);
+    }
+    ComposeScreen* s = push(f);
+    write(s, {"A"}, {"B"});
+    ready(s);
+    ASSERT_TRUE(s->unsavedCards());
+    ASSERT_TRUE(backTo(s, true));
+    EXPECT_EQ(f.find(QStringLiteral("dialog_title"))->property("text").toString(),
+              QStringLiteral("Saqlanmagan zelmoranlar"));
+    auto* stay = f.find<QPushButton>(QStringLiteral("compose_leave_stay"));
+    ASSERT_TRUE(stay);
+    EXPECT_EQ(stay->text(), QStringLiteral("Qolish"));
+    EXPECT_TRUE(test::waitUntil([&] { return stay->hasFocus(); }));
+    // A second back while the question stands changes nothing.
+    s->findChild<QToolButton*>(QStringLiteral("back"))->click();
+    test::spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(f.app.findChildren<QPushButton*>(QStringLiteral("compose_leave_stay")).size(), 1);
+    QTest::keyClick(stay, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !f.find(QStringLiteral("compose_leave_stay")); }));
+    test::spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(f.nav()->current(), s);
+    EXPECT_EQ(s->cards().size(), 1);
+
+    // Saved, the cards are safe: back goes back. A removed card is a change
+    // again; this time the teacher leaves.
+    s->_saveToBase();
+    ASSERT_TRUE(f.waitFor(QStringLiteral("set_name_field")));
+    f.find<QLineEdit>(QStringLiteral("set_name_field"))->setText(QStringLiteral("Yangi"));
+    ASSERT_TRUE(f.click(QStringLiteral("name_save")));
+    ASSERT_TRUE(test::waitUntil([&] { return !s->unsavedCards(); }));
+    write(s, {"C"}, {"D"});
+    ready(s);
+    ASSERT_TRUE(s->unsavedCards());
+    s->_removeCard(0);
+    test::spin(std::chrono::milliseconds(20));
+    EXPECT_FALSE(s->unsavedCards());
+    s->_removeCard(0);
+    test::spin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(s->unsavedCards());
+    ASSERT_TRUE(backTo(s, true));
+    QPointer<ComposeScreen> screen(s);
+    ASSERT_TRUE(f.click(QStringLiteral("compose_leave_confirm")));
+    ASSERT_TRUE(test::waitUntil([&] { return f.nav()->current() != screen; }));
+    EXPECT_EQ(f.nav()->depth(), 1);
+    // The base keeps what was saved.
+    EXPECT_EQ(BaseStore::load().at(0).items.size(), 1);
+}
+
+// In topic mode the cards go to the topic on closing: back asks nothing.
+TEST_F(ComposeScreenTest, BackInTopicModeAsksNothing) {
+    test::ScreenFrame f;
+    QList<QList<ReactionPtr>> got;
+    ComposeScreen* s = push(f, new ComposeScreen(SavedSet{"Mavzu", {}},
+                                                 [&](const QList<ReactionPtr>& r) { got << r; }));
+    write(s, {"A"}, {"B"});
+    ready(s);
+    EXPECT_FALSE(s->unsavedCards());
+    s->findChild<QToolButton*>(QStringLiteral("back"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(f.nav()->depth(), 1);
+    EXPECT_FALSE(f.find(QStringLiteral("compose_leave_stay")));
+    EXPECT_EQ(got[0].size(), 1);
+}
+
 TEST_F(ComposeScreenTest, NamingTheSet) {
     BaseStore::_write({{QStringLiteral("Kislotalar"), {reactionOf({"X"}, {"Y"})}}});
     QFile file(BaseStore::_file());
@@ -515,6 +602,46 @@ TEST_F(ComposeScreenTest, WidthDecidesThePanels) {
     test::spin(std::chrono::milliseconds(20));
     EXPECT_TRUE(s->leftFields()[0]->textEdit()->hasFocus());
     EXPECT_EQ(s->leftFields()[0]->textEdit()->text(), QStringLiteral("Na"));
+}
+
+// At 800 x 600 the bar's buttons are icons as large as their icons, and
+// "Tayyor" stays in view over the bottom of the editor panel however tall
+// the fields grow; pressed there, it makes the card. On a tall window it
+// stands in its place below the fields.
+TEST_F(ComposeScreenTest, At800x600TheButtonsAreIconsAndTayyorStaysInView) {
+    test::ScreenFrame f(QSize(800, 600));
+    ComposeScreen* s = push(f);
+    auto* search = f.find<QLineEdit>(QStringLiteral("compose_search"));
+    for (const char* key : {"save_btn", "generate_btn"}) {
+        auto* b = f.find<ZmToolbarButton>(QString::fromLatin1(key));
+        ASSERT_TRUE(b && b->compact()) << key;
+        EXPECT_EQ(b->size(), b->iconSize() + QSize(18, 18)) << key;
+        EXPECT_LE(b->mapTo(&f.app, QPoint(b->width(), 0)).x(), f.app.width()) << key;
+    }
+    EXPECT_EQ(search->width(), 330);
+    // Every pill set and a structure on each side: taller than the window.
+    s->setSets({{"F", "Cl"}, {"Br", "I"}}, {{"Na", "K"}});
+    s->setConditions(QStringLiteral("FeBr₃"), QStringLiteral("200–400"), {"hν", "Δ"}, true);
+    s->leftFields()[0]->setStructure(benzene());
+    s->rightFields()[0]->setStructure(benzene());
+    s->leftFields()[1]->setText(QStringLiteral("Br2"));
+    s->rightFields()[1]->setText(QStringLiteral("HBr"));
+    test::spin(std::chrono::milliseconds(30));
+    ASSERT_GT(f.find(QStringLiteral("compose_editor_panel"))->height(),
+              s->findChild<QScrollArea*>(QStringLiteral("compose_editor"))->viewport()->height());
+    ReadyButton* ready = s->readyButton();
+    EXPECT_TRUE(s->readyPinned());
+    EXPECT_TRUE(ready->isVisible());
+    const QRect inWindow(ready->mapTo(&f.app, QPoint()), ready->size());
+    EXPECT_TRUE(f.app.rect().contains(inWindow)) << inWindow.y() << " " << inWindow.height();
+    EXPECT_LE(inWindow.right(), s->cardsPanel()->mapTo(&f.app, QPoint()).x());
+    QTest::mouseClick(ready, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return s->cards().size() == 1; }));
+    // A tall window has room for it in its place.
+    f.app.resize(1280, 1000);
+    test::spin(std::chrono::milliseconds(30));
+    EXPECT_FALSE(s->readyPinned());
+    EXPECT_EQ(ready->parentWidget(), f.find(QStringLiteral("ready_slot")));
 }
 
 TEST_F(ComposeScreenTest, SearchStepsThroughTheHits) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <vector>
 
 #include "app/compose/condition_rules.h"
 #include "app/compose/mark_catalogue.h"
@@ -63,10 +64,59 @@ TEST(ConditionRules, PillTexts) {
     EXPECT_EQ(marksLabel({"Δ", "hν", "p", "[O]"}), QStringLiteral("Belgi: Δ, hν +2"));
 }
 
+// The catalogue as teachers read it: every group's name, and every mark's
+// symbol and meaning, in order ("−" is the minus sign, not a hyphen).
 TEST(MarkCatalogue, HoldsTheSixGroups) {
-    EXPECT_EQ(kMarkGroups().size(), 6);
-    EXPECT_EQ(kAllMarkSymbols().size(), 23);
-    EXPECT_TRUE(kAllMarkSymbols().contains(QStringLiteral("−H₂O")));  // with the minus sign
+    struct Group {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> items;
+    };
+    const std::vector<Group> want{
+        {"Yorug'lik, issiqlik, energiya",
+         {{"hν", "Yorug'lik ta'sirida (fotokimyoviy zelmoran, fotosintez, alkanlarni galogenlash)"},
+          {"UV", "Ultrabinafsha nurlar ta'sirida"},
+          {"Δ", "Qizdirilganda (issiqlik berilganda)"},
+          {"t°", "Yuqori haroratda"},
+          {"°C", "Selsiy gradusi (harorat birligi, masalan 500 °C)"},
+          {"γ", "Gamma-nurlanish ta'sirida (radioliz)"},
+          {"MW", "Mikroto'lqinli nurlanish"}}},
+        {"Bosim", {{"p", "Bosim ostida"}, {"p↑", "Yuqori bosim ostida"}}},
+        {"Muhit",
+         {{"[H⁺]", "Kislotali muhit"},
+          {"H₃O⁺", "Kislota eritmasi (masalan, gidroliz)"},
+          {"[OH⁻]", "Ishqoriy (ishqor) muhit"}}},
+        {"Eritma va holat",
+         {{"gaz faza", "Gaz fazada"},
+          {"qattiq", "Qattiq fazada (qattiq moddalar aralashmasi, qo'shib suyuqlantirish)"}}},
+        {"Oksidlanish, qaytarilish, almashinish",
+         {{"[O]", "Oksidlanish (oksidlovchi ta'sirida)"},
+          {"[H]", "Qaytarilish (vodorod ajralib chiqish paytida / qaytaruvchi)"},
+          {"+H₂", "Gidrogenlash (vodorod birikishi)"},
+          {"\u2212H₂", "Degidrogenlash (vodorod ajralishi)"},
+          {"+H₂O", "Gidratatsiya (suv birikishi)"},
+          {"\u2212H₂O", "Degidratatsiya (suv ajralishi)"},
+          {"\u2212HCl", "HCl ajralishi (degidrogalogenlash)"}}},
+        {"Gaz va cho'kma",
+         {{"↓", "Cho'kma tushadi (pastga qaragan strelka)"},
+          {"↑", "Gaz ajraladi (yuqoriga qaragan strelka)"}}},
+    };
+    const QList<MarkGroup>& groups = kMarkGroups();
+    ASSERT_EQ(groups.size(), qsizetype(want.size()));
+    QStringList symbols;
+    for (size_t g = 0; g < want.size(); ++g) {
+        const MarkGroup& got = groups[qsizetype(g)];
+        EXPECT_EQ(got.name, QString::fromUtf8(want[g].name));
+        ASSERT_EQ(got.items.size(), qsizetype(want[g].items.size())) << want[g].name;
+        for (size_t i = 0; i < want[g].items.size(); ++i) {
+            EXPECT_EQ(got.items[qsizetype(i)].symbol, QString::fromUtf8(want[g].items[i].first));
+            EXPECT_EQ(got.items[qsizetype(i)].meaning, QString::fromUtf8(want[g].items[i].second))
+                << want[g].items[i].first;
+            symbols << QString::fromUtf8(want[g].items[i].first);
+        }
+    }
+    // Every symbol, group after group: 23 of them.
+    EXPECT_EQ(kAllMarkSymbols(), symbols);
+    EXPECT_EQ(symbols.size(), 23);
     EXPECT_FALSE(kAllMarkSymbols().contains(QStringLiteral("-H₂O")));
 }
 

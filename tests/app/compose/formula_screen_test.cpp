@@ -4,10 +4,13 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
+#include <new>
 
 #include "app/structure/editor/structure_editor.h"
 #include "app/structure/structure_builder.h"
 #include "app/structure/structure_png.h"
+#include "app/utils/user_error.h"
 #include "tests/support/fake_file_selector.h"
 #include "tests/support/screen_frame.h"
 
@@ -91,6 +94,37 @@ TEST_F(FormulaScreenTest, SavesThePictureAndSaysWhere) {
     files->saveAnswer = dir.filePath(QStringLiteral("yo'q/papka/rasm.png"));
     screen->_save(benzene());
     ASSERT_TRUE(test::waitUntil([&] { return f.snack().startsWith(QStringLiteral("Xatolik: ")); }));
+}
+
+// A picture that cannot be made says why, as the program's other failures
+// do, and the drawing stays as it was.
+TEST_F(FormulaScreenTest, AFailedPictureKeepsItsReason) {
+    const FormulaScreen::PictureMaker saved = FormulaScreen::pictureMaker();
+    struct Case {
+        std::function<QByteArray(const Structure&)> maker;
+        QString snack;
+    };
+    const Case cases[] = {
+        {[](const Structure&) -> QByteArray {
+             throw UserError(
+                 QStringLiteral("rasm yaratilmadi: 7900 × 7000 piksellik rasm uchun xotira "
+                                "yetmadi"));
+         },
+         QStringLiteral(
+             "Xatolik: rasm yaratilmadi: 7900 × 7000 piksellik rasm uchun xotira yetmadi")},
+        {[](const Structure&) -> QByteArray { throw std::bad_alloc(); },
+         QStringLiteral("Xatolik: rasm uchun xotira yetmadi")},
+    };
+    auto* screen = new FormulaScreen;
+    f.nav()->pushDetached(screen);
+    for (const Case& c : cases) {
+        FormulaScreen::pictureMaker() = c.maker;
+        screen->_save(benzene());
+        ASSERT_TRUE(test::waitUntil([&] { return !screen->busy(); }));
+        EXPECT_EQ(f.snack(), c.snack);
+        EXPECT_EQ(files->saveRequests, 0);
+    }
+    FormulaScreen::pictureMaker() = saved;
 }
 
 TEST_F(FormulaScreenTest, ReopensOnTheLastDrawing) {

@@ -128,11 +128,12 @@ TEST(SmilesLayout, SameTextSameDrawing) {
     }
     EXPECT_EQ(structureFromSmiles("CCO").key(),
               QString("1C-0.87-0.25;2C0.000.25;3O0.87-0.25|1-2:1,2-3:1|0|false"));
-    EXPECT_EQ(structureFromSmiles("CC(=O)Oc1ccccc1C(=O)O").key(),
-              QString("1C2.25-1.73;2C1.75-0.86;3O2.250.00;4O0.75-0.87;5C0.25-0.00;6C0.750.86;"
-                      "7C0.251.73;8C-0.751.73;9C-1.250.87;10C-0.750.00;11C-1.25-0.87;12O-2.25-0.86;"
-                      "13O-0.75-1.73|1-2:1,2-3:2,2-4:1,4-5:1,5-6:2,6-7:1,7-8:2,8-9:1,9-10:2,5-10:1,"
-                      "10-11:1,11-12:2,11-13:1|0|false"));
+    EXPECT_EQ(
+        structureFromSmiles("CC(=O)Oc1ccccc1C(=O)O").key(),
+        QString("1C2.25-1.73;2C1.75-0.86;3O2.250.00;4O0.75-0.87;5C0.25-0.00;6C0.750.86;"
+                "7C0.251.73;8C-0.751.73;9C-1.250.87;10C-0.75-0.00;11C-1.25-0.87;12O-2.25-0.86;"
+                "13O-0.75-1.73|1-2:1,2-3:2,2-4:1,4-5:1,5-6:2,6-7:1,7-8:2,8-9:1,9-10:2,5-10:1,"
+                "10-11:1,11-12:2,11-13:1|0|false"));
 }
 
 TEST(SmilesLayout, ShortestPathAvoidsTheGivenBond) {
@@ -391,4 +392,45 @@ TEST(SmilesLayout, CagesDrawWithoutCrossingBonds) {
         }
         EXPECT_GT(closestUnbonded(s), 0.5) << text;
     }
+}
+
+// The relaxation stops once a drawing has settled, and goes on through all
+// its passes where what follows hangs on a fine margin. Over the whole
+// corpus every drawing stands within a hundredth of a bond of the one all
+// the passes give; symmetric ones (whose turn is decided by the last digits
+// of their positions) and cages come out exactly as that one.
+TEST(SmilesLayout, ASettledDrawingIsTheFullyRelaxedOne) {
+    QStringList texts;
+    QFile corpus(test::testData("smiles/corpus.txt"));
+    ASSERT_TRUE(corpus.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : corpus.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.isEmpty() && !text.startsWith('#')) texts << text;
+    }
+    const QStringList exact = {"c1ccccc1", "C1CCCCCCC1", "c1ccc2c(c1)c1ccccc1c1ccccc21",
+                               "C1C2CC3CC1CC(C2)C3", "C1N2CN3CN1CN(C2)C3"};
+    texts << exact;
+    int early = 0;
+    for (const QString& text : texts) {
+        smiles::ParsedSmiles p;
+        try {
+            p = smiles::parse(text);
+            smiles::kekulize(p.atoms, p.bonds);
+            smiles::collapseNitro(p.atoms, p.bonds);
+        } catch (const SmilesException&) {
+            continue;
+        }
+        const auto settled = smiles::layout(p.atoms, p.bonds);
+        const auto full = smiles::layout(p.atoms, p.bonds, smiles::Relaxation::allPasses);
+        ASSERT_EQ(settled.size(), full.size());
+        double worst = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            worst = std::max(
+                {worst, std::abs(settled[i].x - full[i].x), std::abs(settled[i].y - full[i].y)});
+        EXPECT_LT(worst, 0.01) << text.toStdString();
+        if (exact.contains(text)) EXPECT_EQ(worst, 0) << text.toStdString();
+        early += worst > 0;
+    }
+    // Most drawings settle well before the last pass.
+    EXPECT_GT(early, texts.size() / 4);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/structure/compound_library.h"
 #include "app/structure/structure_painter.h"
 
 using namespace zm;
@@ -375,6 +376,54 @@ TEST(StructurePainter, FitUnit) {
     EXPECT_NEAR(fitUnit(chain, QSizeF(340, 170), 44, 10), std::max(10.0, expected), 1e-9);
     EXPECT_DOUBLE_EQ(fitUnit(longChain(200), QSizeF(340, 170), 44, 10), 10);
     EXPECT_DOUBLE_EQ(fitUnit(longChain(200), QSizeF(80, 50), 16), 6);
+}
+
+// Every ready compound's small drawing fits its 80 x 50 box with its labels,
+// painted at the unit and font fitDrawing gives: no ink outside the box,
+// also where labels (o-Ksilol's two CH₃) stick out past the atoms.
+TEST(StructurePainter, FitDrawingKeepsTheLabelsInTheBox) {
+    const QSizeF box(80, 50);
+    int overhang = 0;
+    for (const LibCategory& cat : kLibrary())
+        for (const LibItem& item : cat.items) {
+            const Structure s = item.build();
+            const FittedDrawing d = fitDrawing(s, box, 16);
+            EXPECT_LE(d.unit, 16);
+            EXPECT_GE(d.unit, 6);
+            if (d.unit > 6) {
+                EXPECT_LE(d.size.width(), box.width() + 1e-6) << item.name.toStdString();
+                EXPECT_LE(d.size.height(), box.height() + 1e-6) << item.name.toStdString();
+            }
+            // Where labels stick out past the atoms, the drawing is larger
+            // than the atoms' own box: o-Ksilol's CH₃ do.
+            const QSizeF atoms = structureSize(s, d.unit);
+            const bool over =
+                d.size.width() > atoms.width() + 0.5 || d.size.height() > atoms.height() + 0.5;
+            overhang += over;
+            if (item.name == QLatin1String("o-Ksilol")) {
+                EXPECT_TRUE(over);
+            }
+            // Painted into the middle of a larger image, centred as in the
+            // preview: ink only inside the box.
+            QImage image(160, 130, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(40 + (box.width() - d.size.width()) / 2,
+                            40 + (box.height() - d.size.height()) / 2);
+                StructurePainter(std::make_shared<const Structure>(s), d.unit, Qt::black, d.font)
+                    .paint(p, d.size);
+            }
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool in = x >= 39 && x <= 121 && y >= 39 && y <= 91;
+                    outside += !in && qAlpha(image.pixel(x, y)) > 40;
+                }
+            if (d.unit > 6) EXPECT_EQ(outside, 0) << item.name.toStdString();
+        }
+    EXPECT_GT(overhang, 0);
 }
 
 TEST(StructurePainter, MinUnitForLabels) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/structure/ai/structure_ai.h"
 #include "app/structure/editor/compound_library_panel.h"
@@ -89,18 +92,111 @@ TEST(EditorPalettesTest, AStyleChangeIsOneUndoStepAndClearKeepsStyleAndCircle) {
     EXPECT_EQ(st.structure.style(), DrawStyle::skeletal);
 }
 
+// Pixels of the canvas that the screen (the platform's copy of the window,
+// not a fresh rendering) shows otherwise than a fresh rendering of it.
+std::string staleCanvas(EditorWindow& w) {
+    EditorCanvas* canvas = w.editor->canvas();
+    QWidget& window = w.overlay.window;
+    test::spin(std::chrono::milliseconds(30));
+    const QImage screen = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+    const QImage shown = screen.copy(QRect(canvas->mapTo(&window, QPoint()), canvas->size()));
+    const QImage drawn = canvas->grab().toImage().convertToFormat(shown.format());
+    if (shown.size() != drawn.size()) return "no screen copy of the canvas";
+    int differ = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y), b = drawn.pixelColor(x, y);
+            differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                          std::abs(a.blue() - b.blue()) >
+                      12;
+        }
+    return differ ? std::to_string(differ) + " pixels show the drawing as it was" : "";
+}
+
+// The screen shows the drawing as it stands after each action of the top
+// bar, without the pointer ever coming over the canvas.
+TEST(EditorPalettesTest, TheCanvasRepaintsAfterEveryTopBarAction) {
+    EditorWindow w(QSize(1280, 800), chainOf({"C", "C", "O", "C"}));
+    auto stale = [&] { return staleCanvas(w); };
+    ASSERT_EQ(stale(), "");
+    const EditorState& st = w.editor->state();
+    ASSERT_TRUE(w.click("style_2"));  // every hydrogen drawn: one undo step
+    for (const char* key : {"undo_btn", "redo_btn", "rotate90_btn", "zoom_in_btn", "zoom_in_btn",
+                            "zoom_out_btn", "fit_btn", "undo_btn", "clear_btn"}) {
+        const QString before = st.structure.key() + QString::number(st.scale);
+        ASSERT_TRUE(w.click(key)) << key;
+        EXPECT_NE(st.structure.key() + QString::number(st.scale), before) << key;
+        EXPECT_EQ(stale(), "") << key;
+    }
+}
+
+// A hover, the ring preview following the pointer and a bond being drawn
+// repaint only where the drawing and the preview are; the screen still shows
+// every frame whole, also where the preview or the bond was a moment ago.
+TEST(EditorPalettesTest, HoversAndGesturesRepaintWhatTheyChange) {
+    EditorWindow w(QSize(1280, 800), chainOf({"C", "C", "O", "C", "C"}));
+    EditorCanvas* canvas = w.editor->canvas();
+    EditorState& st = w.editor->state();
+    auto moveTo = [&](QPointF model, Qt::MouseButtons buttons = Qt::NoButton) {
+        const QPointF at = st.toPx(model);
+        QMouseEvent e(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    };
+    ASSERT_EQ(staleCanvas(w), "");
+    const QList<Atom> atoms = st.structure.atoms();
+    // Hovering from atom to atom, and off the drawing.
+    for (const Atom& a : atoms) {
+        moveTo(QPointF(a.x, a.y));
+        EXPECT_EQ(staleCanvas(w), "") << "over atom " << a.id;
+    }
+    moveTo(QPointF(atoms.last().x + 4, atoms.last().y + 3));
+    EXPECT_EQ(staleCanvas(w), "");
+    // The ring preview following the pointer across empty space.
+    w.editor->setTool(EditorTool::ring);
+    for (double x : {6.0, 7.5, 9.0}) {
+        moveTo(QPointF(x, 3));
+        EXPECT_EQ(staleCanvas(w), "") << "preview at " << x;
+    }
+    // A bond drawn out of the last atom, then let go.
+    w.editor->setTool(EditorTool::bond);
+    const QPointF from(atoms.last().x, atoms.last().y);
+    moveTo(from);
+    const QPointF px = st.toPx(from);
+    QMouseEvent press(QEvent::MouseButtonPress, px, canvas->mapToGlobal(px), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    for (double d : {0.4, 0.8, 1.1}) {
+        moveTo(from + QPointF(d, d), Qt::LeftButton);
+        EXPECT_EQ(staleCanvas(w), "") << "drag " << d;
+    }
+    const QPointF end = st.toPx(from + QPointF(1.1, 1.1));
+    QMouseEvent release(QEvent::MouseButtonRelease, end, canvas->mapToGlobal(end), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+    EXPECT_EQ(st.structure.atoms().size(), atoms.size() + 1);
+    EXPECT_EQ(staleCanvas(w), "");
+}
+
 TEST(EditorPalettesTest, TheLibraryButtonTogglesTheSidePanelOnWideWindowsElseOpensASheet) {
+    const QString open = QStringLiteral("Tayyor birikmalar kutubxonasi");
+    const QString close = QStringLiteral("Kutubxonani yopish");
     {
         EditorWindow w(QSize(1001, 700));
         ASSERT_TRUE(w.find<CompoundLibraryPanel>("compound_library"));
+        EXPECT_EQ(w.find("library_btn")->toolTip(), close);
         ASSERT_TRUE(w.click("library_btn"));
         EXPECT_FALSE(w.editor->state().showLibrary);
         EXPECT_FALSE(w.find<CompoundLibraryPanel>("compound_library"));
+        EXPECT_EQ(w.find("library_btn")->toolTip(), open);
         ASSERT_TRUE(w.click("library_btn"));
         EXPECT_TRUE(w.find<CompoundLibraryPanel>("compound_library"));
     }
     EditorWindow w(QSize(1000, 700));
     EXPECT_FALSE(w.find<CompoundLibraryPanel>("compound_library"));
+    // Here the button opens a sheet, and says so.
+    EXPECT_TRUE(w.editor->state().showLibrary);
+    EXPECT_EQ(w.find("library_btn")->toolTip(), open);
     ASSERT_TRUE(w.click("library_btn"));
     EXPECT_TRUE(w.editor->state().showLibrary);
     ASSERT_TRUE(w.waitFor("bottom_sheet"));
@@ -208,6 +304,28 @@ TEST(EditorPalettesTest, TheLibraryListsCategoriesAndFiltersByEntryNames) {
     EXPECT_GT(st.structure.atoms().last().x, st.structure.atoms().first().x + 1.5);
     st.undoOp();
     EXPECT_EQ(st.structure.atoms().size(), 6);
+}
+
+// In the 290-wide panel a long category name ("Glyukoza shakllari (Xeuors,
+// Fisher)") takes a second line instead of being cut.
+TEST(EditorPalettesTest, LongCategoryNamesWrapWhole) {
+    EditorWindow w(QSize(1400, 860));
+    CompoundLibraryPanel* panel = w.find<CompoundLibraryPanel>("compound_library");
+    ASSERT_TRUE(panel);
+    int wrapped = 0;
+    for (auto* h : panel->findChildren<QToolButton*>()) {
+        if (!h->objectName().startsWith("lib_") || !h->isVisible()) continue;
+        const QFontMetrics fm(h->font());
+        // The room beside the open/closed sign.
+        const int room = h->width() - 6 - 20 - 6 - 6;
+        const QRect need =
+            fm.boundingRect(QRect(0, 0, room, 10000), Qt::AlignLeft | Qt::TextWordWrap, h->text());
+        EXPECT_LE(need.width(), room) << h->text().toStdString();
+        EXPECT_LE(need.height(), h->height()) << h->text().toStdString();
+        EXPECT_LE(h->mapTo(panel, QPoint(h->width(), 0)).x(), panel->width());
+        wrapped += need.height() > fm.lineSpacing() * 1.5;
+    }
+    EXPECT_GE(wrapped, 2);
 }
 
 TEST(EditorPalettesTest, TheAiProposalIsInsertedOnlyWhileTheEditorStandsOpen) {
