@@ -427,7 +427,8 @@ void checkShotActions(QWidget* screen, int stage) {
             sheets << QByteArray("sahifa");  // a page that is no sheet
             zm::setPdfPagesFactory([sheets] { return std::make_unique<ShotPages>(2000, sheets); });
             pdf->_run("pdf", QStringLiteral("9-A, 9-B, 10-A sinflar.pdf"));
-            QTest::qWaitFor([pdf] { return pdf->pagesDone() >= 40; }, 120000);
+            if (!QTest::qWaitFor([pdf] { return pdf->pagesDone() >= 40; }, 120000))
+                std::fprintf(stderr, "the run did not reach 40 pages\n");
             return;
         }
         QList<QImage> pages;

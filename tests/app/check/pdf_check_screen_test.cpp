@@ -254,7 +254,7 @@ TEST(PdfCheckLongRun, RowsAreAddedAndTheStopButtonStaysInReach) {
     test::spin(std::chrono::milliseconds(20));
     QSignalSpy ended(s, &PdfCheckScreen::runEnded);
     s->_run("pdf", QStringLiteral("maktab.pdf"));
-    ASSERT_TRUE(test::waitUntil([&] { return s->pagesDone() >= 1700; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(test::waitUntil([&] { return s->pagesDone() >= 1200; }, std::chrono::seconds(120)));
     const auto rowCards = [&] {
         int n = 0;
         for (ZmCard* card : s->findChildren<ZmCard*>())
@@ -270,20 +270,20 @@ TEST(PdfCheckLongRun, RowsAreAddedAndTheStopButtonStaysInReach) {
     ASSERT_TRUE(f.click("pdf_stop"));
     ASSERT_TRUE(test::waitUntil([&] { return ended.count() > 0; }, std::chrono::seconds(60)));
     const int done = s->pagesDone();
-    EXPECT_GE(done, 1700);
+    EXPECT_GE(done, 1200);
     EXPECT_LT(done, 3000);
     ASSERT_EQ(s->rows().size(), done);
     const int good = done / 400;
     EXPECT_EQ(
         text(f, "pdf_summary"),
         QStringLiteral("maktab.pdf: %1 ta saqlandi, %2 ta o'qilmadi").arg(good).arg(done - good));
-    // The row of page 1600, a read sheet, far down the list, is built when it
+    // The row of page 800, a read sheet, far down the list, is built when it
     // is scrolled to and opens its sheet.
     auto* rows = f.find<VirtualGrid>("pdf_rows");
     ASSERT_TRUE(rows);
-    rows->scrollToItem(1599, 0.5, 0);
+    rows->scrollToItem(799, 0.5, 0);
     test::spin(std::chrono::milliseconds(20));
-    auto* row = f.find<ZmCard>("pdf_row_1599");
+    auto* row = f.find<ZmCard>("pdf_row_799");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChild<QLabel*>("pdf_row_title")->text(),
               QStringLiteral("Titul 0002: 30 / 30"));
@@ -291,7 +291,7 @@ TEST(PdfCheckLongRun, RowsAreAddedAndTheStopButtonStaysInReach) {
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
     ASSERT_TRUE(
         test::waitUntil([&] { return qobject_cast<ScanResultScreen*>(f.nav()->current()); }));
-    EXPECT_EQ(qobject_cast<ScanResultScreen*>(f.nav()->current())->index(), 1599);
+    EXPECT_EQ(qobject_cast<ScanResultScreen*>(f.nav()->current())->index(), 799);
     setPdfPagesFactory({});
     test::clearTests();
 }

@@ -1007,6 +1007,40 @@ TEST(OmrMatchReader, RefusesNormalSheetsAndStrangeTituls) {
               QStringLiteral("Rasm ochilmadi"));
 }
 
+// The matching sheet's bubbles and digits are read by their grey as the
+// normal sheet's are: soft pencil in the grid, the Titul and the ID.
+TEST(OmrMatchReader, SoftPencilIsRead) {
+    MatchSheetSpec spec;
+    spec.rows = 6;
+    spec.cols = 5;
+    spec.key = {0, 1, 2, 3, 4};
+    QImage page = filledMatchPage(spec, 1, true, 200, {}, {}, {}, 12);
+    const MatchGeometry g(spec.chunks(true, true)[0], true, true, spec.labelColMm);
+    Pencil pencil(13, 200);
+    const QList<int> marks{4, -1, 0, 5, 2};
+    const Pencilled pens[] = {{185, 0}, {0, 0}, {175, 0.33}, {190, 0.33}, {165, 0}};
+    for (int col = 0; col < spec.cols; ++col)
+        if (marks[col] >= 0) {
+            const QPointF c = g.bubble(col, marks[col]);
+            pencil.disk(page, c.x(), c.y(), 0.5 * g.bubbleDiameter(), pens[col].grey,
+                        pens[col].grain);
+        }
+    const auto digits = [&](const QList<TitleDigitPoint>& points, const QString& number) {
+        for (const TitleDigitPoint& p : points)
+            if (number[p.position].digitValue() == p.digit)
+                pencil.disk(page, p.x, p.y, 2.3, 180 + 3 * p.position, p.position % 2 ? 0.33 : 0);
+    };
+    digits(MatchGeometry::rowDigits(0), QStringLiteral("0412"));
+    digits(MatchGeometry::rowDigits(1), QStringLiteral("7785"));
+    const QByteArray bytes =
+        photograph(page, {.angleDeg = 3, .jpegQuality = 85, .blurSigma = 1, .noiseSigma = 15}, 4);
+    const MatchRead read =
+        _readMatchSync(bytes, {{QStringLiteral("0412"), spec}}, std::nullopt, {}, true);
+    EXPECT_EQ(read.titul, QStringLiteral("0412"));
+    EXPECT_EQ(read.id, QStringLiteral("7785"));
+    EXPECT_EQ(read.answers, marks);
+}
+
 TEST(OmrMatchReader, PictureRingsMarksAgainstTheKey) {
     MatchSheetSpec spec;
     spec.rows = 6;
