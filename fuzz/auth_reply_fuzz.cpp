@@ -24,7 +24,10 @@ void checkUser(const zm::AuthUser& user) {
         std::abort();
     }
     if (back.toJson().dump() != first) std::abort();
-    if (user.display().isEmpty()) std::abort();
+    // Only a present but empty e-mail or nickname gives an empty name.
+    if (user.display().isEmpty() && !(user.email && user.email->isEmpty()) &&
+        !(user.username && user.username->isEmpty()))
+        std::abort();
 }
 
 }  // namespace
