@@ -3,12 +3,17 @@
 // filled page of a matching sheet, and a sheet with about a hundred extra
 // black squares of marker size (the corner search looks at every square).
 // BM_DecodeOnly decodes the same JPEGs with QImage alone: the reference the
-// reader is measured against.
+// reader is measured against. BM_ReadAgainstDecode/150, /200 and /300 take a
+// filled 120-question sheet scanned at that resolution and time, in every
+// iteration, its decode alone and then the whole read of the same bytes;
+// `ratio` is the read over the decode (goal: under 3 at each).
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <random>
 
@@ -82,6 +87,46 @@ void BM_DecodeOnly(benchmark::State& state) {
     state.counters["height"] = image.height();
 }
 BENCHMARK(BM_DecodeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+const QByteArray& sheetAt(int dpi) {
+    static QMap<int, QByteArray> made;
+    if (!made.contains(dpi)) {
+        const SheetGeometry g(120, 4);
+        QImage sheet = printedSheet(120, dpi);
+        fillSheet(sheet, dpi, g, QStringLiteral("0042"), QStringLiteral("1234"), answersFor(120),
+                  7);
+        made.insert(dpi, encoded(sheet, 90));
+    }
+    return made[dpi];
+}
+
+void BM_ReadAgainstDecode(benchmark::State& state) {
+    const QByteArray& bytes = sheetAt(int(state.range(0)));
+    const SheetKeys keys{{QStringLiteral("0042"), answersFor(120)}};
+    double decode = 0, read = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(QImage::fromData(bytes));
+        const qint64 decoded = clock.nsecsElapsed();
+        benchmark::DoNotOptimize(omr::detail::_readSync(bytes, 120, std::nullopt, keys, true));
+        const qint64 readDone = clock.nsecsElapsed() - decoded;
+        decode += double(decoded);
+        read += double(readDone);
+        state.SetIterationTime(double(readDone) / 1e9);
+    }
+    const QImage image = QImage::fromData(bytes);
+    state.counters["width"] = image.width();
+    state.counters["decode_ms"] = decode / double(state.iterations()) / 1e6;
+    state.counters["read_ms"] = read / double(state.iterations()) / 1e6;
+    state.counters["ratio"] = decode > 0 ? read / decode : 0;
+}
+BENCHMARK(BM_ReadAgainstDecode)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadNormalSheet(benchmark::State& state) {
     const QByteArray& bytes = normalSheet();

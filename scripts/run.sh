@@ -35,6 +35,7 @@ if [ -z "${ZM_LOGIN_URL:-}" ]; then
   export ZM_LOGIN_URL="$base"
   export ZM_PLATFORM_URL="$base"
   export ZM_PLATFORM_FALLBACK_URL="$base"
+  export ZM_QV_URL="$base"
   export ZM_BOT_LINK_URL="$base/bot"
 fi
 

@@ -10,6 +10,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/utils/data_folder.h"
+#include "app/utils/safe_file.h"
 #include "app/utils/secure_random.h"
 
 namespace zm {
@@ -118,7 +119,9 @@ void Auth::setCurrent(AuthSessionPtr session) {
 }
 
 QString Auth::filePath() {
-    return sessionFile(QStringLiteral("auth.json"));
+    const QString path = sessionFile(QStringLiteral("auth.json"));
+    removeLeftoverTemporaries(path, /*toolkitNames=*/true);
+    return path;
 }
 
 AuthSessionPtr Auth::session() {
@@ -175,6 +178,13 @@ bool Auth::clear() {
         if (!gone)
             qWarning("The stored login could not be removed or emptied: %s", qPrintable(path));
     }
+    // A save killed half-way leaves the token in its temporary file: none may
+    // stay after a sign-out. Every save of the login runs to its end on this
+    // thread, so none of them is under way now.
+    if (!removeTemporaries(path, /*toolkitNames=*/true)) {
+        gone = false;
+        qWarning("A temporary copy of the login could not be removed: %s", qPrintable(path));
+    }
     state().consulted = true;
     setCurrent(nullptr);
     return gone;
@@ -222,10 +232,55 @@ QCoro::Task<std::optional<Json>> Auth::post(QString path, Json body) {
     request.timeouts.total = state().timing.requestLimit;
     const net::HttpResponse response = co_await net::send(std::move(request));
     if (!response.ok()) co_return std::nullopt;
-    auto json = net::decodeJson(response.body);
-    if (!json || !json->is_object()) co_return std::nullopt;
-    (*json)["_status"] = response.status;
-    co_return json;
+    co_return replyOf(response.status, response.body);
+}
+
+std::optional<Json> Auth::replyOf(int status, const QByteArray& body) {
+    auto json = net::decodeJson(body);
+    if (!json || !json->is_object()) return std::nullopt;
+    (*json)["_status"] = status;
+    return json;
+}
+
+AuthSessionPtr Auth::claimedSession(const Json& reply) {
+    if (!isTrue(reply, "ok")) return nullptr;
+    const auto user = reply.find("user");
+    const auto token = reply.find("token");
+    // A claimed login whose reply cannot be read will not get better
+    // by asking again: end the attempt with a message.
+    if (user == reply.end() || !user->is_object()) throw AuthException(malformedReplyMessage());
+    AuthUser parsed;
+    try {
+        parsed = AuthUser::fromJson(*user);
+    } catch (const std::exception&) {
+        throw AuthException(malformedReplyMessage());
+    }
+    if (isTrue(*user, "blocked")) throw AuthException(blockedMessage());
+    if (token == reply.end() || !token->is_string()) throw AuthException(malformedReplyMessage());
+    return std::make_shared<const AuthSession>(
+        AuthSession{QString::fromStdString(token->get<std::string>()), std::move(parsed)});
+}
+
+std::optional<AuthVerdict> Auth::statusVerdict(const Json& reply, std::optional<AuthUser>* fresh) {
+    const auto status = reply.find("_status");
+    if (status != reply.end() && status->is_number_integer()) {
+        const int code = status->get<int>();
+        if (code == 401 || code == 404) return AuthVerdict{false, false};
+    }
+    if (!isTrue(reply, "ok")) return std::nullopt;
+    const auto user = reply.find("user");
+    // A reply that cannot be read tells nothing: the stored login stays.
+    if (user == reply.end() || !user->is_object()) return std::nullopt;
+    const bool blocked = isTrue(*user, "blocked");
+    if (!blocked) {
+        try {
+            AuthUser parsed = AuthUser::fromJson(*user);
+            if (fresh) *fresh = std::move(parsed);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    return AuthVerdict{blocked, true};
 }
 
 QCoro::Task<AuthSessionPtr> Auth::waitTelegram(QString nonce, std::function<bool()> stop) {
@@ -235,24 +290,7 @@ QCoro::Task<AuthSessionPtr> Auth::waitTelegram(QString nonce, std::function<bool
         Json body = Json::object();
         body["nonce"] = nonce.toStdString();
         const auto reply = co_await post(QStringLiteral("/zm/claim"), std::move(body));
-        if (reply && isTrue(*reply, "ok")) {
-            const auto user = reply->find("user");
-            const auto token = reply->find("token");
-            // A claimed login whose reply cannot be read will not get better
-            // by asking again: end the attempt with a message.
-            if (user == reply->end() || !user->is_object())
-                throw AuthException(malformedReplyMessage());
-            AuthUser parsed;
-            try {
-                parsed = AuthUser::fromJson(*user);
-            } catch (const std::exception&) {
-                throw AuthException(malformedReplyMessage());
-            }
-            if (isTrue(*user, "blocked")) throw AuthException(blockedMessage());
-            if (token == reply->end() || !token->is_string())
-                throw AuthException(malformedReplyMessage());
-            auto session = std::make_shared<const AuthSession>(
-                AuthSession{QString::fromStdString(token->get<std::string>()), std::move(parsed)});
+        if (AuthSessionPtr session = reply ? claimedSession(*reply) : nullptr) {
             save(session);
             co_return session;
         }
@@ -267,29 +305,15 @@ QCoro::Task<std::optional<AuthVerdict>> Auth::verify(AuthSessionPtr session) {
     body["token"] = session->token.toStdString();
     const auto reply = co_await post(QStringLiteral("/zm/status"), std::move(body));
     if (!reply) co_return std::nullopt;
-    const auto status = reply->find("_status");
-    if (status != reply->end() && status->is_number_integer()) {
-        const int code = status->get<int>();
-        if (code == 401 || code == 404) co_return AuthVerdict{false, false};
-    }
-    if (!isTrue(*reply, "ok")) co_return std::nullopt;
-    const auto user = reply->find("user");
-    // A reply that cannot be read tells nothing: the stored login stays.
-    if (user == reply->end() || !user->is_object()) co_return std::nullopt;
-    const bool blocked = isTrue(*user, "blocked");
-    if (!blocked) {
-        AuthUser fresh;
-        try {
-            fresh = AuthUser::fromJson(*user);
-        } catch (const std::exception&) {
-            co_return std::nullopt;
-        }
+    std::optional<AuthUser> fresh;
+    const std::optional<AuthVerdict> verdict = statusVerdict(*reply, &fresh);
+    if (fresh) {
         const AuthSessionPtr now = state().current;
         if (now && now->token == session->token)
-            save(
-                std::make_shared<const AuthSession>(AuthSession{session->token, std::move(fresh)}));
+            save(std::make_shared<const AuthSession>(
+                AuthSession{session->token, std::move(*fresh)}));
     }
-    co_return AuthVerdict{blocked, true};
+    co_return verdict;
 }
 
 }  // namespace zm

@@ -4,6 +4,7 @@
 // against the login server and asks that server whether a stored login is
 // still valid. Everything else only reads it.
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -82,9 +83,9 @@ public:
     static AuthSessionPtr load();
     // Stores the login (write failures are ignored) and makes it current.
     static void save(AuthSessionPtr session);
-    // Removes the stored login and clears the current one. When the file
-    // cannot be removed it is emptied instead; false (and a warning) when
-    // neither worked.
+    // Removes the stored login, with any temporary file a killed save left
+    // holding the token, and clears the current one. A file that cannot be
+    // removed is emptied instead; false (and a warning) when neither worked.
     static bool clear();
 
     // Asks the login server about the login's token; none when nothing is
@@ -119,6 +120,19 @@ public:
 
     // Forgets the current login and that the file was consulted.
     static void resetForTesting();
+
+    // The readers of the login server's replies, as the requests use them.
+    // A reply with its HTTP status under "_status"; none when the body is
+    // not a JSON object in strict UTF-8.
+    static std::optional<nlohmann::ordered_json> replyOf(int status, const QByteArray& body);
+    // What a claim reply says: none while the login is not claimed ("ok"
+    // not true), else the session. Throws AuthException for a blocked account
+    // or a claimed login whose reply cannot be read.
+    static AuthSessionPtr claimedSession(const nlohmann::ordered_json& reply);
+    // What a status reply says about a login: none when it tells nothing;
+    // `fresh` gets the user record of a valid account that is not blocked.
+    static std::optional<AuthVerdict> statusVerdict(const nlohmann::ordered_json& reply,
+                                                    std::optional<AuthUser>* fresh);
 
 private:
     static QCoro::Task<std::optional<nlohmann::ordered_json>> post(QString path,

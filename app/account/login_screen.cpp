@@ -104,7 +104,7 @@ QLabel* tintedBox(const char* key, QWidget* parent) {
 QPushButton* textButton(const QString& label, const char* key, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(QLatin1String(key));
-    b->setProperty("zmVariant", "text");
+    setZmVariant(b, ZmVariant::text);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -183,7 +183,7 @@ LoginScreen::LoginScreen(std::optional<QString> message, OnDone onDone, QWidget*
 
     loginButton_ = new QPushButton(QStringLiteral("Telegram orqali kirish"), body);
     loginButton_->setObjectName(QStringLiteral("login_telegram"));
-    loginButton_->setProperty("zmVariant", "filled");
+    setZmVariant(loginButton_, ZmVariant::filled);
     loginButton_->setCursor(Qt::PointingHandCursor);
     loginButton_->setFixedHeight(54);
     loginButton_->setIconSize(QSize(20, 20));

@@ -1,23 +1,14 @@
 #include "app/account/secret_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "app/utils/safe_file.h"
 
 namespace zm {
 
-bool writeSecretFile(const QString& path, const QByteArray& bytes) {
-    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    // The temporary file gets the rights before the token is in it.
-    file.setPermissions(ownerOnly);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
-    QFile::setPermissions(path, ownerOnly);
-    return true;
+bool writeSecretFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    // The temporary file is owner-only before the token is in it.
+    const std::optional<QString> failure = writeFileSafely(path, bytes);
+    if (failure && reason) *reason = *failure;
+    return !failure;
 }
 
 }  // namespace zm

@@ -8,7 +8,7 @@
 namespace zm {
 
 // Replaces the file with the bytes; false when that failed (the old file is
-// then left as it was).
-bool writeSecretFile(const QString& path, const QByteArray& bytes);
+// then left as it was), with the reason for the teacher in *reason.
+bool writeSecretFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 }  // namespace zm

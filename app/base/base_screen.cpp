@@ -222,6 +222,8 @@ QCoro::Task<> publishSet(QWidget* context, SavedSet set) {
         co_return;
     }
     TeacherProfile profile = PlatformApi::loadProfile();
+    if (const std::optional<QString> notice = PlatformApi::takeNotice())
+        showSnackBar(context, *notice);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -262,8 +264,12 @@ QCoro::Task<> publishSet(QWidget* context, SavedSet set) {
     profile.teacher = name;
     try {
         PlatformApi::saveProfile(profile);
-    } catch (const std::exception&) {
+    } catch (const ProfileSaveError& e) {
         // Nothing is sent under a name that could not be kept.
+        showSnackBar(ctx, QStringLiteral("Ismni saqlab bo'lmadi (settings.json): ") + e.reason() +
+                              QStringLiteral(". Zelmoranlar platformaga joylanmadi."));
+        co_return;
+    } catch (const std::exception&) {
         showSnackBar(ctx, QStringLiteral("Ismni saqlab bo'lmadi (settings.json), zelmoranlar "
                                          "platformaga joylanmadi."));
         co_return;
@@ -278,6 +284,9 @@ QCoro::Task<> publishSet(QWidget* context, SavedSet set) {
         showSnackBar(ctx, quoted(set.name) + (created ? QStringLiteral(" platformaga joylandi")
                                                       : QStringLiteral(" platformada yangilandi")));
     } catch (const ApiException& e) {
+        if (ctx) showSnackBar(ctx, e.message());
+    } catch (const PlatformReplyError& e) {
+        // The platform answered, but not as it should: said like any failure.
         if (ctx) showSnackBar(ctx, e.message());
     } catch (...) {
     }

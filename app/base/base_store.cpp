@@ -283,29 +283,37 @@ bool BaseStore::sameName(const QString& a, const QString& b) {
 }
 
 QString BaseStore::_file() {
-    return dataFile(QStringLiteral("baza.json"));
+    const QString path = dataFile(QStringLiteral("baza.json"));
+    removeLeftoverTemporaries(path);
+    return path;
 }
 
 QList<SavedSet> BaseStore::load() {
+    return loadWhole().value_or(QList<SavedSet>{});
+}
+
+std::optional<QList<SavedSet>> BaseStore::loadWhole() {
     const QString path = _file();
     ReadResult r = readBase(path);
     if (r.state == ReadState::Unreadable) {
         noteUnreadable(path);
-        return {};
+        return std::nullopt;
     }
     if (r.oldForm) {
         try {
             writeFile(path, r.sets);
         } catch (const std::exception&) {
-            return {};
+            return std::nullopt;
         }
     }
-    return r.sets;
+    return std::move(r.sets);
 }
 
 void BaseStore::_write(const QList<SavedSet>& sets) {
     const QString path = _file();
-    if (baseUnreadable(path)) keepBrokenBase(path);
+    // A folder in the file's place holds nothing to keep: the write fails and
+    // says so.
+    if (!QFileInfo(path).isDir() && baseUnreadable(path)) keepBrokenBase(path);
     writeFile(path, sets);
 }
 

@@ -46,6 +46,8 @@ public:
     // The sets in file order; empty when there is no base or it cannot be
     // read. A file of the old flat form is rewritten as one set.
     static QList<SavedSet> load();
+    // As load, but none when "baza.json" exists and cannot be read.
+    static std::optional<QList<SavedSet>> loadWhole();
     // Replaces the set of the same name (any letter case) in its place, or
     // appends it; the name is stored as given. Throws BaseStoreError.
     static void saveSet(const QString& name, const QList<ReactionPtr>& items);

@@ -286,7 +286,7 @@ ColumnsMenu::ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChange
     head->addWidget(title, 1);
     reset_ = new QPushButton(QStringLiteral("Standart (2)"), body);
     reset_->setObjectName(QStringLiteral("columns_reset"));
-    reset_->setProperty("zmVariant", QStringLiteral("text"));
+    setZmVariant(reset_, ZmVariant::text);
     connect(reset_, &QPushButton::clicked, this, [this] { _reset(); });
     head->addWidget(reset_);
     column_->addLayout(head);
@@ -305,7 +305,7 @@ ColumnsMenu::ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChange
     // Page section.
     toggle_ = new QPushButton(body);
     toggle_->setObjectName(QStringLiteral("columns_pages_toggle"));
-    toggle_->setProperty("zmVariant", QStringLiteral("text"));
+    setZmVariant(toggle_, ZmVariant::text);
     toggle_->setLayoutDirection(Qt::RightToLeft);  // the arrow after the text
     connect(toggle_, &QPushButton::clicked, this, [this] {
         open_ = !open_;
@@ -322,7 +322,7 @@ ColumnsMenu::ColumnsMenu(ColumnPlan plan, int pages, ColumnsToolButton::OnChange
     sec->setSpacing(10);
     allPages_ = new QPushButton(QStringLiteral("Hamma betlar"), section_);
     allPages_->setObjectName(QStringLiteral("columns_all_pages"));
-    allPages_->setProperty("zmVariant", QStringLiteral("text"));
+    setZmVariant(allPages_, ZmVariant::text);
     connect(allPages_, &QPushButton::clicked, this, [this] {
         selected_.clear();
         const QSignalBlocker block(range_);

@@ -119,7 +119,7 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
 
     generate_ = new QPushButton(bar);
     generate_->setObjectName(QStringLiteral("generate_btn"));
-    generate_->setProperty("zmVariant", QStringLiteral("filled"));
+    setZmVariant(generate_, ZmVariant::filled);
     generate_->setCursor(Qt::PointingHandCursor);
     setThemedIcon(generate_, QStringLiteral("auto_awesome"), 18,
                   [](const ZmPalette& p) { return QColor::fromRgba(p.onAccent); });
@@ -176,7 +176,7 @@ GenerateScreen::GenerateScreen(QWidget* parent) : QWidget(parent) {
     head->addWidget(header_, 1, Qt::AlignVCenter);
     toggleText_ = new QPushButton(right_);
     toggleText_->setObjectName(QStringLiteral("toggle_all"));
-    toggleText_->setProperty("zmVariant", QStringLiteral("text"));
+    setZmVariant(toggleText_, ZmVariant::text);
     toggleText_->setCursor(Qt::PointingHandCursor);
     toggleIcon_ = new QToolButton(right_);
     toggleIcon_->setObjectName(QStringLiteral("toggle_all_icon"));

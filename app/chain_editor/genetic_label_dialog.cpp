@@ -81,7 +81,7 @@ protected:
 
 QPushButton* markChip(const QString& symbol, QWidget* parent) {
     auto* b = new QPushButton(symbol, parent);
-    b->setProperty("zmVariant", QStringLiteral("chip"));
+    setZmVariant(b, ZmVariant::chip);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFont(baseFont(15, 600));
@@ -216,7 +216,7 @@ QCoro::Task<std::optional<std::pair<GItems, GItems>>> showArrowLabelDialog(QWidg
             input, AutoFormatter([st] { return st->sup; }, [st] { return st->sub; }));
         auto* add = new QPushButton(QStringLiteral("+  Qo'shish"), content);
         add->setObjectName(QStringLiteral("ga_add"));
-        add->setProperty("zmVariant", QStringLiteral("outlined"));
+        setZmVariant(add, ZmVariant::outlined);
         add->setCursor(Qt::PointingHandCursor);
         row->addWidget(supBtn);
         row->addWidget(subBtn);

@@ -465,7 +465,7 @@ QPushButton* GeneticLinks::linkButton() {
     if (button_) return button_;
     auto* b = new QPushButton;
     b->setObjectName(QStringLiteral("g_link_btn"));
-    b->setProperty("zmVariant", QStringLiteral("outlined"));
+    setZmVariant(b, ZmVariant::outlined);
     b->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(b);
     row->setContentsMargins(12, 0, 14, 0);
@@ -536,7 +536,7 @@ QWidget* GeneticLinks::linkBar() {
     }
     auto* done = new QPushButton(QStringLiteral("Tugatish"), bar);
     done->setObjectName(QStringLiteral("g_link_done"));
-    done->setProperty("zmVariant", QStringLiteral("text"));
+    setZmVariant(done, ZmVariant::text);
     done->setCursor(Qt::PointingHandCursor);
     connect(done, &QPushButton::clicked, this, [this] { toggleLinkMode(); });
     row->addWidget(done);
@@ -640,7 +640,7 @@ void GeneticLinks::chooseLinkStyle() {
     for (int s = 0; s <= 4; ++s) {
         auto* entry = new QPushButton(list);
         entry->setObjectName(QStringLiteral("g_link_pick_") + QString::number(s));
-        entry->setProperty("zmVariant", QStringLiteral("text"));
+        setZmVariant(entry, ZmVariant::text);
         entry->setFixedHeight(48);
         entry->setMinimumWidth(360);
         entry->setFocusPolicy(Qt::NoFocus);

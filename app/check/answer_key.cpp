@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "app/utils/json_text.h"
+
 namespace zm {
 
 namespace {
@@ -19,7 +21,10 @@ int titleNumber(const QString& titul) {
     return ok ? n : 0;
 }
 
-// Titles are bubbled as four digits: 42 is the sheet 0042.
+// Titles are bubbled as four digits and the reader reads every Titul as
+// four digits: a key file's 42 is the sheet 0042, and kept so it finds that
+// sheet. Longer numbers (and negative ones, which no sheet carries) stay as
+// they are.
 QString titleText(double title) {
     const qint64 n = qint64(std::trunc(title));
     if (n >= 0 && n <= 999) return QStringLiteral("%1").arg(n, 4, 10, QChar(u'0'));
@@ -94,6 +99,9 @@ StoredTest importKey(const Json& key) {
         if (title == entry.end() || !title->is_number() || answers == entry.end() ||
             !answers->is_array())
             continue;
+        // A title beyond every whole number of 64 bits names no sheet.
+        const double titleValue = title->get<double>();
+        if (!(std::fabs(titleValue) < 9223372036854775808.0)) continue;
         QList<int> row;
         for (const Json& a : *answers) {
             const QString text = a.is_string() ? QString::fromStdString(a.get<std::string>())
@@ -103,7 +111,7 @@ StoredTest importKey(const Json& key) {
         }
         ++variant;
         test.keys.insert(variant, row);
-        test.titles.insert(titleText(title->get<double>()), variant);
+        test.titles.insert(titleText(titleValue), variant);
     }
     if (variant == 0) throw AnswerKeyError(QStringLiteral("Faylda titulli variant topilmadi"));
     const auto name = key.find("name");
@@ -111,6 +119,15 @@ StoredTest importKey(const Json& key) {
                 : name->is_string() ? QString::fromStdString(name->get<std::string>())
                                     : QString::fromStdString(name->dump());
     return test;
+}
+
+StoredTest importKeyFile(const QByteArray& bytes) {
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    if (jsonNestsDeeperThan(text)) throw UserError(QStringLiteral("Fayl JSON emas"));
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) throw UserError(QStringLiteral("Fayl JSON emas"));
+    if (!json.is_object()) throw AnswerKeyError(QStringLiteral("Bu fayl javoblar kaliti emas"));
+    return importKey(json);
 }
 
 }  // namespace zm

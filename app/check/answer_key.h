@@ -24,5 +24,9 @@ QByteArray utf8Bytes(const nlohmann::ordered_json& object);
 // A new test (new id and time, no results) from a key object. Throws
 // AnswerKeyError, or StoredTestFormatError for a broken inner test.
 StoredTest importKey(const nlohmann::ordered_json& key);
+// importKey of a chosen file's bytes. Throws UserError ("Fayl JSON emas") for
+// bytes that are no JSON (or nest too deep to read), AnswerKeyError, or
+// StoredTestFormatError.
+StoredTest importKeyFile(const QByteArray& bytes);
 
 }  // namespace zm

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
+#include "app/utils/file_names.h"
 
 namespace zm {
 
@@ -52,9 +52,7 @@ QString countLine(const StoredTest& t) {
 }  // namespace
 
 QString keyFileName(const QString& testName) {
-    QString name = testName;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_\\-. ]+")), QStringLiteral("_"));
-    return name + QStringLiteral("_javoblar_kaliti.json");
+    return plainFileName(testName) + QStringLiteral("_javoblar_kaliti.json");
 }
 
 void removeSheetPictures(const QList<StoredTest>& tests) {
@@ -310,12 +308,7 @@ QCoro::Task<> CheckScreen::_importFile() {
     try {
         QFile file(paths.first());
         if (!file.open(QIODevice::ReadOnly)) throw UserError(file.errorString());
-        const QByteArray bytes = file.readAll();
-        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(
-            bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-        if (json.is_discarded()) throw UserError(QStringLiteral("Fayl JSON emas"));
-        if (!json.is_object()) throw AnswerKeyError(QStringLiteral("Bu fayl javoblar kaliti emas"));
-        TestStore::put(importKey(json));
+        TestStore::put(importKeyFile(file.readAll()));
     } catch (const UserError& e) {
         showSnackBar(self, QStringLiteral("Ochib bo'lmadi: ") + e.message());
         co_return;

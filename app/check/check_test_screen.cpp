@@ -16,6 +16,7 @@
 #include "app/check/check_widgets.h"
 #include "app/check/live_scan_screen.h"
 #include "app/check/mandat_rows.h"
+#include "app/check/mandat_screen.h"
 #include "app/check/pdf_check_screen.h"
 #include "app/check/scan_result_screen.h"
 #include "app/check/xlsx_writer.h"
@@ -330,7 +331,7 @@ void CheckTestScreen::rebuild() {
     scanRow->addStretch();
     auto* scan = new QPushButton(QStringLiteral("Skanerlash"), body_);
     scan->setObjectName(QStringLiteral("check_scan"));
-    scan->setProperty("zmVariant", QStringLiteral("filled"));
+    setZmVariant(scan, ZmVariant::filled);
     scan->setIcon(zmIcon(QStringLiteral("document_scanner"), QColor::fromRgba(pal.onAccent), 20));
     scan->setMinimumSize(200, 50);
     scan->setCursor(Qt::PointingHandCursor);
@@ -412,8 +413,12 @@ QCoro::Task<> CheckTestScreen::_pdf() {
 }
 
 void CheckTestScreen::_mandat() {
-    // The ranking screen comes with the class register work; until then the
-    // button stands ready and opens nothing.
+    if (!test_) return;
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    const std::optional<Guruh> group = GuruhStore::find(test_->group);
+    nav->pushDetached(new MandatScreen(test_->name, buildMandatRows(*test_, group),
+                                       uncheckedPupils(*test_, group)));
 }
 
 QCoro::Task<> CheckTestScreen::_bind() {
@@ -436,7 +441,7 @@ QCoro::Task<> CheckTestScreen::_bind() {
             auto* option = new QPushButton(
                 g.name + QStringLiteral("  (%1 ta o'quvchi)").arg(g.students.size()), box);
             option->setObjectName(QStringLiteral("bind_") + g.id);
-            option->setProperty("zmVariant", QStringLiteral("text"));
+            setZmVariant(option, ZmVariant::text);
             QObject::connect(option, &QPushButton::clicked, box, [guard, id = g.id] {
                 if (guard) guard->close(id);
             });
@@ -538,32 +543,10 @@ QCoro::Task<> CheckTestScreen::_pushQv() {
     showSnackBar(this, QStringLiteral("Qivora Jurnalga yuborilmoqda..."));
     const QvStatus status = co_await QvLink::push(testId_);
     if (!self) co_return;
-    QString text;
-    switch (status) {
-        case QvStatus::ok:
-            text = QStringLiteral(
-                "Qivora Jurnalga yuborildi — jurnalda \"Test natijasini yuborish\" "
-                "oynasida ko'rasiz");
-            break;
-        case QvStatus::noLogin:
-            text = QStringLiteral("Avval ilovaga Telegram orqali kiring");
-            break;
-        case QvStatus::noQv:
-            text = QStringLiteral(
-                "Bu hisob Qivora Jurnalda ro'yxatdan o'tmagan (jurnalga Telegram "
-                "orqali kiring)");
-            break;
-        case QvStatus::offline:
-            text = QStringLiteral("Internet yo'q yoki server javob bermadi");
-            break;
-        case QvStatus::error:
-            text = QStringLiteral("Xatolik yuz berdi");
-            break;
-        case QvStatus::skipped:
-            text = QStringLiteral("Yuboradigan natija yo'q");
-            break;
-    }
-    showSnackBar(self, text);
+    showSnackBar(self, status == QvStatus::ok
+                           ? QStringLiteral("Qivora Jurnalga yuborildi — jurnalda \"Test "
+                                            "natijasini yuborish\" oynasida ko'rasiz")
+                           : qvStatusText(status));
 }
 
 QCoro::Task<> CheckTestScreen::_excel() {

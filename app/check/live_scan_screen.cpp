@@ -153,7 +153,7 @@ void LiveScanScreen::rebuild() {
     c->addSpacing(8);
     auto* pick = new QPushButton(QStringLiteral("Rasm faylini tanlash"), inner);
     pick->setObjectName(QStringLiteral("scan_file"));
-    pick->setProperty("zmVariant", QStringLiteral("filled"));
+    setZmVariant(pick, ZmVariant::filled);
     pick->setIcon(zmIcon(QStringLiteral("image"), QColor::fromRgba(pal.onAccent), 20));
     pick->setMinimumHeight(48);
     pick->setCursor(Qt::PointingHandCursor);

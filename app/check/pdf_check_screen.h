@@ -1,16 +1,25 @@
 #pragma once
 // Checking a whole class from one scanned PDF, a sheet per page: every page
 // is turned into a picture, read, graded and stored in turn, one row per
-// page; a row opens the sheet in the scan result screen.
+// page; a row opens the sheet in the scan result screen. The controls stay
+// above the rows, so that the stop button is in reach however many pages
+// there are, and a page costs the same whether it is the first or the
+// five-thousandth: its row is added to a list that builds only the rows in
+// view.
 
 #include <QCoroTask>
 #include <QList>
 #include <QWidget>
+
+class QLabel;
+class QProgressBar;
 #include <optional>
 
 #include "app/check/check_row.h"
 
 namespace zm {
+
+class VirtualGrid;
 
 class PdfCheckScreen : public QWidget {
     Q_OBJECT
@@ -33,8 +42,17 @@ signals:
     void runEnded();
 
 private:
-    void rebuild();
+    // The controls of the state (idle, busy, stopping) and the error, made
+    // again when the state changes.
+    void rebuildControls();
+    // The progress, the summary and the rows after a page.
+    void showProgress();
+    void clearRows();
+    void appendRow(CheckRow row);
     QString summary() const;
+    QWidget* buildRow(int index, QWidget* parent);
+    int rowHeight(int index, int width) const;
+    void openRow(int index);
 
     QString testId_;
     bool busy_ = false;
@@ -44,7 +62,13 @@ private:
     int count_ = 0;
     int done_ = 0;
     QList<CheckRow> rows_;
-    QWidget* body_ = nullptr;
+    int failed_ = 0;
+    QWidget* column_ = nullptr;
+    QWidget* controls_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* summary_ = nullptr;
+    VirtualGrid* grid_ = nullptr;
 };
 
 }  // namespace zm

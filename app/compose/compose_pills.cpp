@@ -15,6 +15,7 @@
 #include "app/compose/marks_dialog.h"
 #include "app/compose/substance_field.h"
 #include "app/reaction/reaction_placeholders.h"
+#include "app/theme/zm_theme.h"
 #include "app/ui/anchored_popup.h"
 #include "app/ui/flow_layout.h"
 #include "app/widgets/pill_button.h"
@@ -160,7 +161,7 @@ void ComposeScreen::refreshChips(const QString& kind) {
     auto chip = [&](const QString& text, const QString& objectName) {
         auto* b = new QPushButton(text, chips);
         b->setObjectName(objectName);
-        b->setProperty("zmVariant", QStringLiteral("chip"));
+        setZmVariant(b, ZmVariant::chip);
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("font-weight: 700;"));

@@ -134,7 +134,7 @@ QCoro::Task<std::optional<QString>> showYoutubeDialog(QWidget* context, QString 
                 QStringLiteral("youtube_remove"));
         QPushButton* checkBtn = box->addAction(QStringLiteral("Tekshirish"), false, {},
                                                QStringLiteral("youtube_check"));
-        checkBtn->setProperty("zmVariant", QStringLiteral("outlined"));
+        setZmVariant(checkBtn, ZmVariant::outlined);
         QPushButton* save = box->addAction(
             QStringLiteral("Saqlash"), true,
             [guard, input] {
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<QString>> showCatalystDialog(QWidget* context, QString
             "Yuqori indeks (zaryad, daraja): yoqilganda raqam va +/- yuqoriga chiqadi"));
         supBtn->setCheckable(true);
         supBtn->setFocusPolicy(Qt::NoFocus);
-        supBtn->setProperty("zmVariant", QStringLiteral("chip"));
+        setZmVariant(supBtn, ZmVariant::chip);
         QObject::connect(supBtn, &QPushButton::toggled, box, [sup, input](bool on) {
             *sup = on;
             input->setFocus();

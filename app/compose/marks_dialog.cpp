@@ -84,7 +84,7 @@ private:
 
 QPushButton* chip(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setProperty("zmVariant", QStringLiteral("chip"));
+    setZmVariant(b, ZmVariant::chip);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(QStringLiteral("font-size: 16px;"));
@@ -169,7 +169,7 @@ QCoro::Task<std::optional<QStringList>> showMarksDialog(QWidget* context, QStrin
         customRow->addSpacing(8);
         auto* add = new QPushButton(QStringLiteral("Qo'shish"), content);
         add->setObjectName(QStringLiteral("mark_add"));
-        add->setProperty("zmVariant", QStringLiteral("outlined"));
+        setZmVariant(add, ZmVariant::outlined);
         customRow->addWidget(add);
         col->addLayout(customRow);
         auto* customs = new QWidget(content);

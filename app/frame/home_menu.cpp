@@ -299,7 +299,20 @@ HomeMenu::HomeMenu(QWidget* parent) : QWidget(parent) {
     scroll_->setWidget(content_);
     // The scroll area fills its content by default; the backdrop shows through.
     content_->setAutoFillBackground(false);
-    backdrop_ = new ZmBackdrop(scroll_, this);
+    // Over the backdrop, a column: the banner's slot above the sections.
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("home_body"));
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    bannerSlot_ = new QWidget(body);
+    bannerSlot_->setObjectName(QStringLiteral("home_banner_slot"));
+    auto* slotColumn = new QVBoxLayout(bannerSlot_);
+    slotColumn->setContentsMargins(16, 8, 16, 0);
+    bannerSlot_->hide();
+    bodyColumn->addWidget(bannerSlot_);
+    bodyColumn->addWidget(scroll_, 1);
+    backdrop_ = new ZmBackdrop(body, this);
     col->addWidget(backdrop_, 1);
 
     heading_ = new QWidget(content_);
@@ -384,6 +397,17 @@ void HomeMenu::addBarControl(QWidget* control) {
     row->insertWidget(row->indexOf(version_), control);
 }
 
+void HomeMenu::setBanner(QWidget* banner) {
+    delete banner_;
+    banner_ = banner;
+    if (banner) {
+        bannerSlot_->layout()->addWidget(banner);
+        // The slot's margins go with the strip: hidden, it takes no room.
+        banner->installEventFilter(this);
+    }
+    bannerSlot_->setVisible(banner && !banner->isHidden());
+}
+
 ZmCard* HomeMenu::card(const QString& id) const {
     return findChild<ZmCard*>(QStringLiteral("home_card_") + id);
 }
@@ -457,6 +481,9 @@ void HomeMenu::resizeEvent(QResizeEvent* e) {
 
 bool HomeMenu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize) relayout();
+    if (watched == banner_ &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        bannerSlot_->setVisible(!banner_->isHidden());
     return QWidget::eventFilter(watched, event);
 }
 

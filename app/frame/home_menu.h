@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QFont>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -70,6 +71,11 @@ public:
     // before it, ahead of the version (the synchronisation, market and
     // update-check buttons join this way). The bar takes ownership.
     void addBarControl(QWidget* control);
+    // Puts a strip above the sections, inside the backdrop, at its own
+    // height (the news banner joins this way); it takes no room while
+    // hidden. The screen takes ownership.
+    void setBanner(QWidget* banner);
+    QWidget* banner() const { return banner_; }
 
     HomeLayout layoutNow() const { return layout_; }
     ZmCard* card(const QString& id) const;
@@ -99,6 +105,8 @@ private:
     QToolButton* themeBtn_;
     QToolButton* settingsBtn_;
     ZmBackdrop* backdrop_;
+    QWidget* bannerSlot_;
+    QPointer<QWidget> banner_;
     QScrollArea* scroll_;
     QWidget* content_;
     QWidget* heading_;

@@ -21,6 +21,7 @@
 #include "app/ui/zm_icon_badge.h"
 #include "app/ui/zm_max_width.h"
 #include "app/widgets/marked_text.h"
+#include "app/widgets/zm_segmented_buttons.h"
 
 namespace zm {
 
@@ -110,54 +111,18 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     lookColumn->setSpacing(0);
     lookColumn->addWidget(plainLabel(QStringLiteral("Ko'rinish"), baseFont(18, 800), look));
     lookColumn->addSpacing(10);
-    auto* selector = new QFrame(look);
-    selector->setObjectName(QStringLiteral("theme_selector"));
-    auto* segRow = new QHBoxLayout(selector);
-    segRow->setContentsMargins(0, 0, 0, 0);
-    segRow->setSpacing(0);
-    for (int i = 0; i < 3; ++i) {
-        const Segment& s = kSegments[i];
-        const ZmThemeMode::Mode mode = s.mode;
-        auto* b = new QPushButton(QString::fromUtf8(s.label), selector);
-        b->setObjectName(QString::fromUtf8(s.key));
-        b->setCheckable(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(40);
-        connect(b, &QPushButton::clicked, this, [this, mode] {
-            ZmThemeMode::instance().set(mode);
-            refreshTheme();  // the chosen segment stays chosen even when the mode was already set
-        });
-        segments_[i] = b;
-        segRow->addWidget(b);
-    }
-    auto restyle = [this, selector] {
-        const ZmPalette& p = ZmContext::zm(selector);
-        auto css = [](QRgb c) { return QColor::fromRgba(c).name(QColor::HexArgb); };
-        selector->setStyleSheet(
-            QStringLiteral(
-                "QFrame#theme_selector { border: 1px solid %1; border-radius: 20px; background: "
-                "transparent; }"
-                "QFrame#theme_selector QPushButton { background: transparent; border: none; "
-                "border-left: 1px solid %1; color: %2; padding: 0 18px; font-weight: 600; "
-                "border-radius: 0; }"
-                "QFrame#theme_selector QPushButton#theme_system { border-left: none; "
-                "border-top-left-radius: 19px; border-bottom-left-radius: 19px; }"
-                "QFrame#theme_selector QPushButton#theme_dark { border-top-right-radius: 19px; "
-                "border-bottom-right-radius: 19px; }"
-                "QFrame#theme_selector QPushButton:hover { background: %3; }"
-                "QFrame#theme_selector QPushButton:checked { background: %4; color: %5; }")
-                .arg(css(p.line), css(p.ink), css(withOpacity(p.accent, 0.06).rgba()),
-                     css(p.accentSoft), css(p.accent)));
-        for (int i = 0; i < 3; ++i) {
-            const bool on = segments_[i]->isChecked();
-            segments_[i]->setIcon(zmIcon(QString::fromUtf8(kSegments[i].icon),
-                                         QColor::fromRgba(on ? p.accent : p.inkSoft), 18));
-        }
-    };
-    restyleSelector_ = restyle;
-    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, selector, restyle);
+    QList<ZmSegmentedButtons::Segment> segments;
+    for (const Segment& s : kSegments)
+        segments.append(
+            {QString::fromUtf8(s.key), QString::fromUtf8(s.icon), QString::fromUtf8(s.label)});
+    selector_ = new ZmSegmentedButtons(segments, look);
+    selector_->setObjectName(QStringLiteral("theme_selector"));
+    connect(selector_, &ZmSegmentedButtons::picked, this, [this](int i) {
+        ZmThemeMode::instance().set(kSegments[i].mode);
+        refreshTheme();  // the chosen segment stays chosen even when the mode was already set
+    });
     auto* selectorRow = new QHBoxLayout;
-    selectorRow->addWidget(selector);
+    selectorRow->addWidget(selector_);
     selectorRow->addStretch(1);
     lookColumn->addLayout(selectorRow);
     lookColumn->addSpacing(8);
@@ -169,7 +134,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
 
     logout_ = new QPushButton(QStringLiteral("Profildan chiqish"), content);
     logout_->setObjectName(QStringLiteral("logout_btn"));
-    logout_->setProperty("zmVariant", QStringLiteral("outlined"));
+    setZmVariant(logout_, ZmVariant::outlined);
     logout_->setCursor(Qt::PointingHandCursor);
     setThemedIcon(logout_, QStringLiteral("logout"), 18,
                   [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });
@@ -247,8 +212,8 @@ void SettingsScreen::rebuildAccount() {
 
 void SettingsScreen::refreshTheme() {
     const ZmThemeMode::Mode mode = ZmThemeMode::instance().mode();
-    for (int i = 0; i < 3; ++i) segments_[i]->setChecked(kSegments[i].mode == mode);
-    if (restyleSelector_) restyleSelector_();
+    for (int i = 0; i < 3; ++i)
+        if (kSegments[i].mode == mode) selector_->setCurrent(i);
 }
 
 QCoro::Task<> SettingsScreen::_logout() {

@@ -5,7 +5,6 @@
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 #include "app/account/auth.h"
 
@@ -14,6 +13,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace zm {
+
+class ZmSegmentedButtons;
 
 // The lines that describe a login: an icon, the kind of login and its value.
 struct SettingsScreenInfo {
@@ -39,8 +40,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     QWidget* account_ = nullptr;
     QPushButton* logout_ = nullptr;
-    QPushButton* segments_[3] = {};
-    std::function<void()> restyleSelector_;
+    ZmSegmentedButtons* selector_ = nullptr;
 };
 
 }  // namespace zm

@@ -18,6 +18,7 @@
 #include "app/account/auth_gate.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/picture_screen.h"
 #include "app/base/set_screens.h"
 #include "app/chain_editor/genetic_screen.h"
 #include "app/check/check_screen.h"
@@ -25,7 +26,10 @@
 #include "app/compose/formula_screen.h"
 #include "app/frame/home_menu.h"
 #include "app/frame/settings_screen.h"
+#include "app/news/news_banner.h"
 #include "app/picture/reaction_picture.h"
+#include "app/platform/screens/import_screen.h"
+#include "app/platform/screens/platform_screen.h"
 #include "app/shell/navigator.h"
 #include "app/sync/sync_service.h"
 #include "app/test_variants/gen_screen.h"
@@ -41,6 +45,7 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
+#include "app/utils/data_folder.h"
 #include "platform/engine.h"
 #include "platform/messenger.h"
 
@@ -83,6 +88,11 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
     home->setCardScreen(QStringLiteral("genetic"), [] { return new GeneticScreen; });
+    home->setCardScreen(QStringLiteral("platform"), [] { return new PlatformScreen(false); });
+    // The maker's news above the sections, asked for once the home shows.
+    auto* news = new NewsBanner;
+    home->setBanner(news);
+    news->startWith(home);
 }
 
 // The screens that the base screens open for a set (a maker installed
@@ -95,6 +105,10 @@ void installSetScreens() {
     if (!SetScreens::genetic())
         SetScreens::genetic() = [](const SavedSet& set) -> QWidget* {
             return new GeneticScreen(set);
+        };
+    if (!SetScreens::picture())
+        SetScreens::picture() = [](const SavedSet& set) -> QWidget* {
+            return new PictureScreen(set);
         };
     if (!SetScreens::generator())
         SetScreens::generator() = [](const QList<ReactionPtr>& reactions) -> QWidget* {
@@ -112,6 +126,14 @@ void installSetScreens() {
         TopicScreens::generator() = [](const QList<ReactionPtr>& reactions,
                                        std::optional<TestMode> mode) -> QWidget* {
             return new GenScreen(reactions, mode);
+        };
+    // A topic imports reactions from the teacher's own base (0) or from the
+    // platform (1); both screens close with the chosen reactions.
+    if (!TopicScreens::importer())
+        TopicScreens::importer() = [](int source) -> QWidget* {
+            if (source == 0) return new ImportScreen;
+            if (source == 1) return new PlatformScreen(true);
+            return nullptr;
         };
     // Saved chains become PNG pictures.
     if (!TopicScreens::picture())
@@ -325,12 +347,12 @@ ExitLayer::ExitLayer(QWidget* parent) : QWidget(parent) {
     row->addStretch(1);
     auto* no = new QPushButton(QStringLiteral("Yo'q"), card_);
     no->setObjectName(QStringLiteral("exit_no"));
-    no->setProperty("zmVariant", "text");
+    setZmVariant(no, ZmVariant::text);
     no->setCursor(Qt::PointingHandCursor);
     no->setDefault(true);
     auto* yes = new QPushButton(QStringLiteral("Ha, chiqish"), card_);
     yes->setObjectName(QStringLiteral("exit_yes"));
-    yes->setProperty("zmVariant", "filled");
+    setZmVariant(yes, ZmVariant::filled);
     yes->setCursor(Qt::PointingHandCursor);
     yes->setAutoDefault(false);
     row->addWidget(no);
@@ -460,6 +482,9 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
         co_return;
     }
     if (!guard) co_return;
+    // The folder holds the pupils' names and the sign-in token: owner-only,
+    // whatever an older version or another program left it with.
+    secureDataFolder();
     ZmTheme::init();
     ZmThemeMode::instance().load();
     SyncService::isHome = [] { return homeIsShowing(); };

@@ -13,12 +13,14 @@
 #include <chrono>
 #include <memory>
 
+#include "app/account/auth.h"
 #include "app/groups/id_list_pdf.h"
 #include "app/shell/ask_dialog.h"
 #include "app/shell/navigator.h"
 #include "app/shell/save_bytes.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/stores/guruh_store.h"
+#include "app/sync/qv_link.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
@@ -28,6 +30,7 @@
 #include "app/ui/zm_empty.h"
 #include "app/utils/user_error.h"
 #include "app/widgets/zm_fab.h"
+#include "app/widgets/zm_spinner.h"
 
 namespace zm {
 
@@ -144,6 +147,27 @@ void storeGroup(const Guruh& group) {
 
 void showNotices(QWidget* context) {
     if (auto notice = GuruhStore::takeNotice()) showSnackBar(context, *notice);
+}
+
+// What an import from the class register brought.
+QString importedText(const QvApplied& a) {
+    QString text = QStringLiteral("Qivora Jurnaldan olindi: ") + QString::number(a.groupsCreated) +
+                   QStringLiteral(" yangi guruh, ") + QString::number(a.studentsAdded) +
+                   QStringLiteral(" yangi o'quvchi");
+    if (a.studentsRemoved > 0)
+        text += QStringLiteral(", ") + QString::number(a.studentsRemoved) +
+                QStringLiteral(" ta o'chdi");
+    return text;
+}
+
+// The register's classes taken in while the list is open; the list shows
+// them when they came, and says nothing otherwise.
+QCoro::Task<> quietRegisterImport(QPointer<GuruhlarScreen> screen) {
+    try {
+        const auto outcome = co_await QvLink::sync();
+        if (screen && outcome.first == QvStatus::ok) screen->reload();
+    } catch (...) {
+    }
 }
 
 // The pupils of one group.
@@ -345,6 +369,18 @@ GuruhlarScreen::GuruhlarScreen(QWidget* parent) : QWidget(parent) {
     auto* print = iconButton(QStringLiteral("guruh_print_ids"), QStringLiteral("badge"),
                              QStringLiteral("Barcha ID raqamlarni chop etish"), bar);
     row->addWidget(print);
+    qv_ = iconButton(QStringLiteral("guruh_qv"), QStringLiteral("cloud_download"),
+                     QStringLiteral("Qivora Jurnaldan olish"), bar);
+    // The spinner takes the icon's place while an import runs; the button
+    // keeps its size.
+    qv_->setFixedSize(qv_->sizeHint());
+    auto* spinner = new ZmSpinner(qv_, 20);
+    spinner->setObjectName(QStringLiteral("guruh_qv_spinner"));
+    spinner->move((qv_->width() - spinner->width()) / 2, (qv_->height() - spinner->height()) / 2);
+    spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    spinner->hide();
+    qvSpinner_ = spinner;
+    row->addWidget(qv_);
     column->addWidget(bar);
     body_ = new QStackedWidget(this);
     column->addWidget(body_, 1);
@@ -378,7 +414,42 @@ GuruhlarScreen::GuruhlarScreen(QWidget* parent) : QWidget(parent) {
     connect(add, &ZmFab::clicked, this, [self] {
         if (self) self->addGroup();
     });
+    connect(qv_, &QToolButton::clicked, this, [self] {
+        if (self && !self->busy_) self->importFromRegister();
+    });
     reload();
+    if (Auth::session()) quietRegisterImport(self);
+}
+
+void GuruhlarScreen::setBusy(bool busy) {
+    busy_ = busy;
+    qv_->setEnabled(!busy);
+    qv_->setIconSize(busy ? QSize(0, 0) : QSize(22, 22));
+    qvSpinner_->setVisible(busy);
+}
+
+QCoro::Task<> GuruhlarScreen::importFromRegister() {
+    QPointer<GuruhlarScreen> self(this);
+    setBusy(true);
+    std::optional<std::pair<QvStatus, std::optional<QvApplied>>> outcome;
+    QString failure;
+    try {
+        outcome = co_await QvLink::sync();
+    } catch (const UserError& e) {
+        failure = e.message();
+    } catch (...) {
+        failure = qvStatusText(QvStatus::error);
+    }
+    if (!self) co_return;
+    self->setBusy(false);
+    self->reload();
+    if (!outcome) {
+        showSnackBar(self, failure);
+        co_return;
+    }
+    const auto& [status, applied] = *outcome;
+    showSnackBar(self,
+                 status == QvStatus::ok && applied ? importedText(*applied) : qvStatusText(status));
 }
 
 void GuruhlarScreen::reload() {

@@ -1,7 +1,8 @@
 #pragma once
 // The teacher's groups of pupils: the list of groups, and for each group its
 // pupils with the ID numbers they shade on the answer sheet; both print the
-// ID list as a PDF.
+// ID list as a PDF. The list takes the classes of the class register
+// ("Qivora Jurnal") in as groups: quietly when it opens, and on request.
 
 #include <QCoroTask>
 #include <QList>
@@ -10,6 +11,7 @@
 #include "app/stores/guruh.h"
 
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zm {
@@ -21,6 +23,10 @@ public:
 
     const QList<Guruh>& groups() const { return groups_; }
     void reload();
+    // Whether an import from the class register is running ("guruh_qv").
+    bool busy() const { return busy_; }
+    // Imports the class register's classes and tells what came.
+    QCoro::Task<> importFromRegister();
 
 private:
     void rebuild();
@@ -29,8 +35,12 @@ private:
     QCoro::Task<> openGroup(QString id);
     // Saves the screen's copy; a failure is told and the change stays shown.
     void store();
+    void setBusy(bool busy);
 
     QList<Guruh> groups_;
+    bool busy_ = false;
+    QToolButton* qv_ = nullptr;
+    QWidget* qvSpinner_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QVBoxLayout* list_ = nullptr;
 };

@@ -6,10 +6,21 @@
 #include "app/net/network_module.h"
 #include "app/net/server_settings.h"
 #include "app/utils/data_folder.h"
+#include "app/utils/json_text.h"
 #include "app/utils/module_entry.h"
 
 namespace zm::net {
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kBetweenChunks = 30s;
+constexpr std::chrono::milliseconds kWholeExchange = 120s;
+
+Timeouts& limits() {
+    static Timeouts value{0ms, 0ms, kBetweenChunks, kWholeExchange};
+    return value;
+}
 
 QList<QByteArray>& extraCertificates() {
     static QList<QByteArray> list;
@@ -83,6 +94,8 @@ std::optional<QString> decodeUtf8Strict(const QByteArray& bytes) {
 
 std::optional<nlohmann::ordered_json> decodeJson(const QByteArray& bytes) {
     if (!decodeUtf8Strict(bytes)) return std::nullopt;
+    if (jsonNestsDeeperThan(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return std::nullopt;
     try {
         return nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::exception&) {
@@ -104,6 +117,9 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
         out.failureText = failureText(out.failure);
         co_return out;
     }
+    if (request.timeouts.betweenChunks.count() <= 0)
+        request.timeouts.betweenChunks = limits().betweenChunks;
+    if (request.timeouts.total.count() <= 0) request.timeouts.total = limits().total;
     const NetworkModule* module = networkModule();
     if (!module) {
         out.failure = HttpFailure::Network;
@@ -111,6 +127,15 @@ QCoro::Task<HttpResponse> send(HttpRequest request) {
         co_return out;
     }
     co_return co_await module->send(std::move(request), extraCertificates());
+}
+
+Timeouts defaultLimits() {
+    return limits();
+}
+
+void setDefaultLimits(Timeouts value) {
+    limits().betweenChunks = value.betweenChunks.count() > 0 ? value.betweenChunks : kBetweenChunks;
+    limits().total = value.total.count() > 0 ? value.total : kWholeExchange;
 }
 
 const NetworkModule* networkModule() {

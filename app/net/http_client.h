@@ -18,7 +18,9 @@
 
 namespace zm::net {
 
-// Zero means no limit.
+// Zero means no limit of the request's own. No request waits without end:
+// one that sets no wait between chunks or no limit of the whole exchange gets
+// the program's (defaultLimits).
 struct Timeouts {
     // From the start until the request has been written to the server.
     std::chrono::milliseconds connect{0};
@@ -80,6 +82,13 @@ struct HttpResponse {
 
 QCoro::Task<HttpResponse> send(HttpRequest request);
 
+// The wait between chunks and the limit of the whole exchange that a request
+// gets when it sets none: 30 s and 120 s.
+Timeouts defaultLimits();
+// Replaces them (tests, so that they need not wait); zero values restore
+// the built-in ones.
+void setDefaultLimits(Timeouts limits);
+
 // Whether a request to this address may be made at all.
 bool isAllowedUrl(const QUrl& url);
 
@@ -90,7 +99,8 @@ void clearTrustedCertificates();
 
 // Strict decoding: any malformed UTF-8 sequence gives nullopt.
 std::optional<QString> decodeUtf8Strict(const QByteArray& bytes);
-// Strict UTF-8, then JSON; nullopt on either failure.
+// Strict UTF-8, then JSON nested at most kMaxJsonNesting levels; nullopt on
+// any failure.
 std::optional<nlohmann::ordered_json> decodeJson(const QByteArray& bytes);
 
 // Short user-facing text of a failure kind.

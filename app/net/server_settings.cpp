@@ -44,6 +44,10 @@ QString loginServerUrl() {
     return trimmedBase(setting("ZM_LOGIN_URL", "https://api.zelmoran.uz"));
 }
 
+QString classRegisterUrl() {
+    return trimmedBase(setting("ZM_QV_URL", "https://jurnal.qivora.uz"));
+}
+
 QString platformUrl() {
     return trimmedBase(setting("ZM_PLATFORM_URL", "https://platforma.zelmoran.uz"));
 }

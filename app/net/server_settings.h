@@ -18,6 +18,9 @@ void clearSettingOverrides();
 
 // Login server: login, news, class-register bridge, assistant, versions, market.
 QString loginServerUrl();
+// The class register's service ("Qivora Jurnal"): its snapshot of classes and
+// the result drafts. (Its bridge token comes from the login server.)
+QString classRegisterUrl();
 // The teacher platform's main and fallback base addresses.
 QString platformUrl();
 QString platformFallbackUrl();

@@ -21,9 +21,17 @@ const QString kMarkersMessage = QStringLiteral(
     "Varaq o'qilmadi: 4 burchakdagi belgilar (3 ta qora kvadrat va 1 ta halqa) to'liq "
     "ko'rinishi kerak");
 
-// Decodes any format the codecs know. The reader's allocation limit turns a
-// giant picture into a failed decode instead of exhausting memory.
-QImage decode(const QByteArray& bytes, bool applyOrientation) {
+const QString kSeveralSheetsMessage =
+    QStringLiteral("Varaqda bir nechta javoblar varaqasi bor: ularni kesib, alohida skanerlang");
+
+// Decodes any format the codecs know, at most `fits` of the stored size: a
+// picture larger than the reader works at is decoded scaled down to that
+// size, JPEG by the decoder itself, so that a phone's whole photograph never
+// lies in memory at full size. The reader's allocation limit still turns a
+// giant picture that a codec can only decode whole into a failed decode
+// instead of exhausting memory.
+QImage decode(const QByteArray& bytes, bool applyOrientation,
+              const std::function<QSize(QSize)>& fits) {
     QBuffer buffer;
     buffer.setData(bytes);
     QImage image;
@@ -31,10 +39,29 @@ QImage decode(const QByteArray& bytes, bool applyOrientation) {
         QImageReader reader(&buffer);
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(applyOrientation);
+        const QSize stored = reader.size();
+        if (stored.isValid()) {
+            const QSize wanted = fits(stored);
+            if (wanted.isValid() && wanted != stored) reader.setScaledSize(wanted);
+        }
         image = reader.read();
     }
     if (image.isNull()) throw SheetReadError(QStringLiteral("Rasm ochilmadi"));
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The normal sheet is read at a width of at most 1500 pixels, the matching
+// sheet at a longer side of at most 2200.
+QSize normalWorkingSize(QSize s) {
+    if (s.width() <= 1500) return s;
+    return {1500, std::max(1, int(std::lround(s.height() * 1500.0 / s.width())))};
+}
+
+QSize matchWorkingSize(QSize s) {
+    const int longer = std::max(s.width(), s.height());
+    if (longer <= 2200) return s;
+    return {std::max(1, int(std::lround(s.width() * 2200.0 / longer))),
+            std::max(1, int(std::lround(s.height() * 2200.0 / longer)))};
 }
 
 // Markers in a line give a transform that is not finite, or one that flattens
@@ -52,6 +79,7 @@ bool usable(const Homography& h) {
 // The ink map of an image and the sheet it shows, found by its markers.
 struct Located {
     QImage image;
+    _Gray gray;
     InkMap ink;
     Corners marks;
     Homography h;
@@ -60,12 +88,20 @@ struct Located {
 Located locate(QImage image, int win, double minFrac, const Corners& sheetMarkers) {
     Located l;
     l.image = std::move(image);
-    const _Gray gray = _redChannel(l.image);
-    l.ink = _binarize(gray, win);
-    const std::optional<Corners> marks =
-        _findMarks(_blobs(l.ink, gray.width, gray.height), l.ink, gray.width, minFrac);
-    if (!marks) throw SheetReadError(kMarkersMessage);
-    l.marks = *marks;
+    l.gray = _redChannel(l.image);
+    l.ink = _binarize(l.gray, win);
+    const std::vector<_Blob> blobs = _blobs(l.ink, l.gray.width, l.gray.height);
+    const MarkSearch found = _searchMarks(blobs, l.ink, l.gray.width, minFrac);
+    if (found.severalSheets) throw SheetReadError(kSeveralSheetsMessage);
+    if (!found.corners) {
+        // Four copies on one photographed page have markers below the size a
+        // single sheet's must have: looked for at half that size, they tell
+        // the teacher what is wrong.
+        if (_searchMarks(blobs, l.ink, l.gray.width, minFrac / 2).severalSheets)
+            throw SheetReadError(kSeveralSheetsMessage);
+        throw SheetReadError(kMarkersMessage);
+    }
+    l.marks = *found.corners;
     l.h = _homography(sheetMarkers, l.marks);
     if (!usable(l.h)) throw SheetReadError(kMarkersMessage);
     return l;
@@ -81,10 +117,24 @@ Darkness darkness(const Located& l, double scale, double radiusMm) {
     };
 }
 
+// Reads groups of bubbles of one size: sampleMm is the radius of the disc
+// whose ink and grey are measured (both on the same disc, so that a small
+// dot inside a bubble weighs alike in both), marginMm how far round the
+// group's centres the paper is taken.
+MarkedIn markedIn(const Located& l, double scale, double sampleMm, double marginMm) {
+    return [&l, scale, sampleMm, marginMm](const QList<QPointF>& centres) {
+        QList<BubbleLook> group;
+        group.reserve(centres.size());
+        for (const QPointF& c : centres)
+            group.append(_look(l.ink, l.gray, l.h, scale, c.x(), c.y(), sampleMm));
+        return _markedBubbles(group, _paperAround(l.gray, l.h, scale, centres, marginMm));
+    };
+}
+
 // The marked digit of each of the four positions; the first position without
 // a single mark is answered with its number and how many were marked.
 std::optional<std::pair<int, bool>> readDigits(const QList<TitleDigitPoint>& points,
-                                               const Darkness& dark, QString& digits) {
+                                               const MarkedIn& markedOf, QString& digits) {
     digits.clear();
     for (int p = 0; p < 4; ++p) {
         QList<TitleDigitPoint> row;
@@ -93,9 +143,9 @@ std::optional<std::pair<int, bool>> readDigits(const QList<TitleDigitPoint>& poi
         std::sort(row.begin(), row.end(), [](const TitleDigitPoint& a, const TitleDigitPoint& b) {
             return a.digit < b.digit;
         });
-        QList<double> values;
-        for (const TitleDigitPoint& point : row) values << dark(point.x, point.y);
-        const QList<int> marked = _marked(values);
+        QList<QPointF> centres;
+        for (const TitleDigitPoint& point : row) centres << QPointF(point.x, point.y);
+        const QList<int> marked = markedOf(centres);
         if (marked.size() != 1) return std::pair{p, marked.size() > 1};
         digits += QString::number(row[marked.first()].digit);
     }
@@ -123,9 +173,9 @@ QByteArray jpeg(const QImage& image, int quality) {
 
 }  // namespace
 
-QString _readTitul(const QList<TitleDigitPoint>& points, const Darkness& dark) {
+QString _readTitul(const QList<TitleDigitPoint>& points, const MarkedIn& marked) {
     QString digits;
-    if (const auto failed = readDigits(points, dark, digits))
+    if (const auto failed = readDigits(points, marked, digits))
         throw SheetReadError(QStringLiteral("Titul raqami o'qilmadi: %1-xonada %2")
                                  .arg(failed->first + 1)
                                  .arg(failed->second
@@ -134,15 +184,17 @@ QString _readTitul(const QList<TitleDigitPoint>& points, const Darkness& dark) {
     return digits;
 }
 
-QString _readId(const QList<TitleDigitPoint>& points, const Darkness& dark) {
+QString _readId(const QList<TitleDigitPoint>& points, const MarkedIn& marked) {
     QString digits;
-    if (readDigits(points, dark, digits)) return {};
+    if (readDigits(points, marked, digits)) return {};
     return digits;
 }
 
-QByteArray _annotate(const QImage& image, const Homography& h, const SheetGeometry& geometry,
-                     const QList<int>& answers, const QList<int>& key) {
-    QImage flat = _flatten(image, h, sheet_mm::kPageWidth, sheet_mm::kPageHeight);
+namespace {
+
+// The marks and the key ringed on the straightened normal sheet.
+QByteArray annotateFlat(QImage flat, const SheetGeometry& geometry, const QList<int>& answers,
+                        const QList<int>& key) {
     QPainter p(&flat);
     p.setRenderHint(QPainter::Antialiasing);
     const double r = geometry.bubbleRadiusMm;
@@ -159,22 +211,50 @@ QByteArray _annotate(const QImage& image, const Homography& h, const SheetGeomet
     return jpeg(flat, 85);
 }
 
+// Waits for a picture made on another thread before what it reads goes.
+struct PictureLater {
+    QFuture<QImage> future;
+    PictureLater() = default;
+    PictureLater(const PictureLater&) = delete;
+    PictureLater& operator=(const PictureLater&) = delete;
+    ~PictureLater() {
+        if (future.isValid()) future.waitForFinished();
+    }
+};
+
+}  // namespace
+
+QByteArray _annotate(const QImage& image, const Homography& h, const SheetGeometry& geometry,
+                     const QList<int>& answers, const QList<int>& key) {
+    return annotateFlat(_flatten(image, h, sheet_mm::kPageWidth, sheet_mm::kPageHeight), geometry,
+                        answers, key);
+}
+
 SheetRead _readSync(const QByteArray& bytes, int questionCount,
                     const std::optional<QString>& forcedTitul, const SheetKeys& keys, bool readId) {
-    QImage image = decode(bytes, false);
-    if (image.width() > 1500) image = image.scaledToWidth(1500, Qt::SmoothTransformation);
+    const QImage image = decode(bytes, false, normalWorkingSize);
     const SheetGeometry geometry(questionCount, readId ? 4 : 0);
-    const Located l = locate(std::move(image), 121, 0.02, geometry.markerList());
+    const Located l =
+        locate(image.width() > 1500 ? image.scaledToWidth(1500, Qt::SmoothTransformation) : image,
+               121, 0.02, geometry.markerList());
     const double scale = distance(l.marks[0], l.marks[1]) / 172;
+    // The straightened picture takes about as long as the bubbles: when a key
+    // may ask for it, it is made meanwhile (a Titul without key, or one not
+    // read, leaves it unused).
+    PictureLater flat;
+    if (!keys.isEmpty())
+        flat.future = QtConcurrent::run(
+            [&l] { return _flatten(l.image, l.h, sheet_mm::kPageWidth, sheet_mm::kPageHeight); });
+    const double digitSample = 0.6 * geometry.titleBubbleRadiusMm;
+    const MarkedIn digitMarks = markedIn(l, scale, digitSample, geometry.titleBubbleRadiusMm);
 
     SheetRead read;
-    read.titul = forcedTitul ? *forcedTitul
-                             : _readTitul(geometry.titlePoints,
-                                          darkness(l, scale, 0.6 * geometry.titleBubbleRadiusMm));
+    read.titul = forcedTitul ? *forcedTitul : _readTitul(geometry.titlePoints, digitMarks);
 
     // Points come question by question, option by option. A question beyond
     // the sheet's bubbles (a key longer than 120) reads as not answered.
-    const Darkness answerDark = darkness(l, scale, 0.6 * geometry.bubbleRadiusMm);
+    const MarkedIn answerMarks =
+        markedIn(l, scale, 0.6 * geometry.bubbleRadiusMm, geometry.bubbleRadiusMm);
     QList<QList<AnswerPoint>> byQuestion(std::max(questionCount, 0));
     for (const AnswerPoint& point : geometry.answerPoints)
         if (point.question >= 1 && point.question <= byQuestion.size())
@@ -186,27 +266,25 @@ SheetRead _readSync(const QByteArray& bytes, int questionCount,
         }
         std::sort(points.begin(), points.end(),
                   [](const AnswerPoint& a, const AnswerPoint& b) { return a.option < b.option; });
-        QList<double> values;
-        for (const AnswerPoint& point : points) values << answerDark(point.x, point.y);
-        const QList<int> marked = _marked(values);
+        QList<QPointF> centres;
+        for (const AnswerPoint& point : points) centres << QPointF(point.x, point.y);
+        const QList<int> marked = answerMarks(centres);
         read.answers << (marked.size() == 1 ? points[marked.first()].option
                          : marked.isEmpty() ? -1
                                             : -2);
     }
 
     const auto key = keys.constFind(read.titul);
-    if (readId)
-        read.id =
-            _readId(geometry.idPoints, darkness(l, scale, 0.6 * geometry.titleBubbleRadiusMm));
+    if (readId) read.id = _readId(geometry.idPoints, digitMarks);
     if (key != keys.constEnd())
-        read.annotatedJpg = _annotate(l.image, l.h, geometry, read.answers, *key);
+        read.annotatedJpg = annotateFlat(flat.future.result(), geometry, read.answers, *key);
     return read;
 }
 
 MatchRead _readMatchSync(const QByteArray& bytes, const QMap<QString, MatchSheetSpec>& specs,
                          const std::optional<QString>& forcedTitul,
                          const std::optional<MatchSheetSpec>& spec, bool id4) {
-    QImage image = decode(bytes, true);
+    QImage image = decode(bytes, true, matchWorkingSize);
     const int longer = std::max(image.width(), image.height());
     if (longer > 2200)
         image = image.scaled(int(std::lround(image.width() * 2200.0 / longer)),
@@ -227,9 +305,10 @@ MatchRead _readMatchSync(const QByteArray& bytes, const QMap<QString, MatchSheet
     if (!spec) {
         titled = true;
         const MatchGeometry provisional({0, 1, 0, 1}, true, id4, match_mm::kLabelColDefault);
+        const double digit = provisional.digitBubble();
         read.titul = forcedTitul ? *forcedTitul
                                  : _readTitul(provisional.titlePoints(),
-                                              dark(0.44 * provisional.digitBubble()));
+                                              markedIn(l, scale, 0.44 * digit, digit / 2));
         const auto found = specs.constFind(read.titul);
         if (found == specs.constEnd())
             throw SheetReadError(
@@ -238,7 +317,7 @@ MatchRead _readMatchSync(const QByteArray& bytes, const QMap<QString, MatchSheet
     } else {
         use = *spec;
     }
-    if (id4) read.id = _readId(MatchGeometry::rowDigits(1), dark(2.2));
+    if (id4) read.id = _readId(MatchGeometry::rowDigits(1), markedIn(l, scale, 2.2, 2.5));
 
     const QList<MatchChunk> chunks = use.chunks(titled, id4);
     read.pages = int(chunks.size());
@@ -258,16 +337,13 @@ MatchRead _readMatchSync(const QByteArray& bytes, const QMap<QString, MatchSheet
     const MatchChunk chunk = chunks[read.page - 1];
     const MatchGeometry g(chunk, titled, id4, use.labelColMm);
     const double diameter = g.bubbleDiameter();
-    const Darkness bubbleDark = dark(0.3 * diameter);
+    const MarkedIn bubbleMarks = markedIn(l, scale, 0.3 * diameter, diameter / 2);
     read.answers = QList<int>(std::max(use.cols, 0), -1);
     QList<QList<int>> marks;
     for (int i = 0; i < g.cols(); ++i) {
-        QList<double> values;
-        for (int j = 0; j < g.rows(); ++j) {
-            const QPointF c = g.bubble(i, j);
-            values << bubbleDark(c.x(), c.y());
-        }
-        marks << _marked(values);
+        QList<QPointF> centres;
+        for (int j = 0; j < g.rows(); ++j) centres << g.bubble(i, j);
+        marks << bubbleMarks(centres);
         const QList<int>& marked = marks.last();
         const int column = chunk.c0 + i;
         if (column >= 0 && column < read.answers.size())

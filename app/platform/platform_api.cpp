@@ -1,5 +1,6 @@
 #include "app/platform/platform_api.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -9,6 +10,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/utils/data_folder.h"
+#include "app/utils/safe_file.h"
 #include "app/utils/secure_random.h"
 
 namespace zm {
@@ -22,6 +24,8 @@ struct State {
     // A new identity that could not be stored because the unusable file in
     // its place could not be kept aside; reused for the rest of the run.
     std::optional<TeacherProfile> unstored;
+    // What the teacher is to be told about an unusable "settings.json".
+    std::optional<QString> notice;
 };
 
 State& state() {
@@ -69,18 +73,24 @@ QString number(qint64 value) {
     return QString::number(value);
 }
 
-// Keeps an unusable settings file beside itself before it is replaced.
-bool keepAside(const QString& path) {
+// Keeps an unusable settings file beside itself before it is replaced;
+// answers where the copy lies.
+std::optional<QString> keepAside(const QString& path) {
     for (int i = 0; i < 1000; ++i) {
         const QString copy = path + QStringLiteral(".corrupt") +
                              (i == 0 ? QString() : QLatin1Char('.') + QString::number(i));
         if (QFileInfo::exists(copy)) continue;
-        if (!QFile::copy(path, copy)) return false;
+        if (!QFile::copy(path, copy)) return std::nullopt;
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return true;
+        return copy;
     }
-    return false;
+    return std::nullopt;
 }
+
+const QString kUnusableProfile = QStringLiteral(
+    "Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi, shuning uchun bu "
+    "kompyuterga platformada yangi identifikator berildi: shu kompyuterdan avval joylangan "
+    "to'plamlarni endi o'chirib bo'lmasligi mumkin.");
 
 std::optional<TeacherProfile> readProfile(const QString& path) {
     QFile file(path);
@@ -102,8 +112,70 @@ std::optional<TeacherProfile> readProfile(const QString& path) {
 
 }  // namespace
 
+std::vector<RemoteTeacher> teachersOfReply(const std::optional<Json>& reply) {
+    std::vector<RemoteTeacher> out;
+    for (const Json& item : list(needReply(reply)))
+        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "sets")});
+    return out;
+}
+
+std::vector<RemoteSet> setsOfReply(const std::optional<Json>& reply) {
+    std::vector<RemoteSet> out;
+    for (const Json& item : list(needReply(reply)))
+        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "count")});
+    return out;
+}
+
+std::vector<Json> itemsOfReply(const std::optional<Json>& reply) {
+    std::vector<Json> out;
+    for (const Json& item : list(field(needReply(reply), "items"))) out.push_back(item);
+    return out;
+}
+
+SearchResult searchOfReply(const std::optional<Json>& reply) {
+    const Json& json = needReply(reply);
+    SearchResult out;
+    for (const Json& item : list(field(json, "teachers")))
+        out.teachers.push_back({integer(item, "id"), text(item, "name"), 0});
+    for (const Json& item : list(field(json, "sets")))
+        out.sets.push_back({integer(item, "id"), text(item, "name"), integer(item, "teacher_id"),
+                            text(item, "teacher")});
+    for (const Json& item : list(field(json, "reactions")))
+        out.reactions.push_back({integer(item, "set_id"), text(item, "set"),
+                                 integer(item, "teacher_id"), text(item, "teacher"),
+                                 integer(item, "idx"), text(item, "text")});
+    return out;
+}
+
+bool createdOfReply(const std::optional<Json>& reply) {
+    const Json& json = needReply(reply);
+    if (!json.is_object()) throw PlatformReplyError("platform reply: not an object");
+    const auto created = json.find("created");
+    return created != json.end() && created->is_boolean() && created->get<bool>();
+}
+
+QSet<qint64> mineOfReply(const std::optional<Json>& reply) {
+    QSet<qint64> out;
+    for (const Json& id : list(field(needReply(reply), "teachers"))) {
+        if (!id.is_number_integer()) throw PlatformReplyError("platform reply: not an integer");
+        out.insert(id.get<qint64>());
+    }
+    return out;
+}
+
+QString errorCodeOfReply(int status, const std::optional<Json>& reply) {
+    QString code = QStringLiteral("http_") + QString::number(status);
+    if (reply && reply->is_object()) {
+        const auto error = reply->find("error");
+        if (error != reply->end() && !error->is_null()) code = textForm(*error);
+    }
+    return code;
+}
+
 QString PlatformApi::profilePath() {
-    return dataFile(QStringLiteral("settings.json"));
+    const QString path = dataFile(QStringLiteral("settings.json"));
+    removeLeftoverTemporaries(path, /*toolkitNames=*/true);
+    return path;
 }
 
 QString PlatformApi::newToken() {
@@ -122,13 +194,20 @@ TeacherProfile PlatformApi::loadProfile() {
     }
     TeacherProfile fresh{QString(), newToken()};
     // An unusable file may still hold the identity that owns published sets:
-    // it is never replaced without a copy.
-    if (exists && !keepAside(path)) {
-        qWarning(
-            "settings.json cannot be read and cannot be kept aside; using a new identity "
-            "for this run only");
-        state().unstored = fresh;
-        return fresh;
+    // it is never replaced without a copy, and the teacher is told.
+    if (exists) {
+        const std::optional<QString> copy = keepAside(path);
+        if (!copy) {
+            state().notice =
+                kUnusableProfile +
+                QStringLiteral(
+                    " Faylning nusxasini saqlab bo'lmadi, shuning uchun u "
+                    "o'zgartirilmadi: yangi identifikator faqat shu safar ishlatiladi.");
+            state().unstored = fresh;
+            return fresh;
+        }
+        state().notice = kUnusableProfile + QStringLiteral(" Eski fayl nusxasi saqlandi: ") +
+                         QDir::toNativeSeparators(*copy);
     }
     try {
         saveProfile(fresh);
@@ -142,8 +221,9 @@ void PlatformApi::saveProfile(const TeacherProfile& profile) {
     Json json = Json::object();
     json["teacher"] = profile.teacher.toStdString();
     json["token"] = profile.token.toStdString();
-    if (!writeSecretFile(profilePath(), QByteArray::fromStdString(json.dump())))
-        throw std::runtime_error("settings.json could not be written");
+    QString reason;
+    if (!writeSecretFile(profilePath(), QByteArray::fromStdString(json.dump()), &reason))
+        throw ProfileSaveError(reason);
     state().unstored.reset();
 }
 
@@ -162,6 +242,10 @@ QString PlatformApi::explain(const QString& code) {
         return QStringLiteral(
             "Ma'lumot noto'g'ri: ism kamida 3 harf, fayl nomi va zelmoranlar bo'lsin.");
     return QStringLiteral("Server xatosi (") + code + QLatin1Char(')');
+}
+
+QString PlatformApi::unreadableReplyText() {
+    return QStringLiteral("Platformaga ulanib bo'lmadi. Internetni tekshiring. (javob o'qilmadi)");
 }
 
 QStringList PlatformApi::baseOrder() {
@@ -185,9 +269,14 @@ void PlatformApi::setTiming(Timing timing) {
     state().timing = timing;
 }
 
+std::optional<QString> PlatformApi::takeNotice() {
+    return std::exchange(state().notice, std::nullopt);
+}
+
 void PlatformApi::resetForTesting() {
     state().lastGood.reset();
     state().unstored.reset();
+    state().notice.reset();
     state().timing = Timing{};
 }
 
@@ -211,6 +300,8 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
         if (body) request.body = QByteArray::fromStdString(body->dump());
         request.timeouts.connect = state().timing.connect;
         request.timeouts.response = state().timing.response;
+        request.timeouts.betweenChunks = state().timing.betweenChunks;
+        request.timeouts.total = state().timing.total;
 
         const net::HttpResponse response = co_await net::send(std::move(request));
         if (!response.ok()) {
@@ -229,12 +320,7 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
             }
         }
         if (response.status < 400) co_return decoded;
-        QString code = QStringLiteral("http_") + QString::number(response.status);
-        if (decoded && decoded->is_object()) {
-            const auto error = decoded->find("error");
-            if (error != decoded->end() && !error->is_null()) code = textForm(*error);
-        }
-        throw ApiException(explain(code));
+        throw ApiException(explain(errorCodeOfReply(response.status, decoded)));
     }
     throw ApiException(QStringLiteral("Platformaga ulanib bo'lmadi. Internetni tekshiring. (") +
                        lastFailure + QLatin1Char(')'));
@@ -242,45 +328,26 @@ QCoro::Task<std::optional<Json>> PlatformApi::request(QByteArray method, QString
 
 QCoro::Task<std::vector<RemoteTeacher>> PlatformApi::teachers() {
     const auto reply = co_await request("GET", QStringLiteral("/api/teachers"), {}, {}, true);
-    std::vector<RemoteTeacher> out;
-    for (const Json& item : list(needReply(reply)))
-        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "sets")});
-    co_return out;
+    co_return teachersOfReply(reply);
 }
 
 QCoro::Task<std::vector<RemoteSet>> PlatformApi::setsOf(qint64 teacherId) {
     const auto reply = co_await request(
         "GET", QStringLiteral("/api/teachers/") + number(teacherId) + QStringLiteral("/sets"), {},
         {}, true);
-    std::vector<RemoteSet> out;
-    for (const Json& item : list(needReply(reply)))
-        out.push_back({integer(item, "id"), text(item, "name"), integer(item, "count")});
-    co_return out;
+    co_return setsOfReply(reply);
 }
 
 QCoro::Task<std::vector<Json>> PlatformApi::items(qint64 setId) {
     const auto reply =
         co_await request("GET", QStringLiteral("/api/sets/") + number(setId), {}, {}, true);
-    std::vector<Json> out;
-    for (const Json& item : list(field(needReply(reply), "items"))) out.push_back(item);
-    co_return out;
+    co_return itemsOfReply(reply);
 }
 
 QCoro::Task<SearchResult> PlatformApi::search(QString query) {
     const QString path = QStringLiteral("/api/search?q=") + QString::fromLatin1(encodeQuery(query));
     const auto reply = co_await request("GET", path, {}, {}, true);
-    const Json& json = needReply(reply);
-    SearchResult out;
-    for (const Json& item : list(field(json, "teachers")))
-        out.teachers.push_back({integer(item, "id"), text(item, "name"), 0});
-    for (const Json& item : list(field(json, "sets")))
-        out.sets.push_back({integer(item, "id"), text(item, "name"), integer(item, "teacher_id"),
-                            text(item, "teacher")});
-    for (const Json& item : list(field(json, "reactions")))
-        out.reactions.push_back({integer(item, "set_id"), text(item, "set"),
-                                 integer(item, "teacher_id"), text(item, "teacher"),
-                                 integer(item, "idx"), text(item, "text")});
-    co_return out;
+    co_return searchOfReply(reply);
 }
 
 QCoro::Task<bool> PlatformApi::upload(TeacherProfile profile, QString name,
@@ -292,10 +359,7 @@ QCoro::Task<bool> PlatformApi::upload(TeacherProfile profile, QString name,
     for (Json& reaction : reactions) body["items"].push_back(std::move(reaction));
     const auto reply = co_await request("POST", QStringLiteral("/api/sets"), std::move(body),
                                         profile.token, false);
-    const Json& json = needReply(reply);
-    if (!json.is_object()) throw PlatformReplyError("platform reply: not an object");
-    const auto created = json.find("created");
-    co_return created != json.end() && created->is_boolean() && created->get<bool>();
+    co_return createdOfReply(reply);
 }
 
 QCoro::Task<void> PlatformApi::deleteSet(qint64 setId) {
@@ -319,12 +383,7 @@ QCoro::Task<QSet<qint64>> PlatformApi::mine() {
     const QString token = loadProfile().token;
     const auto reply = co_await request("POST", QStringLiteral("/api/mine"), Json::object(), token,
                                         /*repeatable=*/true);  // only asks
-    QSet<qint64> out;
-    for (const Json& id : list(field(needReply(reply), "teachers"))) {
-        if (!id.is_number_integer()) throw PlatformReplyError("platform reply: not an integer");
-        out.insert(id.get<qint64>());
-    }
-    co_return out;
+    co_return mineOfReply(reply);
 }
 
 }  // namespace zm

@@ -17,6 +17,10 @@ namespace {
 
 const QString kAnswerBlank = QStringLiteral("________________");
 const QString kAnswerGap = QStringLiteral("        ");
+// Between a letter and its blank (or answer): no-break spaces, so that a
+// line never ends with "B =" while its blank stands on the next line. Lines
+// break only in the gaps between the entries.
+const QString kAnswerEquals = QStringLiteral("\u00A0=\u00A0");
 const char16_t* const kLetters[] = {u"A", u"B", u"C", u"D"};
 
 struct StructureRange {
@@ -235,7 +239,7 @@ TextSpan buildAnswerSpan(const Reaction& reaction, const QList<int>& unknown, bo
         const QStringList answers = reaction.chain->unknownAnswers();
         for (qsizetype j = 0; j < letters.size(); ++j) {
             if (j > 0) root.children.push_back(textChild(kAnswerGap));
-            root.children.push_back(textChild(letters[j] + QStringLiteral(" = ")));
+            root.children.push_back(textChild(letters[j] + kAnswerEquals));
             root.children.push_back(textChild(showAnswers ? answers.value(j) : kAnswerBlank));
         }
         return root;
@@ -246,7 +250,7 @@ TextSpan buildAnswerSpan(const Reaction& reaction, const QList<int>& unknown, bo
     const qsizetype asked = std::min<qsizetype>(unknown.size(), kMaxUnknowns);
     for (qsizetype i = 0; i < asked; ++i) {
         if (i > 0) root.children.push_back(textChild(kAnswerGap));
-        root.children.push_back(textChild(QString::fromUtf16(kLetters[i]) + QStringLiteral(" = ")));
+        root.children.push_back(textChild(QString::fromUtf16(kLetters[i]) + kAnswerEquals));
         const int position = unknown[i];
         if (!showAnswers || position < 0 || position >= all.size()) {
             root.children.push_back(textChild(kAnswerBlank));

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/net/network_module.h"
+#include "app/utils/json_text.h"
 
 namespace zm {
 
@@ -75,6 +76,8 @@ YoutubeCheck failure(const QString& message) {
 }
 
 QString titleOf(const QByteArray& body) {
+    if (jsonNestsDeeperThan(std::string_view(body.constData(), std::size_t(body.size()))))
+        return QStringLiteral("Video topildi");
     const auto json = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, false);
     if (json.is_object()) {
         const auto title = json.find("title");
@@ -123,21 +126,24 @@ QCoro::Task<YoutubeCheck> checkYoutube(QString link, YoutubeCheckOptions options
         co_return failure(QStringLiteral(
             "Internetga ulanib bo'lmadi. Havolani tekshirish uchun internet kerak."));
     }
-    const int status = reply.status;
+    co_return youtubeCheckOf(reply.status, reply.body, canonical);
+}
+
+YoutubeCheck youtubeCheckOf(int status, const QByteArray& body, const QString& canonical) {
     switch (status) {
         case 200:
-            co_return YoutubeCheck{true, titleOf(reply.body), canonical};
+            return YoutubeCheck{true, titleOf(body), canonical};
         case 401:
         case 403:
-            co_return failure(
+            return failure(
                 QStringLiteral("Video yopiq yoki tashqarida ko'rsatishga ruxsat "
                                "yo'q. \"Unlisted\" yoki ochiq video bo'lsin."));
         case 404:
-            co_return failure(
+            return failure(
                 QStringLiteral("Video topilmadi (havola noto'g'ri yoki video o'chirilgan)."));
         default:
-            co_return failure(QStringLiteral("Tekshirib bo'lmadi (kod ") + QString::number(status) +
-                              QStringLiteral("). Keyinroq urinib ko'ring."));
+            return failure(QStringLiteral("Tekshirib bo'lmadi (kod ") + QString::number(status) +
+                           QStringLiteral("). Keyinroq urinib ko'ring."));
     }
 }
 

@@ -47,6 +47,9 @@ struct YoutubeCheckOptions {
 // Asks the oEmbed service about the link. Never fails: every failure is a
 // not-ok result with a message for the teacher.
 QCoro::Task<YoutubeCheck> checkYoutube(QString link, YoutubeCheckOptions options = {});
+// What the oEmbed service's answer (its HTTP status and body) says about the
+// video with that canonical link.
+YoutubeCheck youtubeCheckOf(int status, const QByteArray& body, const QString& canonical);
 
 // The icon: a red rounded box with a white play triangle, filling `box`.
 void paintYoutubeIcon(QPainter& painter, const QRectF& box);

@@ -73,6 +73,9 @@ void Navigator::setHome(QWidget* home) {
     if (!home || !routes_.isEmpty()) return;
     if (home->parentWidget() != this) home->setParent(this);
     routes_.append(Route{home, {}});
+    // A home made after the navigator got its last size would otherwise keep
+    // the size it was made at.
+    home->setGeometry(rect());
     home->show();
 }
 
@@ -152,6 +155,13 @@ void Navigator::popUntilHome() {
 
 void Navigator::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutPages();
+}
+
+void Navigator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Every screen takes the window's size whenever it is shown, also one
+    // made while the navigator stood hidden behind the login screen.
     layoutPages();
 }
 

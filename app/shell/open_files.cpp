@@ -18,4 +18,15 @@ QCoro::Task<QStringList> chooseFiles(QString title, QString label, QStringList e
     co_return co_await chosen;
 }
 
+QCoro::Task<std::optional<QString>> chooseFolder(QString title) {
+    platform::FileSelector* selector = platform::PluginRegistry::instance().fileSelector();
+    if (!selector) co_return std::nullopt;
+    Completer<std::optional<QString>> chosen;
+    selector->pickDirectory(title,
+                            [chosen](std::optional<QString> path) { chosen.complete(path); });
+    std::optional<QString> path = co_await chosen;
+    if (!path || path->isEmpty()) co_return std::nullopt;
+    co_return path;
+}
+
 }  // namespace zm

@@ -1,9 +1,11 @@
 #pragma once
-// Picking files to read through the platform's open dialog.
+// Picking files to read, and folders to write into, through the platform's
+// dialogs.
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zm {
 
@@ -12,5 +14,9 @@ namespace zm {
 // the user cancelled or no file selector is registered.
 QCoro::Task<QStringList> chooseFiles(QString title, QString label, QStringList extensions,
                                      bool multiple);
+
+// The folder chosen in the platform's folder dialog; none when the user
+// cancelled or no file selector is registered.
+QCoro::Task<std::optional<QString>> chooseFolder(QString title);
 
 }  // namespace zm

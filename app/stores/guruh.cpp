@@ -47,7 +47,7 @@ Json Student::toJson() const {
     return json;
 }
 
-Student Student::fromJson(const Json& json) {
+Student Student::fromJson(const Json& json, int* notInFull) {
     if (!json.is_object()) throw GuruhFormatError("a pupil is not an object");
     Student s;
     s.id = textAt(json, "id");
@@ -57,8 +57,12 @@ Student Student::fromJson(const Json& json) {
     const auto n = json.find("n");
     if (n != json.end() && !n->is_null()) {
         if (!n->is_number()) throw GuruhFormatError("n is not a number");
-        // A number beyond any ID grid is no number rather than a broken file.
-        if (const std::optional<int> whole = jsonWholeNumber(*n)) s.number = *whole;
+        // A number beyond any ID grid is no number rather than a broken file;
+        // the store keeps the file before a new number replaces it.
+        if (const std::optional<int> whole = jsonWholeNumber(*n))
+            s.number = *whole;
+        else if (notInFull)
+            ++*notInFull;
     }
     return s;
 }
@@ -83,7 +87,7 @@ Json Guruh::toJson() const {
     return json;
 }
 
-Guruh Guruh::fromJson(const Json& json) {
+Guruh Guruh::fromJson(const Json& json, int* notInFull) {
     if (!json.is_object()) throw GuruhFormatError("a group is not an object");
     Guruh g;
     g.id = textAt(json, "id");
@@ -93,7 +97,7 @@ Guruh Guruh::fromJson(const Json& json) {
     if (list != json.end()) {
         if (!list->is_array()) throw GuruhFormatError("students is not a list");
         g.students.reserve(qsizetype(list->size()));
-        for (const Json& s : *list) g.students.append(Student::fromJson(s));
+        for (const Json& s : *list) g.students.append(Student::fromJson(s, notInFull));
     }
     return g;
 }

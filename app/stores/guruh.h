@@ -32,8 +32,9 @@ struct Student {
     QString fullName() const;
 
     nlohmann::ordered_json toJson() const;
-    // Throws GuruhFormatError.
-    static Student fromJson(const nlohmann::ordered_json& json);
+    // Throws GuruhFormatError. A number beyond any ID grid ("n": 1e30) is read
+    // as no number and counted in *notInFull, when given.
+    static Student fromJson(const nlohmann::ordered_json& json, int* notInFull = nullptr);
 
     friend bool operator==(const Student&, const Student&) = default;
 };
@@ -57,8 +58,9 @@ struct Guruh {
     QList<Student> sorted() const;
 
     nlohmann::ordered_json toJson() const;
-    // Throws GuruhFormatError.
-    static Guruh fromJson(const nlohmann::ordered_json& json);
+    // Throws GuruhFormatError. *notInFull, when given, counts the pupils not
+    // read in full (Student::fromJson).
+    static Guruh fromJson(const nlohmann::ordered_json& json, int* notInFull = nullptr);
 
     friend bool operator==(const Guruh&, const Guruh&) = default;
 };

@@ -6,10 +6,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <chrono>
+#include <cstdlib>
 
 #include "app/stores/test_store.h"
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
+#include "app/utils/store_file_guard.h"
 #include "app/utils/user_error.h"
 
 namespace zm {
@@ -21,51 +23,39 @@ using Json = nlohmann::ordered_json;
 const QString kFileName = QStringLiteral("guruhlar.json");
 const QString kCopyName = QStringLiteral("guruhlar.json.buzilgan");
 
-struct StoreState {
-    std::optional<QString> notice;
-    QString reportedStamp;  // the unreadable file state already reported
-};
-
-StoreState& state() {
-    static StoreState s;
-    return s;
+StoreFileGuard& guard() {
+    static StoreFileGuard g({QStringLiteral("Guruhlar"), kFileName, kCopyName,
+                             QStringLiteral("Guruhlarni saqlab bo'lmadi: ")});
+    return g;
 }
 
-enum class ReadState { Missing, Unreadable, Read };
-
 struct ReadResult {
-    ReadState state = ReadState::Missing;
+    StoreRead read;
     QList<Guruh> groups;
 };
 
+// The groups of the file; any entry of the wrong shape makes the whole file
+// unreadable, a pupil number beyond any ID grid only that pupil not read in full.
 ReadResult readFile(const QString& path) {
     ReadResult result;
     const StoreFileBytes file = readStoreFile(path);
     if (file.state == StoreFileBytes::State::Missing) return result;
-    result.state = ReadState::Unreadable;
-    if (file.state == StoreFileBytes::State::Unreadable) return result;
+    result.read.kind = StoreRead::Kind::Unreadable;
+    if (file.state == StoreFileBytes::State::Unreadable ||
+        jsonNestsDeeperThan(
+            std::string_view(file.bytes.constData(), std::size_t(file.bytes.size()))))
+        return result;
     try {
         const Json top = Json::parse(file.bytes.constBegin(), file.bytes.constEnd());
         if (!top.is_array()) return result;
-        for (const Json& g : top) result.groups.append(Guruh::fromJson(g));
-        result.state = ReadState::Read;
+        int notInFull = 0;
+        for (const Json& g : top) result.groups.append(Guruh::fromJson(g, &notInFull));
+        result.read.skipped = notInFull;
+        result.read.kind = notInFull ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
     } catch (const std::exception&) {
         result.groups.clear();
     }
     return result;
-}
-
-void noteUnreadable(const QString& path) {
-    const QString stamp = fileStamp(path);
-    if (state().reportedStamp == stamp) return;
-    state().reportedStamp = stamp;
-    state().notice = QStringLiteral(
-        "Guruhlar faylini (guruhlar.json) o'qib bo'lmadi, shuning uchun guruhlar bo'sh "
-        "ko'rinadi. Fayl o'zgartirilmadi; yangi saqlashdan oldin uning nusxasi olinadi.");
-}
-
-[[noreturn]] void saveFailed(const QString& reason) {
-    throw UserError(QStringLiteral("Guruhlarni saqlab bo'lmadi: ") + reason);
 }
 
 qint64 nowMicros() {
@@ -82,35 +72,29 @@ QString text(const Json& object, const char* key) {
 }  // namespace
 
 QString GuruhStore::_file() {
-    return TestStore::sibling(kFileName);
+    const QString path = TestStore::sibling(kFileName);
+    removeLeftoverTemporaries(path);
+    return path;
 }
 
 QList<Guruh> GuruhStore::load() {
     const QString path = _file();
+    const QString stamp = fileStamp(path);
     ReadResult r = readFile(path);
-    if (r.state == ReadState::Unreadable) noteUnreadable(path);
+    guard().afterRead(path, stamp, r.read);
     return ensureIds(r.groups);
 }
 
 void GuruhStore::save(QList<Guruh>& groups) {
     ensureIds(groups);
     const QString path = _file();
-    // Whatever the file holds now (it may have been replaced since it was
-    // read), an unreadable one is kept before it is written over.
-    if (readFile(path).state == ReadState::Unreadable) {
-        const std::optional<BrokenCopy> copy = keepBrokenCopy(path, kCopyName);
-        if (!copy) saveFailed(QStringLiteral("eski faylning nusxasini olib bo'lmadi"));
-        if (copy->made)
-            state().notice = QStringLiteral(
-                                 "Guruhlar faylini (guruhlar.json) o'qib bo'lmadi. Eski fayl "
-                                 "nusxasi saqlandi: ") +
-                             QDir::toNativeSeparators(copy->path);
-    }
     Json top = Json::array();
     for (const Guruh& g : groups) top.push_back(g.toJson());
     const QByteArray bytes =
         QByteArray::fromStdString(top.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (const std::optional<QString> failure = writeFileSafely(path, bytes)) saveFailed(*failure);
+    // Whatever the file holds now (it may have been replaced since it was
+    // read), one that does not read in full is kept before it is written over.
+    guard().write(path, bytes, [&] { return readFile(path).read; });
 }
 
 std::optional<Guruh> GuruhStore::find(const std::optional<QString>& id) {
@@ -253,7 +237,10 @@ QvApplied GuruhStore::applyQvSnapshot(const QList<Json>& snapshot) {
             const QString wq = text(sp, "wqId");
             bool ok = false;
             const qint64 number = wq.toLongLong(&ok);
-            if (ok && digits.match(wq).hasMatch()) pupil.number = number;
+            // Only a number the groups file reads back: a larger one would be
+            // stored and then lost at the next load.
+            if (ok && digits.match(wq).hasMatch() && std::abs(number) < qint64(kMaxJsonNumber))
+                pupil.number = number;
             const auto existing = std::find_if(group.students.begin(), group.students.end(),
                                                [&](const Student& s) { return s.qvId == pid; });
             if (existing != group.students.end()) {
@@ -285,7 +272,7 @@ QvApplied GuruhStore::applyQvSnapshot(const QList<Json>& snapshot) {
 }
 
 std::optional<QString> GuruhStore::takeNotice() {
-    return std::exchange(state().notice, std::nullopt);
+    return guard().takeNotice();
 }
 
 }  // namespace zm

@@ -3,10 +3,12 @@
 // one compact JSON array of groups. Nothing is kept in memory: every
 // operation reads the file afresh.
 //
-// A file that cannot be read loads as no groups and is left as it is; before
-// anything is written over it, a copy of it is kept beside it
-// ("guruhlar.json.buzilgan", or a time-stamped name when that is taken), and
-// when no copy can be made the save fails. takeNotice() tells the screens.
+// A file that cannot be read loads as no groups and is left as it is; one
+// with a pupil number beyond any ID grid loads with that pupil unnumbered (a
+// new number would replace it at the next save). Either is copied beside
+// itself as soon as it is read ("guruhlar.json.buzilgan", or a time-stamped
+// name when that is taken), takeNotice() tells the screens what was not read
+// and where the copy lies, and when no copy can be made a save fails.
 
 #include <QList>
 #include <QString>
@@ -51,7 +53,8 @@ public:
     // "students" is not a list of objects.
     static QvApplied applyQvSnapshot(const QList<nlohmann::ordered_json>& snapshot);
 
-    // A message about an unreadable groups file, given once; none else.
+    // A message about a groups file that did not read in full, given once
+    // for each state of the file; none else.
     static std::optional<QString> takeNotice();
 
     // The path of "guruhlar.json".

@@ -6,12 +6,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "app/utils/data_folder.h"
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
+#include "app/utils/store_file_guard.h"
 #include "app/utils/user_error.h"
 
 namespace zm {
@@ -23,15 +25,38 @@ using Json = nlohmann::ordered_json;
 const QString kFileName = QStringLiteral("testlar.json");
 const QString kImageFolder = QStringLiteral("tekshirish");
 
-std::optional<QString>& pendingNotice() {
-    static std::optional<QString> notice;
-    return notice;
+StoreFileGuard& guard() {
+    static StoreFileGuard g({QStringLiteral("Testlar"), kFileName, QString(),
+                             QStringLiteral("Testlarni saqlab bo'lmadi: ")});
+    return g;
 }
 
 struct ReadOutcome {
     QList<StoredTest> tests;
-    bool complete = true;  // every byte of the file is in tests (or there is no file)
+    StoreRead read;
 };
+
+// The store's operations, from whichever thread: one at a time (a save
+// writes through one temporary file name).
+std::recursive_mutex& storeMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+// What the file held when it was last read or written whole, by its stamp
+// on disk: while the stamp is unchanged the file is the same and need not be
+// decoded again (a class checked sheet by sheet writes it thousands of
+// times, and it grows with every sheet).
+struct LastSeen {
+    QString path;
+    QString stamp;
+    QList<StoredTest> tests;
+};
+
+LastSeen& lastSeen() {
+    static LastSeen seen;
+    return seen;
+}
 
 std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
@@ -40,6 +65,8 @@ std::optional<QByteArray> readBytes(const QString& path) {
 }
 
 std::optional<Json> parseArray(const QByteArray& bytes) {
+    if (jsonNestsDeeperThan(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return std::nullopt;
     try {
         Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
         if (top.is_array()) return top;
@@ -48,47 +75,52 @@ std::optional<Json> parseArray(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+// The tests of the file; a test that cannot be read is left out and counted.
 ReadOutcome readTests(const QString& path) {
     ReadOutcome out;
     if (!QFileInfo::exists(path)) return out;
-    out.complete = false;
+    // Taken before the read: a file replaced meanwhile has another stamp at
+    // the next read, and is read again then.
+    const QString stamp = fileStamp(path);
+    LastSeen& seen = lastSeen();
+    if (!stamp.isEmpty() && seen.path == path && seen.stamp == stamp) {
+        out.tests = seen.tests;
+        out.read.kind = StoreRead::Kind::Whole;
+        return out;
+    }
+    out.read.kind = StoreRead::Kind::Unreadable;
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return out;
     const std::optional<Json> top = parseArray(*bytes);
     if (!top) return out;
-    out.complete = true;
     out.tests.reserve(qsizetype(top->size()));
     for (const Json& element : *top) {
         if (!element.is_object() || !element.contains("id")) {
-            out.complete = false;
+            ++out.read.skipped;
             continue;
         }
         try {
             out.tests.append(StoredTest::fromJson(element));
         } catch (const std::exception&) {
-            out.complete = false;
+            ++out.read.skipped;
         }
     }
+    out.read.kind = out.read.skipped ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
+    if (out.read.whole() && !stamp.isEmpty()) seen = {path, stamp, out.tests};
     return out;
 }
 
-[[noreturn]] void saveFailed(const QString& reason) {
-    throw UserError(QStringLiteral("Testlarni saqlab bo'lmadi: ") + reason);
+// Reads the file and lets the guard see what the read took in.
+ReadOutcome readSeen(const QString& path) {
+    const QString stamp = fileStamp(path);
+    ReadOutcome out = readTests(path);
+    guard().afterRead(path, stamp, out.read);
+    return out;
 }
 
-// Writes the tests over the file; a file that did not read in full is
-// copied aside first, and without a copy nothing is written.
-void writeTests(const QString& path, const QList<StoredTest>& tests, bool fileComplete) {
-    if (!fileComplete) {
-        const std::optional<BrokenCopy> copy = keepBrokenCopy(path);
-        if (!copy) saveFailed(QStringLiteral("eski faylning nusxasini olib bo'lmadi"));
-        if (copy->made) {
-            pendingNotice() =
-                QStringLiteral(
-                    "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ") +
-                QDir::toNativeSeparators(copy->path);
-        }
-    }
+// Writes the tests over the file; a file that did not read in full has a
+// copy beside it first, and without a copy nothing is written.
+void writeTests(const QString& path, const QList<StoredTest>& tests) {
     std::string text = "[";
     for (qsizetype i = 0; i < tests.size(); ++i) {
         if (i) text += ',';
@@ -96,7 +128,15 @@ void writeTests(const QString& path, const QList<StoredTest>& tests, bool fileCo
     }
     text += ']';
     const QByteArray bytes = QByteArray::fromStdString(text);
-    if (const std::optional<QString> failure = writeFileSafely(path, bytes)) saveFailed(*failure);
+    LastSeen& seen = lastSeen();
+    seen = {};
+    guard().write(path, bytes, [&] { return readTests(path).read; });
+    // What was just written is what the file holds, unless another program
+    // replaced it at once (then its size is another, or its stamp changes).
+    const QString written = fileStamp(path);
+    if (!written.isEmpty() && QFileInfo(path).size() == bytes.size() &&
+        readBytes(path) == bytes)
+        seen = {path, written, tests};
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -150,11 +190,14 @@ bool validFilePart(const QString& part) {
 }  // namespace
 
 QString TestStore::_file() {
+    const std::lock_guard lock(storeMutex());
     const QString root = appDataRoot();
     const QString folder = QDir(root).filePath(QString::fromLatin1(kDataFolderName));
     _migrateLegacy(root, folder);
     ensureFolder(folder);
-    return QDir(folder).filePath(kFileName);
+    const QString path = QDir(folder).filePath(kFileName);
+    removeLeftoverTemporaries(path);
+    return path;
 }
 
 void TestStore::_migrateLegacy(const QString& root, const QString& folder) {
@@ -197,17 +240,26 @@ void TestStore::_migrateLegacy(const QString& root, const QString& folder) {
 }
 
 QList<StoredTest> TestStore::load() {
-    return readTests(_file()).tests;
+    const std::lock_guard lock(storeMutex());
+    return readSeen(_file()).tests;
+}
+
+std::optional<QList<StoredTest>> TestStore::loadWhole() {
+    const std::lock_guard lock(storeMutex());
+    ReadOutcome out = readSeen(_file());
+    if (!out.read.whole()) return std::nullopt;
+    return std::move(out.tests);
 }
 
 void TestStore::save(const QList<StoredTest>& tests) {
-    const QString path = _file();
-    writeTests(path, tests, readTests(path).complete);
+    const std::lock_guard lock(storeMutex());
+    writeTests(_file(), tests);
 }
 
 void TestStore::put(const StoredTest& test) {
+    const std::lock_guard lock(storeMutex());
     const QString path = _file();
-    ReadOutcome read = readTests(path);
+    ReadOutcome read = readSeen(path);
     bool placed = false;
     for (StoredTest& stored : read.tests) {
         if (stored.id == test.id) {
@@ -217,11 +269,12 @@ void TestStore::put(const StoredTest& test) {
         }
     }
     if (!placed) read.tests.append(test);
-    writeTests(path, read.tests, read.complete);
+    writeTests(path, read.tests);
 }
 
 std::optional<StoredTest> TestStore::find(const QString& id) {
-    for (StoredTest& test : readTests(_file()).tests)
+    const std::lock_guard lock(storeMutex());
+    for (StoredTest& test : readSeen(_file()).tests)
         if (test.id == id) return std::move(test);
     return std::nullopt;
 }
@@ -240,7 +293,8 @@ std::optional<QString> TestStore::imageFile(const QString& testId, const QString
 }
 
 std::optional<QString> TestStore::takeNotice() {
-    return std::exchange(pendingNotice(), std::nullopt);
+    const std::lock_guard lock(storeMutex());
+    return guard().takeNotice();
 }
 
 }  // namespace zm

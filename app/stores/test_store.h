@@ -1,14 +1,17 @@
 #pragma once
 // The store of every printed test: "testlar.json" in the data folder, one
 // JSON array of test objects, with the checked sheets' pictures in the
-// folder "tekshirish" beside it. Nothing is kept in memory: every operation
-// reads the file afresh, and every change rewrites it whole through
-// "testlar.json.tmp", synced, and a rename.
+// folder "tekshirish" beside it. Every operation sees the file as it is on
+// disk (what was last read or written is used again only while the file's
+// stamp on disk is unchanged), and every change rewrites it whole through
+// "testlar.json.tmp", synced, and a rename. The operations may be called
+// from any thread; they run one at a time.
 //
 // A file that cannot be read, or holds tests that cannot be read, loads as
-// what could be read (possibly nothing). Before it is written over, a copy of
-// it is kept beside it ("testlar.buzilgan-<time>.json"); when no copy can be
-// made the write fails and the file stays. takeNotice() tells the screens once.
+// what could be read (possibly nothing). As soon as it is read a copy of it is
+// kept beside it ("testlar.buzilgan-<time>.json") and takeNotice() tells the
+// screens, once, how many tests were left out and where the copy lies; a
+// write over such a file without a copy fails and the file stays.
 //
 // An earlier version kept the file in a folder whose name was glued to the
 // data root without a separator; its tests are merged in once.
@@ -27,6 +30,9 @@ public:
 
     // All tests in file order; the readable ones when some cannot be read.
     static QList<StoredTest> load();
+    // As load, but none when the file exists and did not read in full (a
+    // test left out, or nothing readable).
+    static std::optional<QList<StoredTest>> loadWhole();
     // Writes the whole list. Throws UserError ("Testlarni saqlab bo'lmadi: …").
     static void save(const QList<StoredTest>& tests);
     // Replaces the first test with the same id in its place, or appends it.
@@ -49,8 +55,8 @@ public:
     // renamed "testlar.json.eski". A failure leaves everything for the next try.
     static void _migrateLegacy(const QString& root, const QString& folder);
 
-    // A message about an unreadable tests file, given once when a copy of it
-    // was kept; none else.
+    // A message about a tests file that did not read in full, given once for
+    // each state of the file; none else.
     static std::optional<QString> takeNotice();
 };
 

@@ -13,6 +13,7 @@
 #include "app/utils/data_folder.h"
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
+#include "app/utils/store_file_guard.h"
 #include "app/utils/user_error.h"
 
 namespace zm {
@@ -27,17 +28,14 @@ const QString kCopyName = QStringLiteral("mavzular.json.buzilgan");
 // The widest span of times the file can hold: 10^8 days either side of 1970.
 constexpr double kMaxEpochMs = 8.64e15;
 
-struct StoreState {
-    std::optional<QString> notice;
-    QString goodStamp;  // the file as last read in full or written by us
-};
-
-StoreState& state() {
-    static StoreState s;
-    return s;
+StoreFileGuard& guard() {
+    static StoreFileGuard g({QStringLiteral("Mavzular"), kFileName, kCopyName,
+                             QStringLiteral("Mavzularni saqlab bo'lmadi: ")});
+    return g;
 }
 
-std::optional<Topic> readTopic(const Json& json) {
+// A topic; the reactions of it that do not read are left out and counted.
+std::optional<Topic> readTopic(const Json& json, int& skipped) {
     if (!json.is_object()) return std::nullopt;
     const std::optional<int> id = jsonWholeNumber(jsonAt(json, "id"));
     if (!id) return std::nullopt;
@@ -51,11 +49,15 @@ std::optional<Topic> readTopic(const Json& json) {
         if (!items.is_array()) return std::nullopt;
         topic.items.reserve(qsizetype(items.size()));
         for (const Json& item : items) {
-            if (!item.is_object()) continue;
+            if (!item.is_object()) {
+                ++skipped;
+                continue;
+            }
             try {
                 topic.items.append(reactionFromJson(item));
             } catch (const std::exception&) {
                 // One bad reaction leaves the rest of the topic.
+                ++skipped;
             }
         }
     }
@@ -88,34 +90,31 @@ std::optional<QByteArray> readBytes(const QString& path) {
     return file.readAll();
 }
 
-// The whole file, or none when it cannot be read.
-std::optional<TopicData> readFile(const QString& path) {
+struct TopicRead {
+    TopicData data;
+    StoreRead read;
+};
+
+// The file as far as it reads: nothing when it cannot be read at all.
+TopicRead readFile(const QString& path) {
+    TopicRead out;
+    if (!QFileInfo::exists(path)) return out;
+    out.read.kind = StoreRead::Kind::Unreadable;
     const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes) return std::nullopt;
+    if (!bytes ||
+        jsonNestsDeeperThan(std::string_view(bytes->constData(), std::size_t(bytes->size()))))
+        return out;
     try {
         const Json top = Json::parse(bytes->constBegin(), bytes->constEnd());
-        if (!top.is_object()) return std::nullopt;  // not a topics file: mavzular.json
-        return TopicData::fromJson(top);
+        if (!top.is_object()) return out;  // not a topics file: mavzular.json
+        out.data = TopicData::fromJson(top, &out.read.skipped);
     } catch (const std::exception&) {
-        return std::nullopt;
+        out.data = TopicData{};
+        out.read.skipped = 0;
+        return out;
     }
-}
-
-// Keeps a copy of the unreadable file; true when one is there now.
-bool keepCopy(const QString& path) {
-    const std::optional<BrokenCopy> copy = keepBrokenCopy(path, kCopyName);
-    if (!copy) return false;
-    if (copy->made) {
-        state().notice =
-            QStringLiteral(
-                "Mavzular faylini (mavzular.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ") +
-            QDir::toNativeSeparators(copy->path);
-    }
-    return true;
-}
-
-[[noreturn]] void saveFailed(const QString& reason) {
-    throw UserError(QStringLiteral("Mavzularni saqlab bo'lmadi: ") + reason);
+    out.read.kind = out.read.skipped ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
+    return out;
 }
 
 }  // namespace
@@ -172,7 +171,7 @@ Json TopicData::toJson() const {
     return out;
 }
 
-TopicData TopicData::fromJson(const Json& json) {
+TopicData TopicData::fromJson(const Json& json, int* skipped) {
     if (!json.is_object()) throw std::invalid_argument("mavzular.json is not an object");
     TopicData data;
     const Json& next = jsonAt(json, "next");
@@ -191,12 +190,15 @@ TopicData TopicData::fromJson(const Json& json) {
 
     int largest = 0;
     bool any = false;
+    int left = 0;
     if (topics.is_array()) {
         for (const Json& element : topics) {
-            if (std::optional<Topic> topic = readTopic(element)) {
+            if (std::optional<Topic> topic = readTopic(element, left)) {
                 largest = any ? std::max(largest, topic->id) : topic->id;
                 any = true;
                 data.topics.append(std::move(*topic));
+            } else {
+                ++left;
             }
         }
     }
@@ -206,9 +208,12 @@ TopicData TopicData::fromJson(const Json& json) {
                 largest = any ? std::max(largest, chain->id) : chain->id;
                 any = true;
                 data.chains.append(std::move(*chain));
+            } else {
+                ++left;
             }
         }
     }
+    if (skipped) *skipped = left;
     if (any && largest >= data.nextId) data.nextId = largest + 1;
     return data;
 }
@@ -220,36 +225,41 @@ QString TopicStore::_file() {
     if (!ensureFolder(folder))
         throw UserError(QStringLiteral("Ma'lumotlar papkasini yaratib bo'lmadi: ") +
                         QDir::toNativeSeparators(folder));
-    return QDir(folder).filePath(kFileName);
+    const QString path = QDir(folder).filePath(kFileName);
+    removeLeftoverTemporaries(path);
+    return path;
 }
 
 TopicData TopicStore::load() {
     const QString path = _file();
     if (!QFileInfo::exists(path)) return TopicData{};
     const QString stamp = fileStamp(path);
-    if (std::optional<TopicData> data = readFile(path)) {
-        state().goodStamp = stamp;
-        return std::move(*data);
-    }
-    keepCopy(path);  // a failed copy is made again before the next save
-    return TopicData{};
+    TopicRead r = readFile(path);
+    guard().afterRead(path, stamp, r.read);  // a failed copy is made again before the next save
+    return std::move(r.data);
+}
+
+std::optional<TopicData> TopicStore::loadWhole() {
+    const QString path = _file();
+    if (!QFileInfo::exists(path)) return TopicData{};
+    const QString stamp = fileStamp(path);
+    TopicRead r = readFile(path);
+    guard().afterRead(path, stamp, r.read);
+    if (!r.read.whole()) return std::nullopt;
+    return std::move(r.data);
 }
 
 void TopicStore::save(const TopicData& data) {
     const QString path = _file();
-    // The file on disk may have been replaced since it was read: when it is
-    // unreadable now, it is kept before it is overwritten.
-    if (QFileInfo::exists(path) && fileStamp(path) != state().goodStamp && !readFile(path) &&
-        !keepCopy(path))
-        saveFailed(QStringLiteral("eski faylning nusxasini olib bo'lmadi"));
+    // The file on disk may have been replaced since it was read: when it does
+    // not read in full now, it is kept before it is overwritten.
     const QByteArray bytes = QByteArray::fromStdString(
         data.toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (const std::optional<QString> failure = writeFileSafely(path, bytes)) saveFailed(*failure);
-    state().goodStamp = fileStamp(path);
+    guard().write(path, bytes, [&] { return readFile(path).read; });
 }
 
 std::optional<QString> TopicStore::takeNotice() {
-    return std::exchange(state().notice, std::nullopt);
+    return guard().takeNotice();
 }
 
 }  // namespace zm

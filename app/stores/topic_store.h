@@ -5,10 +5,12 @@
 // change; the test plan and the memorize screen read it.
 //
 // Reading is lenient record by record: a topic, chain or reaction that does
-// not read is left out. A file that cannot be read at all loads as empty and
-// is copied beside itself first ("mavzular.json.buzilgan", or
-// "mavzular.buzilgan-<time>.json" when that name holds another copy); a save
-// over a still unreadable file that has no copy fails and leaves it.
+// not read is left out. A file that left something out, or cannot be read at
+// all (it then loads as empty), is copied beside itself as soon as it is read
+// ("mavzular.json.buzilgan", or "mavzular.buzilgan-<time>.json" when that
+// name holds another copy), and takeNotice() tells how many records were left
+// out and where the copy lies; a save over such a file that has no copy fails
+// and leaves it.
 
 #include <QDateTime>
 #include <QList>
@@ -51,8 +53,9 @@ struct TopicData {
 
     nlohmann::ordered_json toJson() const;
     // Throws std::invalid_argument when the object as a whole is unreadable
-    // ("next" not a number, "topics" or "chains" not lists).
-    static TopicData fromJson(const nlohmann::ordered_json& json);
+    // ("next" not a number, "topics" or "chains" not lists). skipped, when
+    // given, gets the number of topics, chains and reactions left out.
+    static TopicData fromJson(const nlohmann::ordered_json& json, int* skipped = nullptr);
 };
 
 class TopicStore {
@@ -62,13 +65,16 @@ public:
     // Empty when there is no file or it cannot be read; only a data folder
     // that cannot be made reaches the caller.
     static TopicData load();
+    // As load, but none when the file exists and did not read in full (a
+    // record left out, or nothing readable).
+    static std::optional<TopicData> loadWhole();
     // Throws UserError ("Mavzularni saqlab bo'lmadi: …").
     static void save(const TopicData& data);
     // The path of "mavzular.json"; makes the data folder when missing.
     static QString _file();
 
-    // A message about an unreadable topics file, given once when a copy of
-    // it was kept; none else.
+    // A message about a topics file that did not read in full, given once for
+    // each state of the file; none else.
     static std::optional<QString> takeNotice();
 };
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +62,62 @@ QList<ReactionPtr> workingCopy(const QList<ReactionPtr>& reactions, bool memoriz
     }
     return out;
 }
+
+// The toolbar band: it scrolls sideways when the window is narrower than
+// its tools. The wheel scrolls it too (a mouse has no sideways wheel), and
+// its scroll bar is tall enough to take hold of; the band grows by the bar
+// while the bar shows, so no tool is cut at the bottom.
+class ToolBand : public QScrollArea {
+public:
+    static constexpr int kToolsHeight = 64;
+    static constexpr int kBarHeight = 10;
+
+    explicit ToolBand(QWidget* tools) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        horizontalScrollBar()->setObjectName(QStringLiteral("gen_toolbar_bar"));
+        horizontalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:horizontal, QScrollBar:horizontal:hover { height: %1px; "
+                           "margin: 1px 6px 2px 6px; }"
+                           "QScrollBar::handle:horizontal { border-radius: 3px; }")
+                .arg(kBarHeight));
+        setWidget(tools);
+        viewport()->setAutoFillBackground(false);
+        setFixedHeight(kToolsHeight);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        QScrollBar* bar = horizontalScrollBar();
+        const QPoint pixels = e->pixelDelta(), angle = e->angleDelta();
+        const int along = !pixels.isNull() ? (pixels.x() != 0 ? pixels.x() : pixels.y())
+                                           : (angle.x() != 0 ? angle.x() : angle.y());
+        if (bar->maximum() <= 0 || along == 0) {
+            QScrollArea::wheelEvent(e);
+            return;
+        }
+        bar->setValue(bar->value() - along);
+        e->accept();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QScrollArea::resizeEvent(e);
+        fitHeight();
+    }
+    bool event(QEvent* e) override {
+        const bool done = QScrollArea::event(e);
+        if (e->type() == QEvent::LayoutRequest) fitHeight();
+        return done;
+    }
+
+private:
+    void fitHeight() {
+        const bool bar = widget() && widget()->minimumSizeHint().width() > width();
+        const int h = kToolsHeight + (bar ? kBarHeight : 0);
+        if (height() != h) setFixedHeight(h);
+    }
+};
 
 QFrame* divider() {
     auto* line = new QFrame;
@@ -123,15 +180,8 @@ GenScreen::GenScreen(QList<ReactionPtr> reactions, std::optional<TestMode> testM
     }
     column->addWidget(bar);
 
-    auto* band = new QScrollArea;
+    auto* band = new ToolBand(buildToolbar_());
     band->setObjectName(QStringLiteral("gen_toolbar"));
-    band->setFrameShape(QFrame::NoFrame);
-    band->setWidgetResizable(true);
-    band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    band->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    band->setFixedHeight(64);
-    band->setWidget(buildToolbar_());
-    band->viewport()->setAutoFillBackground(false);
     column->addWidget(band);
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
@@ -628,6 +678,7 @@ void GenPagesView::mouseMoveEvent(QMouseEvent* e) {
         frame_->frame({});
         hovered_ = -1;
         update();
+        screen_->syncPanEnabled_();  // after each update of the drag, and at its end
         return;
     }
     updateHover(e->position());

@@ -168,6 +168,15 @@ MemorizeScreen::MemorizeScreen(QWidget* parent)
     allRow->setContentsMargins(16, 10, 16, 10);
     allRow->addWidget(allBox_);
     listColumn->addLayout(allRow);
+    // Items of a platform set that could not be read are counted here.
+    skippedNote_ = new QLabel(list);
+    skippedNote_->setObjectName(QStringLiteral("mem_skipped"));
+    skippedNote_->setTextFormat(Qt::PlainText);
+    skippedNote_->setWordWrap(true);
+    skippedNote_->setProperty("zmRole", QStringLiteral("helper"));
+    skippedNote_->setContentsMargins(16, 0, 16, 8);
+    skippedNote_->hide();
+    listColumn->addWidget(skippedNote_);
     listColumn->addWidget(rule(list, false));
     grid_ = new VirtualGrid(list);
     grid_->setObjectName(QStringLiteral("mem_grid"));
@@ -507,7 +516,14 @@ void MemorizeScreen::rebuildItems() {
         itemsMessage_->layout()->setAlignment(spin, Qt::AlignCenter);
         return;
     }
-    if (folderItems_->isEmpty()) return showMessage(QStringLiteral("Bu papkada zelmoran yo'q"));
+    const int skipped = skippedItems_.value(*folderKey_);
+    skippedNote_->setText(skipped > 0 ? skippedText(skipped) : QString());
+    skippedNote_->setVisible(skipped > 0);
+    if (folderItems_->isEmpty()) {
+        const QString empty = QStringLiteral("Bu papkada zelmoran yo'q");
+        return showMessage(skipped > 0 ? empty + QStringLiteral("\n") + skippedText(skipped)
+                                       : empty);
+    }
     allBox_->setText(folderName_ + QStringLiteral(" — hammasini belgilash"));
     itemsStack_->setCurrentIndex(1);
     grid_->reset(int(folderItems_->size()));
@@ -562,6 +578,16 @@ QWidget* MemorizeScreen::buildRow(int index, QWidget* parent) {
     return row;
 }
 
+QString MemorizeScreen::oddReplyMessage() {
+    return QStringLiteral("Platformadan noto'g'ri javob keldi. Qaytadan urinib ko'ring.");
+}
+
+QString MemorizeScreen::skippedText(int skipped) {
+    return QStringLiteral("%1 ta zelmoran o'qilmadi, ro'yxatga kirmadi").arg(skipped);
+}
+
+// A reply of a shape the platform never sends is shown like any failed
+// request, in the pane that waits for it; choosing again asks again.
 QCoro::Task<> MemorizeScreen::loadTeachers() {
     QPointer<MemorizeScreen> self(this);
     try {
@@ -572,12 +598,16 @@ QCoro::Task<> MemorizeScreen::loadTeachers() {
     } catch (const ApiException& e) {
         if (!self) co_return;
         self->error_ = e.message();
+    } catch (const PlatformReplyError&) {
+        if (!self) co_return;
+        self->error_ = oddReplyMessage();
     }
     if (self->source_ == 2) self->rebuildFolders();
 }
 
 QCoro::Task<> MemorizeScreen::loadSets(qint64 teacherId) {
     QPointer<MemorizeScreen> self(this);
+    std::optional<QString> failure;
     try {
         auto task = PlatformApi::setsOf(teacherId);
         std::vector<RemoteSet> sets = co_await std::move(task);
@@ -585,10 +615,15 @@ QCoro::Task<> MemorizeScreen::loadSets(qint64 teacherId) {
         self->setsByTeacher_.insert(teacherId, std::move(sets));
         self->teacherErrors_.remove(teacherId);
     } catch (const ApiException& e) {
-        if (!self) co_return;
-        self->teacherErrors_.insert(teacherId, e.message());
+        failure = e.message();
+    } catch (const PlatformReplyError&) {
+        failure = oddReplyMessage();
+    }
+    if (!self) co_return;
+    if (failure) {
+        self->teacherErrors_.insert(teacherId, *failure);
         if (self->folderKey_ && !self->folderItems_) {
-            self->error_ = e.message();
+            self->error_ = *failure;
             self->rebuildItems();
         }
     }
@@ -597,25 +632,43 @@ QCoro::Task<> MemorizeScreen::loadSets(qint64 teacherId) {
 
 QCoro::Task<> MemorizeScreen::loadItems(QString key, qint64 setId) {
     QPointer<MemorizeScreen> self(this);
+    std::optional<QString> failure;
     try {
         auto task = PlatformApi::items(setId);
         std::vector<nlohmann::ordered_json> raw = co_await std::move(task);
         if (!self) co_return;
+        // An item that does not read as a reaction is left out; the others show.
         QList<ReactionPtr> items;
-        for (const auto& json : raw)
-            if (ReactionPtr r = reactionFromJson(json)) items.append(r);
+        int skipped = 0;
+        for (const auto& json : raw) {
+            try {
+                if (ReactionPtr r = reactionFromJson(json))
+                    items.append(r);
+                else
+                    ++skipped;
+            } catch (const ReactionJsonError&) {
+                ++skipped;
+            }
+        }
         self->platformItems_.insert(key, items);
+        if (skipped > 0)
+            self->skippedItems_.insert(key, skipped);
+        else
+            self->skippedItems_.remove(key);
         if (self->folderKey_ == key) {
             self->folderItems_ = items;
             self->rebuildItems();
             self->rebuildFolders();
         }
     } catch (const ApiException& e) {
-        if (!self) co_return;
-        if (self->folderKey_ == key && !self->folderItems_) {
-            self->error_ = e.message();
-            self->rebuildItems();
-        }
+        failure = e.message();
+    } catch (const PlatformReplyError&) {
+        failure = oddReplyMessage();
+    }
+    if (!self || !failure) co_return;
+    if (self->folderKey_ == key && !self->folderItems_) {
+        self->error_ = *failure;
+        self->rebuildItems();
     }
 }
 

@@ -61,6 +61,10 @@ public:
     // -1 in the wide layout.
     int narrowPane() const;
     VirtualGrid* itemsGrid() const { return grid_; }
+    // What the panes say of a platform reply of an unexpected shape.
+    static QString oddReplyMessage();
+    // The note on a platform folder with items that could not be read.
+    static QString skippedText(int skipped);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +110,8 @@ private:
     QHash<qint64, QString> teacherErrors_;
     QSet<qint64> expanded_;
     QHash<QString, QList<ReactionPtr>> platformItems_;
+    // Per platform folder, how many of its items did not read.
+    QHash<QString, int> skippedItems_;
     // The pictures of the open folder's items (their revealed copies, laid out).
     QHash<int, ReactionPicturePtr> pictures_;
 
@@ -117,6 +123,7 @@ private:
     QStackedWidget* itemsStack_ = nullptr;
     QWidget* itemsMessage_ = nullptr;
     QCheckBox* allBox_ = nullptr;
+    QLabel* skippedNote_ = nullptr;
     VirtualGrid* grid_ = nullptr;
     QList<QWidget*> rules_;
 };

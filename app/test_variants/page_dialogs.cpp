@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +20,7 @@
 
 #include "app/test_variants/gen_controls.h"
 #include "app/theme/app_fonts.h"
+#include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/widgets/pill_button.h"
 
@@ -40,14 +43,12 @@ QValidator* digitsOnly(QObject* parent) {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), parent);
 }
 
-// A dialog box with its title, close button and a full-width button at the end.
+// A dialog box with its title and the close button beside it.
 ZmDialogBox* dialogBox(AppDialog* dialog, const QString& title, int width, const QString& key) {
     auto* box = new ZmDialogBox(title, QString());
     box->setObjectName(key);
     box->setFixedWidth(width);
-    box->addAction(
-        QStringLiteral("Yopish"), false, [dialog] { dialog->close(); },
-        key + QStringLiteral("_close"));
+    box->addTitleClose([dialog] { dialog->close(); }, key + QStringLiteral("_close"));
     return box;
 }
 
@@ -212,8 +213,7 @@ WatermarkDialog::WatermarkDialog(AppDialog* dialog, bool on, const QString& text
     multiple_ = new QPushButton(QStringLiteral("Ko'p\nButun sahifada, kichikroq"));
     multiple_->setObjectName(QStringLiteral("watermark_multiple"));
     for (QPushButton* chip : {single_, multiple_}) {
-        chip->setCheckable(true);
-        chip->setProperty("zmRole", QStringLiteral("chip"));
+        makeChoiceChip(chip);
         chips->addWidget(chip);
     }
     connect(single_, &QPushButton::clicked, this, [this] {
@@ -258,6 +258,10 @@ AddTextDialog::AddTextDialog(AppDialog* dialog, int questionCount, int fontSize,
     text_ = new QPlainTextEdit;
     text_->setObjectName(QStringLiteral("add_text_text"));
     text_->setPlaceholderText(QStringLiteral("Masalan: I BO'LIM"));
+    // The text stands centred as it will on the page.
+    QTextOption centred = text_->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    text_->document()->setDefaultTextOption(centred);
     text_->setFixedHeight(3 * text_->fontMetrics().lineSpacing() + 14);
     body->addWidget(text_);
     body->addWidget(plainLabel(QStringLiteral("Shrift o'lchami")));

@@ -33,11 +33,14 @@
 #include "app/test_variants/page_capture.h"
 #include "app/test_variants/pdf_document.h"
 #include "app/theme/app_fonts.h"
+#include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/flow_layout.h"
 #include "app/ui/overlay_host.h"
 #include "app/utils/formula_chars.h"
 #include "app/utils/user_error.h"
 #include "app/utils/zm_random.h"
+#include "app/widgets/zm_spinner.h"
 #include "platform/file_opener.h"
 
 namespace zm {
@@ -46,6 +49,16 @@ namespace {
 
 constexpr int kDialogWidth = 320;
 constexpr double kMatchSheetHeight = 595.0 * 210.0 / 297.0;
+
+// The caption standing above a number field.
+QLabel* fieldCaption(const QString& text, QWidget* field, const QString& key) {
+    auto* caption = new QLabel(text);
+    caption->setObjectName(key);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setProperty("zmRole", QStringLiteral("fieldLabel"));
+    caption->setBuddy(field);
+    return caption;
+}
 
 // Whitespace out, subscript digits as ordinary ones.
 QString substanceForm(const QString& text) {
@@ -62,6 +75,10 @@ QString substanceForm(const QString& text) {
 }
 
 }  // namespace
+
+QString variantProgressText(int v, int variants) {
+    return QStringLiteral("%1-variant tayyorlanmoqda (%1/%2)").arg(v).arg(variants);
+}
 
 QString testName(const QDateTime& at) {
     return QStringLiteral("Test ") + at.toString(QStringLiteral("dd.MM HH:mm"));
@@ -405,7 +422,7 @@ PdfBuild _buildPdf(const VariantPlan& plan, const PdfRequest& request, const QDa
                 for (int id : ids) copyPages[k].append(pdf.makePage(id, false, titul));
             }
             ++variantsIn;
-            say(QStringLiteral("%1-variant tayyorlanmoqda (%1/%2)").arg(variantsIn).arg(V));
+            say(variantProgressText(variantsIn, V));
             if (variantsIn == V && sheetsIn < sheets.size())
                 say(QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."));
         }
@@ -449,18 +466,24 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(box);
     QVBoxLayout* body = box->body();
+    // Each number field has its caption above it: the prefilled number
+    // would hide a caption given only as the field's placeholder.
     pupils_ =
         _f(QStringLiteral("Nechta o'quvchiga"), QStringLiteral("pdf_pupils"), QStringLiteral("30"));
+    pupilsLabel_ = fieldCaption(QStringLiteral("Nechta o'quvchiga"), pupils_,
+                                QStringLiteral("pdf_pupils_label"));
+    body->addWidget(pupilsLabel_);
     body->addWidget(pupils_);
     if (asMatch_) {
-        auto* row = new QHBoxLayout;
+        // The chips flow onto a second line rather than cut their texts.
+        auto* chips = new QWidget;
+        auto* row = new FlowLayout(chips, 8, 8);
         diff_ = new QPushButton(QStringLiteral("Hammaga har xil"));
         diff_->setObjectName(QStringLiteral("pdf_diff"));
         sameChip_ = new QPushButton(QStringLiteral("Hammaga bir xil"));
         sameChip_->setObjectName(QStringLiteral("pdf_same"));
         for (QPushButton* chip : {diff_, sameChip_}) {
-            chip->setCheckable(true);
-            chip->setProperty("zmRole", QStringLiteral("chip"));
+            makeChoiceChip(chip);
             row->addWidget(chip);
         }
         connect(diff_, &QPushButton::clicked, this, [this] {
@@ -471,7 +494,7 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
             same_ = true;
             refresh();
         });
-        body->addLayout(row);
+        body->addWidget(chips);
         sameNote_ = new QLabel;
         sameNote_->setTextFormat(Qt::PlainText);
         sameNote_->setWordWrap(true);
@@ -482,22 +505,25 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
     } else {
         variants_ = _f(QStringLiteral("Nechta variant"), QStringLiteral("pdf_variants"),
                        QStringLiteral("4"));
-        body->addWidget(new QLabel(QStringLiteral("Nechta variant")));
+        body->addWidget(fieldCaption(QStringLiteral("Nechta variant"), variants_,
+                                     QStringLiteral("pdf_variants_label")));
         body->addWidget(variants_);
     }
     if (asTest_) {
         auto* heading = new QLabel(QStringLiteral("1 ta listga nechta javoblar varaqasi"));
+        heading->setObjectName(QStringLiteral("pdf_sheets_heading"));
         heading->setTextFormat(Qt::PlainText);
+        heading->setWordWrap(true);
         QFont font = heading->font();
         font.setWeight(QFont::DemiBold);
         heading->setFont(font);
         body->addWidget(heading);
-        auto* row = new QHBoxLayout;
+        auto* chips = new QWidget;
+        auto* row = new FlowLayout(chips, 8, 8);
         for (int n : {1, 2, 4}) {
             auto* chip = new QPushButton(QString::number(n) + QStringLiteral(" ta"));
             chip->setObjectName(QStringLiteral("sheets_%1").arg(n));
-            chip->setCheckable(true);
-            chip->setProperty("zmRole", QStringLiteral("chip"));
+            makeChoiceChip(chip);
             connect(chip, &QPushButton::clicked, this, [this, n] {
                 sheets_ = n;
                 refresh();
@@ -505,7 +531,7 @@ PdfDialog::PdfDialog(AppDialog* dialog, bool asTest, bool asMatch, QWidget* pare
             row->addWidget(chip);
             sheetChips_.append(chip);
         }
-        body->addLayout(row);
+        body->addWidget(chips);
     }
     error_label_ = new QLabel;
     error_label_->setObjectName(QStringLiteral("pdf_error"));
@@ -581,20 +607,50 @@ void PdfDialog::_submit() {
 
 namespace {
 
-// A dialog with a spinner and a text that neither a tap outside nor Escape closes.
-AppDialog* showProgress(QWidget* context, QPointer<QLabel>* text) {
-    auto builder = [text](AppDialog*) -> QWidget* {
+// A text that takes the room of the longest of the texts it will show, so
+// that a longer one later is not cut by the box sized for the first.
+class ProgressText : public QLabel {
+public:
+    ProgressText(const QString& text, QStringList texts) : QLabel(text), texts_(std::move(texts)) {
+        setTextFormat(Qt::PlainText);
+    }
+    QSize sizeHint() const override {
+        QSize size = QLabel::sizeHint();
+        const QFontMetrics metrics(font());
+        for (const QString& t : texts_)
+            size.setWidth(std::max(size.width(), metrics.horizontalAdvance(t) + 2 * margin() + 2));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QStringList texts_;
+};
+
+// Every text the progress of a run of V variants shows.
+QStringList progressTexts(int variants) {
+    QStringList texts{QStringLiteral("Tayyorlanmoqda..."),
+                      QStringLiteral("Javoblar varaqasi tayyorlanmoqda..."),
+                      QStringLiteral("PDF yig'ilmoqda...")};
+    for (int v = 1; v <= variants; ++v) texts.append(variantProgressText(v, variants));
+    return texts;
+}
+
+// A dialog with a turning spinner beside its text that neither a tap outside
+// nor Escape closes.
+AppDialog* showProgress(QWidget* context, QPointer<QLabel>* text, int variants) {
+    auto builder = [text, variants](AppDialog*) -> QWidget* {
         auto* box = new ZmDialogBox(QString(), QString());
         box->setObjectName(QStringLiteral("pdf_progress"));
         auto* row = new QHBoxLayout;
-        auto* spinner = new QLabel;
-        spinner->setPixmap(
-            zmIcon(QStringLiteral("hourglass_top"), QColor(0xFF0E8F76), 22).pixmap(22, 22));
-        row->addWidget(spinner);
-        auto* label = new QLabel(QStringLiteral("Tayyorlanmoqda..."));
+        row->setSpacing(14);
+        auto* spinner = new ZmSpinner(box, 24);
+        spinner->setObjectName(QStringLiteral("pdf_progress_spinner"));
+        row->addWidget(spinner, 0, Qt::AlignVCenter);
+        auto* label =
+            new ProgressText(QStringLiteral("Tayyorlanmoqda..."), progressTexts(variants));
         label->setObjectName(QStringLiteral("pdf_progress_text"));
-        label->setTextFormat(Qt::PlainText);
-        row->addWidget(label, 1);
+        row->addWidget(label, 1, Qt::AlignVCenter);
         box->body()->addLayout(row);
         *text = label;
         return box;
@@ -639,7 +695,7 @@ QCoro::Task<> GenScreen::_makePdf(PdfRequest request) {
     QPointer<GenScreen> self(this);
     state_.busy = true;
     QPointer<QLabel> text;
-    QPointer<AppDialog> progress = showProgress(this, &text);
+    QPointer<AppDialog> progress = showProgress(this, &text, request.variants);
     QString message;
     try {
         // A value snapshot: the workers never touch the screen.

@@ -118,6 +118,9 @@ QList<QByteArray> _renderVariant(const VariantPlan& plan, const PageSettings& se
 QList<QList<QByteArray>> _renderVariants(const VariantPlan& plan, const PageSettings& settings,
                                          int variants, const std::function<void(int)>& done = {});
 
+// "3-variant tayyorlanmoqda (3/4)": the progress once variant v of V is drawn.
+QString variantProgressText(int v, int variants);
+
 // "Test 05.03 09:07".
 QString testName(const QDateTime& at);
 

@@ -142,10 +142,7 @@ TestChoiceDialog::TestChoiceDialog(AppDialog* dialog, QWidget* parent)
     for (int n = 1; n <= 3; ++n) {
         auto* chip = new QPushButton(QString::number(n) + QStringLiteral(" ta"), choices_);
         chip->setObjectName(QStringLiteral("test_count_%1").arg(n));
-        chip->setProperty("zmVariant", QStringLiteral("chip"));
-        chip->setCheckable(true);
-        chip->setMinimumHeight(34);  // tall enough for the chip's rounded ends
-        chip->setCursor(Qt::PointingHandCursor);
+        makeChoiceChip(chip);
         connect(chip, &QPushButton::clicked, this, [this, n] {
             count_ = n;
             refresh_();

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
 
 #include "app/utils/data_folder.h"
+#include "app/utils/safe_file.h"
 
 namespace zm {
 
@@ -34,7 +34,11 @@ QString ZmThemeMode::modeName(Mode mode) {
     return QStringLiteral("system");
 }
 
-QString ZmThemeMode::filePath() { return sessionFile(QStringLiteral("theme.json")); }
+QString ZmThemeMode::filePath() {
+    const QString path = sessionFile(QStringLiteral("theme.json"));
+    removeLeftoverTemporaries(path, /*toolkitNames=*/true);
+    return path;
+}
 
 void ZmThemeMode::load() {
     QFile file(filePath());
@@ -62,12 +66,8 @@ void ZmThemeMode::set(Mode mode) {
     const bool changed = mode != mode_;
     mode_ = mode;
     if (changed) Q_EMIT modeChanged(mode_);
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly)) return;
     nlohmann::json doc = {{"mode", modeName(mode).toStdString()}};
-    const std::string text = doc.dump();
-    file.write(text.data(), qint64(text.size()));
-    file.commit();
+    writeFileSafely(filePath(), QByteArray::fromStdString(doc.dump()));
 }
 
 void ZmThemeMode::toggle(const QWidget* context) { set(isDark(context) ? Mode::Light : Mode::Dark); }

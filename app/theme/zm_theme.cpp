@@ -4,8 +4,10 @@
 #include <QScreen>
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSettings>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -18,6 +20,7 @@ namespace zm {
 namespace {
 
 const char* kScopeProperty = "zmThemeScope";
+const char* kVariantProperty = "zmVariant";
 
 QString css(const QColor& c) {
     return cssColor(c);
@@ -194,36 +197,37 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "22px; padding: 10px 12px; min-height: 20px; }\n"
              "QLineEdit[zmRole=\"search\"]:focus { border: 2px solid %3; padding: 9px 11px; }\n")
              .arg(css(p.surfaceAlt), css(p.line), css(p.accent));
-    // Buttons: filled (default variant), outlined, text, icon.
+    // Buttons: filled (default variant), outlined, text, icon. A look is
+    // written @name@ and replaced by its selector at the end.
     const QString label =
         QStringLiteral("font-family: 'Poppins'; font-weight: 600; font-size: 14px;");
     s += QStringLiteral(
-             "QPushButton, QPushButton[zmVariant=\"filled\"] { background: %1; color: %2; border: "
+             "QPushButton, @filled@ { background: %1; color: %2; border: "
              "none; border-radius: 14px; padding: 15px 20px; %3 }\n"
-             "QPushButton:hover, QPushButton[zmVariant=\"filled\"]:hover { background: %4; }\n"
-             "QPushButton:focus, QPushButton[zmVariant=\"filled\"]:focus { background: %5; }\n"
-             "QPushButton:pressed, QPushButton[zmVariant=\"filled\"]:pressed { background: %6; }\n"
+             "QPushButton:hover, @filled@:hover { background: %4; }\n"
+             "QPushButton:focus, @filled@:focus { background: %5; }\n"
+             "QPushButton:pressed, @filled@:pressed { background: %6; }\n"
              "QPushButton:disabled { background: %7; color: %8; }\n")
              .arg(css(p.accent), css(onPrimary), label, over(filledOverlay, 0.09, accent),
                   over(filledOverlay, 0.14, accent), over(filledOverlay, 0.16, accent),
                   css(p.ink, 0.12), css(p.ink, 0.38));
     s += QStringLiteral(
-             "QPushButton[zmVariant=\"outlined\"] { background: transparent; color: %1; border: "
+             "@outlined@ { background: transparent; color: %1; border: "
              "1px solid %2; border-radius: 14px; padding: 15px 18px; %3 }\n"
-             "QPushButton[zmVariant=\"outlined\"]:hover { background: %4; border: 1px solid %1; }\n"
-             "QPushButton[zmVariant=\"outlined\"]:focus { background: %5; border: 1px solid %1; }\n"
-             "QPushButton[zmVariant=\"outlined\"]:pressed { background: %6; border: 1px solid %1; "
+             "@outlined@:hover { background: %4; border: 1px solid %1; }\n"
+             "@outlined@:focus { background: %5; border: 1px solid %1; }\n"
+             "@outlined@:pressed { background: %6; border: 1px solid %1; "
              "}\n"
-             "QPushButton[zmVariant=\"outlined\"]:disabled { color: %7; border: 1px solid %8; }\n")
+             "@outlined@:disabled { color: %7; border: 1px solid %8; }\n")
              .arg(css(p.accent), css(p.line), label, css(p.accent, 0.09), css(p.accent, 0.14),
                   css(p.accent, 0.16), css(p.ink, 0.38), css(p.ink, 0.12));
     s += QStringLiteral(
-             "QPushButton[zmVariant=\"text\"] { background: transparent; color: %1; border: none; "
+             "@text@ { background: transparent; color: %1; border: none; "
              "border-radius: 10px; padding: 8px 12px; font-family: 'Poppins'; font-weight: 600; "
              "%6 }\n"
-             "QPushButton[zmVariant=\"text\"]:hover { background: %2; }\n"
-             "QPushButton[zmVariant=\"text\"]:focus { background: %3; }\n"
-             "QPushButton[zmVariant=\"text\"]:pressed { background: %4; }\n"
+             "@text@:hover { background: %2; }\n"
+             "@text@:focus { background: %3; }\n"
+             "@text@:pressed { background: %4; }\n"
              "QToolButton { background: transparent; border: none; border-radius: 19px; "
              "padding: 7px; color: %5; }\n"
              "QToolButton:hover { background: %2; }\n"
@@ -233,31 +237,34 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
                   css(p.ink), fontSize(13.5));
     // Chips and segmented buttons.
     s += QStringLiteral(
-             "QPushButton[zmVariant=\"chip\"] { background: %1; color: %2; border: 1px solid %3; "
+             "@chip@ { background: %1; color: %2; border: 1px solid %3; "
              "border-radius: 16px; padding: 6px 14px; font-family: 'Segoe UI'; font-weight: 400; "
              "%5 }\n"
-             "QPushButton[zmVariant=\"chip\"]:hover { background: %4; }\n"
-             "QPushButton[zmVariant=\"chip\"]:disabled { color: %6; }\n")
+             "@chip@:hover { background: %4; }\n"
+             "@chip@:disabled { color: %6; }\n")
              .arg(css(p.surface), css(p.ink), css(p.line), over(p.accent, 0.09, surface),
                   fontSize(13.5), css(p.inkFaint));
     if (d) {
         s += QStringLiteral(
-                 "QPushButton[zmVariant=\"chip\"]:checked { background: #1D463F; border: 1px solid "
+                 "@chip@:checked { background: #1D463F; border: 1px solid "
                  "%1; }\n"
-                 "QPushButton[zmVariant=\"segment\"] { background: transparent; color: %2; border: "
+                 "@segment@ { background: transparent; color: %2; border: "
                  "1px solid %3; border-radius: 0px; padding: 8px 14px; %4 }\n"
-                 "QPushButton[zmVariant=\"segment\"]:hover { background: %5; }\n"
-                 "QPushButton[zmVariant=\"segment\"]:checked { background: #1D463F; color: "
+                 "@segment@:hover { background: %5; }\n"
+                 "@segment@:checked { background: #1D463F; color: "
                  "#D3F4EA; }\n"
                  "QComboBox QAbstractItemView { background: %6; }\n")
                  .arg(css(p.accent, 0.7), css(p.inkSoft), css(p.line), label, css(p.accent, 0.09),
                       css(p.raised));
     } else {
         s += QStringLiteral(
-                 "QPushButton[zmVariant=\"chip\"]:checked { background: %1; border: 1px solid %2; "
+                 "@chip@:checked { background: %1; border: 1px solid %2; "
                  "}\n")
                  .arg(css(p.accentSoft), css(p.line));
     }
+    for (const ZmVariant v : {ZmVariant::filled, ZmVariant::outlined, ZmVariant::text,
+                              ZmVariant::chip, ZmVariant::segment})
+        s.replace(QLatin1Char('@') + zmVariantName(v) + QLatin1Char('@'), zmVariantSelector(v));
     // Dialogs, sheets, snack bar.
     s += QStringLiteral(
              "QFrame[zmRole=\"dialog\"] { background: %1; border: 1px solid %2; border-radius: "
@@ -314,10 +321,15 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
              "border-radius: 6px; background: transparent; }\n"
              "QCheckBox::indicator:hover { background: %2; }\n"
              "QCheckBox::indicator:checked { background: %3; border: 2px solid %3; image: url(%4); "
-             "}\n")
+             "}\n"
+             // Some of what the box stands for is ticked.
+             "QCheckBox::indicator:indeterminate { background: %3; border: 2px solid %3; "
+             "image: url(%5); }\n")
              .arg(css(p.inkFaint), css(p.accent, 0.09), css(p.accent),
                   d ? QStringLiteral(":/icons/check_dark.svg")
-                    : QStringLiteral(":/icons/check_light.svg"));
+                    : QStringLiteral(":/icons/check_light.svg"),
+                  d ? QStringLiteral(":/icons/dash_dark.svg")
+                    : QStringLiteral(":/icons/dash_light.svg"));
     // List rows.
     s += QStringLiteral(
              "QListView, QTreeView, QTableView { background: transparent; border: none; "
@@ -343,6 +355,44 @@ QString ZmTheme::styleSheet(const ZmPalette& p) {
                   d ? QStringLiteral("1px solid ") + css(p.line)
                     : QStringLiteral("1px solid transparent"),
                   css(p.ink), css(p.accent, 0.09), css(p.line));
+    // The toolkit's own file dialog, opened where the desktop has none: the
+    // application's colours at the density of a file list.
+    s += QStringLiteral(
+             "QFileDialog { background: %1; }\n"
+             "QFileDialog QHeaderView { background: transparent; border: none; }\n"
+             "QFileDialog QHeaderView::section { background: %2; color: %3; border: none; "
+             "border-bottom: 1px solid %4; border-right: 1px solid %4; padding: 6px 8px; "
+             "font-family: 'Segoe UI'; font-weight: 600; %9 }\n"
+             "QFileDialog QTreeView, QFileDialog QListView { background: %5; border: 1px solid "
+             "%4; border-radius: 12px; padding: 2px; color: %6; }\n"
+             "QFileDialog QTreeView::item, QFileDialog QListView::item { padding: 3px 4px; "
+             "border-radius: 6px; color: %6; }\n"
+             "QFileDialog QTreeView::item { border-radius: 0px; }\n"
+             "QFileDialog QTreeView::item:hover, QFileDialog QListView::item:hover { background: "
+             "%7; }\n"
+             "QFileDialog QTreeView::item:selected, QFileDialog QListView::item:selected { "
+             "background: %8; color: %6; }\n"
+             "QFileDialog QSplitter::handle { background: transparent; }\n")
+             .arg(css(p.bg), css(d ? p.raised : p.surfaceAlt), css(p.inkSoft), css(p.line),
+                  css(p.field), css(p.ink), css(p.accent, 0.07), css(p.accentSoft), fontSize(13));
+    s += QStringLiteral(
+             "QFileDialog QLineEdit, QFileDialog QComboBox { padding: 7px 10px; border-radius: "
+             "10px; font-size: 14px; }\n"
+             "QFileDialog QLineEdit:focus, QFileDialog QComboBox:focus { padding: 6px 9px; }\n"
+             "QFileDialog QToolButton { border-radius: 10px; padding: 5px; }\n"
+             "QFileDialog QPushButton { background: transparent; color: %1; border: 1px solid "
+             "%2; border-radius: 10px; padding: 8px 18px; min-width: 88px; }\n"
+             "QFileDialog QPushButton:hover { background: %3; }\n"
+             "QFileDialog QPushButton:focus { background: %4; }\n"
+             "QFileDialog QPushButton:pressed { background: %5; }\n"
+             "QFileDialog QPushButton:default { background: %1; color: %6; border: 1px solid "
+             "%1; }\n"
+             "QFileDialog QPushButton:default:hover { background: %7; border: 1px solid %7; }\n"
+             "QFileDialog QPushButton:disabled, QFileDialog QPushButton:default:disabled { "
+             "background: %8; color: %9; border: 1px solid transparent; }\n")
+             .arg(css(p.accent), css(p.line), css(p.accent, 0.09), css(p.accent, 0.14),
+                  css(p.accent, 0.16), css(onPrimary), over(filledOverlay, 0.09, accent),
+                  css(p.ink, 0.12), css(p.ink, 0.38));
     return s;
 }
 
@@ -428,6 +478,56 @@ void ZmContext::setScope(QWidget* w, Scope scope) {
 }
 void ZmContext::clearScope(QWidget* w) {
     w->setProperty(kScopeProperty, QVariant());
+}
+
+QString zmVariantName(ZmVariant variant) {
+    switch (variant) {
+        case ZmVariant::filled:
+            return QStringLiteral("filled");
+        case ZmVariant::outlined:
+            return QStringLiteral("outlined");
+        case ZmVariant::text:
+            return QStringLiteral("text");
+        case ZmVariant::chip:
+            return QStringLiteral("chip");
+        case ZmVariant::segment:
+            return QStringLiteral("segment");
+    }
+    return {};
+}
+
+QString zmVariantSelector(ZmVariant variant) {
+    return QStringLiteral("QPushButton[%1=\"%2\"]")
+        .arg(QLatin1String(kVariantProperty), zmVariantName(variant));
+}
+
+void setZmVariant(QAbstractButton* button, ZmVariant variant) {
+    if (!button) return;
+    button->setProperty(kVariantProperty, zmVariantName(variant));
+    // A property the style sheet selects on takes effect only once the
+    // widget is polished again.
+    if (button->style() && button->isVisible()) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+}
+
+void makeChoiceChip(QAbstractButton* chip) {
+    if (!chip) return;
+    setZmVariant(chip, ZmVariant::chip);
+    chip->setCheckable(true);
+    // The style sheet draws the rounded ends only where the radius fits.
+    chip->setMinimumHeight(34);
+    chip->setCursor(Qt::PointingHandCursor);
+}
+
+std::optional<ZmVariant> zmVariantOf(const QAbstractButton* button) {
+    if (!button) return std::nullopt;
+    const QString name = button->property(kVariantProperty).toString();
+    for (const ZmVariant v : {ZmVariant::filled, ZmVariant::outlined, ZmVariant::text,
+                              ZmVariant::chip, ZmVariant::segment})
+        if (zmVariantName(v) == name) return v;
+    return std::nullopt;
 }
 
 QString cssColor(const QColor& c) {

@@ -10,13 +10,34 @@
 #include <QProxyStyle>
 #include <QString>
 #include <QVariantAnimation>
+#include <optional>
 
 #include "app/theme/app_color_scheme.h"
 #include "app/theme/zm_palette.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace zm {
+
+// The looks of a push button that the theme styles. A button takes its look
+// only through setZmVariant, and the style sheet's rules are written with
+// the same names, so a button and the rules meant for it cannot disagree.
+// A chip that offers a choice is checkable: its chosen state is its
+// checked state.
+enum class ZmVariant { filled, outlined, text, chip, segment };
+
+// The property value that the style sheet's rules select.
+QString zmVariantName(ZmVariant variant);
+// The style sheet selector of push buttons of that look.
+QString zmVariantSelector(ZmVariant variant);
+// Gives the button that look and restyles it.
+void setZmVariant(QAbstractButton* button, ZmVariant variant);
+// A chip that offers one choice among others: the chip look, checkable (its
+// chosen state is its checked state) and tall enough for its rounded ends.
+void makeChoiceChip(QAbstractButton* chip);
+// The look the button was given, if any.
+std::optional<ZmVariant> zmVariantOf(const QAbstractButton* button);
 
 // A complete theme: what the application installs for one look.
 struct ZmThemeData {

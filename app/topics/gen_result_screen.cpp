@@ -45,11 +45,11 @@ GenResultScreen::GenResultScreen(std::shared_ptr<QList<GenChain>> list, QString 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QWidget* bar = makeScreenAppBar(this, QString(), &title_);
-    auto* pdf = new ZmToolbarButton(
+    pdf_ = new ZmToolbarButton(
         QStringLiteral("PDF'ga joylash"), QStringLiteral("picture_as_pdf"), [this] { _pdf(); },
         true, false, bar);
-    pdf->setObjectName(QStringLiteral("result_pdf"));
-    bar->layout()->addWidget(pdf);
+    pdf_->setObjectName(QStringLiteral("result_pdf"));
+    bar->layout()->addWidget(pdf_);
     column->addWidget(bar);
 
     body_ = new QStackedWidget(this);
@@ -163,6 +163,11 @@ QCoro::Task<> GenResultScreen::_pdf() {
     QList<ReactionPtr> reactions;
     for (const GenChain& c : *list_) reactions.append(Reaction::fromChain(c.tree));
     openGenerator(self, reactions, mode);
+}
+
+void GenResultScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    pdf_->setCompact(window()->width() < ZmToolbarButton::kCompactBelow);
 }
 
 }  // namespace zm

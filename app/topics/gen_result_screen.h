@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace zm {
 
 class VirtualGrid;
+class ZmToolbarButton;
 
 class GenResultScreen : public QWidget {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
     void _remove(int chainId);
     QCoro::Task<> _pdf();
 
+protected:
+    // The title bar's buttons show only their icons in a narrow window.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     QWidget* buildCard(int index, QWidget* parent);
@@ -35,6 +40,7 @@ private:
     std::shared_ptr<QList<GenChain>> list_;
     QString summary_;
     QLabel* title_ = nullptr;
+    ZmToolbarButton* pdf_ = nullptr;
     QLabel* lead_ = nullptr;
     QStackedWidget* body_ = nullptr;
     VirtualGrid* grid_ = nullptr;

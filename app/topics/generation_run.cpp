@@ -18,6 +18,7 @@
 #include "app/compose/compose_screen.h"
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"
+#include "app/theme/zm_theme.h"
 #include "app/topics/gen_result_screen.h"
 #include "app/topics/topic_run.h"
 #include "app/topics/topics_screen.h"
@@ -302,12 +303,13 @@ public:
         seg(QStringLiteral("Noma'lum qilish"), &options_.allUnknown,
             QStringLiteral("Barchasi noma'lum"), QStringLiteral("Tasodifiy noma'lum"),
             QStringLiteral("cond_unknown"));
-        // The chip for true reads "Faqat asosiy", so the stored value is inverted.
+        // The chip for true reads "Asosiy va qo'shimcha moddalar": it is the
+        // choice of every substance, the opposite of mainOnly.
         seg(QStringLiteral("Qaysi moddalar noma'lum bo'ladi? (asosiy: organikda uglerodli, "
                            "noorganikda zanjirning "
                            "tayanch elementini tutgan; H₂O, oddiy moddalar va CO₂ qo'shimcha)"),
-            &options_.mainOnly, QStringLiteral("Faqat asosiy moddalar"),
-            QStringLiteral("Asosiy va qo'shimcha moddalar"), QStringLiteral("cond_main"));
+            &options_.mainOnly, QStringLiteral("Asosiy va qo'shimcha moddalar"),
+            QStringLiteral("Faqat asosiy moddalar"), QStringLiteral("cond_main"), true);
         seg(QStringLiteral("Shoxli zanjirdan foydalanilsinmi?"), &options_.branched,
             QStringLiteral("Ha"), QStringLiteral("Yo'q"), QStringLiteral("cond_branch"));
         seg(QStringLiteral(
@@ -376,24 +378,24 @@ private:
     QPushButton* makeChip(const QString& text, const QString& key) {
         auto* chip = new QPushButton(text);
         chip->setObjectName(key);
-        chip->setProperty("zmVariant", QStringLiteral("chip"));
-        chip->setCheckable(true);
-        chip->setMinimumHeight(34);
-        chip->setCursor(Qt::PointingHandCursor);
+        makeChoiceChip(chip);
         return chip;
     }
+    // Two chips under a caption: `yes` (stem_1) first, `no` (stem_0) second.
+    // With `inverted` the option stored is the opposite of the chip's truth.
     void seg(const QString& caption, bool* value, const QString& yes, const QString& no,
-             const QString& stem) {
+             const QString& stem, bool inverted = false) {
         column_->addWidget(label(caption));
         auto* row = new QHBoxLayout;
         for (const bool choice : {true, false}) {
             auto* chip = makeChip(choice ? yes : no,
                                   stem + (choice ? QStringLiteral("_1") : QStringLiteral("_0")));
-            connect(chip, &QPushButton::clicked, this, [this, value, choice] {
-                *value = choice;
+            const bool stored = choice != inverted;
+            connect(chip, &QPushButton::clicked, this, [this, value, stored] {
+                *value = stored;
                 refresh();
             });
-            rootChips_.append({chip, [value, choice] { return *value == choice; }});
+            rootChips_.append({chip, [value, stored] { return *value == stored; }});
             row->addWidget(chip);
         }
         row->addStretch(1);
@@ -454,7 +456,7 @@ RunProgress::RunProgress(QWidget* context) : shared_(std::make_shared<Shared>())
         shared->dialog = dialog;
         auto* box = new ZmDialogBox(QString(), QString());
         box->setObjectName(QStringLiteral("gen_progress"));
-        box->setFixedWidth(400);
+        box->setFixedWidth(kRunProgressWidth);
         auto* row = new QHBoxLayout;
         auto* text = new QLabel(QStringLiteral("Zanjirlar tayyorlanmoqda..."), box);
         auto* percent = new QLabel(percentText(shared->value), box);

@@ -21,6 +21,7 @@ QCoro::Task<std::optional<QList<ReactionPtr>>> pickRunReactions(QWidget* context
 QCoro::Task<std::optional<GenOptions>> askConditions(QWidget* context);
 
 // A progress dialog that cannot be dismissed; close() ends it.
+inline constexpr int kRunProgressWidth = 360;
 class RunProgress {
 public:
     explicit RunProgress(QWidget* context);

@@ -16,6 +16,7 @@
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"
 #include "app/shell/screen_app_bar.h"
+#include "app/theme/zm_theme.h"
 #include "app/topics/topic_run.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/overlay_host.h"
@@ -50,17 +51,16 @@ TopicDetailScreen::TopicDetailScreen(TopicDataPtr data, int topicId, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QWidget* bar = makeScreenAppBar(this, t() ? t()->name : QString(), &title_);
-    const bool compact = false;
-    auto* import = new ZmToolbarButton(
-        QStringLiteral("Import qilish"), QStringLiteral("add"), [this] { _import(); }, false,
-        compact, bar);
-    import->setObjectName(QStringLiteral("topic_import"));
-    auto* add = new ZmToolbarButton(
-        QStringLiteral("Zelmoran qo'shish"), QStringLiteral("add"), [this] { _add(); }, true,
-        compact, bar);
-    add->setObjectName(QStringLiteral("topic_add_reaction"));
-    bar->layout()->addWidget(import);
-    bar->layout()->addWidget(add);
+    import_ = new ZmToolbarButton(
+        QStringLiteral("Import qilish"), QStringLiteral("add"), [this] { _import(); }, false, false,
+        bar);
+    import_->setObjectName(QStringLiteral("topic_import"));
+    add_ = new ZmToolbarButton(
+        QStringLiteral("Zelmoran qo'shish"), QStringLiteral("add"), [this] { _add(); }, true, false,
+        bar);
+    add_->setObjectName(QStringLiteral("topic_add_reaction"));
+    bar->layout()->addWidget(import_);
+    bar->layout()->addWidget(add_);
     column->addWidget(bar);
 
     body_ = new QStackedWidget(this);
@@ -272,7 +272,7 @@ QCoro::Task<> TopicDetailScreen::_import() {
         for (const auto& [label, icon, key, value] : entries) {
             auto* entry = new QPushButton(label, box);
             entry->setObjectName(key);
-            entry->setProperty("zmVariant", QStringLiteral("text"));
+            setZmVariant(entry, ZmVariant::text);
             entry->setCursor(Qt::PointingHandCursor);
             setThemedIcon(entry, icon, 20,
                           [](const ZmPalette& p) { return QColor::fromRgba(p.accent); });
@@ -303,6 +303,13 @@ QCoro::Task<> TopicDetailScreen::_import() {
     const QList<ReactionPtr> reactions = result.value<QList<ReactionPtr>>();
     if (reactions.isEmpty()) co_return;
     showSnackBar(this, mergeImported(reactions));
+}
+
+void TopicDetailScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool compact = window()->width() < ZmToolbarButton::kCompactBelow;
+    import_->setCompact(compact);
+    add_->setCompact(compact);
 }
 
 }  // namespace zm

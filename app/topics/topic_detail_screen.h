@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace zm {
 
 class VirtualGrid;
+class ZmToolbarButton;
 
 class TopicDetailScreen : public QWidget {
     Q_OBJECT
@@ -33,6 +34,10 @@ public:
     // Appends the reactions not yet in the topic; answers the snack bar text.
     QString mergeImported(const QList<ReactionPtr>& reactions);
 
+protected:
+    // The title bar's buttons show only their icons in a narrow window.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     Topic* t() const;
     void rebuild();
@@ -47,6 +52,8 @@ private:
     QStringList norms_;  // the normalised text of each reaction, made once per change
     QList<int> shown_;
     QLabel* title_ = nullptr;
+    ZmToolbarButton* import_ = nullptr;
+    ZmToolbarButton* add_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QLineEdit* search_ = nullptr;
     QLabel* count_ = nullptr;

@@ -53,14 +53,14 @@ QToolButton* iconButton(const QString& icon, const QString& tip, QWidget* parent
     return b;
 }
 
-QPushButton* textButton(const QString& text, const QString& icon, const QString& variant,
+QPushButton* textButton(const QString& text, const QString& icon, ZmVariant variant,
                         QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setProperty("zmVariant", variant);
+    setZmVariant(b, variant);
     b->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty())
         setThemedIcon(b, icon, 18, [variant](const ZmPalette& p) {
-            return QColor::fromRgba(variant == QLatin1String("filled") ? p.onAccent : p.accent);
+            return QColor::fromRgba(variant == ZmVariant::filled ? p.onAccent : p.accent);
         });
     return b;
 }
@@ -149,9 +149,8 @@ TopicsScreen::TopicsScreen(TopicDataPtr data, QWidget* parent)
     topicGrid_->setFactory([this](int i, QWidget* p) { return buildTopicTile(i, p); });
     topicsBody_->addWidget(topicGrid_);
     topicsColumn->addWidget(topicsBody_, 1);
-    auto* generate =
-        textButton(QStringLiteral("Generatsiya qilish"), QStringLiteral("auto_awesome"),
-                   QStringLiteral("filled"), topicsPage);
+    auto* generate = textButton(QStringLiteral("Generatsiya qilish"),
+                                QStringLiteral("auto_awesome"), ZmVariant::filled, topicsPage);
     generate->setObjectName(QStringLiteral("topic_generate"));
     generate->setFixedSize(320, 48);
     connect(generate, &QPushButton::clicked, this, [this] { _generate(); });
@@ -171,12 +170,11 @@ TopicsScreen::TopicsScreen(TopicDataPtr data, QWidget* parent)
     auto* normalRow = new QHBoxLayout(normalActions_);
     normalRow->setContentsMargins(0, 0, 0, 0);
     auto* pdf = textButton(QStringLiteral("PDF'ga o'tkazish"), QStringLiteral("picture_as_pdf"),
-                           QStringLiteral("outlined"), normalActions_);
+                           ZmVariant::outlined, normalActions_);
     pdf->setObjectName(QStringLiteral("pdf_mode_btn"));
     connect(pdf, &QPushButton::clicked, this, [this] { _startPdf(); });
-    auto* clear =
-        textButton(QStringLiteral("Hammasini o'chirish"), QStringLiteral("cleaning_services"),
-                   QStringLiteral("text"), normalActions_);
+    auto* clear = textButton(QStringLiteral("Hammasini o'chirish"),
+                             QStringLiteral("cleaning_services"), ZmVariant::text, normalActions_);
     clear->setObjectName(QStringLiteral("chains_clear_btn"));
     connect(clear, &QPushButton::clicked, this, [this] { _clearChains(); });
     normalRow->addWidget(pdf);
@@ -184,7 +182,7 @@ TopicsScreen::TopicsScreen(TopicDataPtr data, QWidget* parent)
     selectActions_ = new QWidget(actions);
     auto* selectRow = new QHBoxLayout(selectActions_);
     selectRow->setContentsMargins(0, 0, 0, 0);
-    allButton_ = textButton(QString(), QString(), QStringLiteral("text"), selectActions_);
+    allButton_ = textButton(QString(), QString(), ZmVariant::text, selectActions_);
     allButton_->setObjectName(QStringLiteral("pdf_all_btn"));
     connect(allButton_, &QPushButton::clicked, this, [this] {
         if (selection_.size() == data_->chains.size()) {
@@ -194,8 +192,8 @@ TopicsScreen::TopicsScreen(TopicDataPtr data, QWidget* parent)
         }
         rebuild();
     });
-    auto* cancel = textButton(QStringLiteral("Bekor qilish"), QString(), QStringLiteral("text"),
-                              selectActions_);
+    auto* cancel =
+        textButton(QStringLiteral("Bekor qilish"), QString(), ZmVariant::text, selectActions_);
     cancel->setObjectName(QStringLiteral("pdf_cancel_btn"));
     connect(cancel, &QPushButton::clicked, this, [this] { _cancelPdf(); });
     selectRow->addWidget(allButton_);
@@ -224,8 +222,8 @@ TopicsScreen::TopicsScreen(TopicDataPtr data, QWidget* parent)
     barRow->setContentsMargins(16, 8, 16, 12);
     selectCount_ = new QLabel(selectBar_);
     selectCount_->setObjectName(QStringLiteral("pdf_count"));
-    doneButton_ = textButton(QStringLiteral("Tayyor"), QStringLiteral("check"),
-                             QStringLiteral("filled"), selectBar_);
+    doneButton_ = textButton(QStringLiteral("Tayyor"), QStringLiteral("check"), ZmVariant::filled,
+                             selectBar_);
     doneButton_->setObjectName(QStringLiteral("pdf_done_btn"));
     connect(doneButton_, &QPushButton::clicked, this, [this] { _donePdf(); });
     barRow->addWidget(selectCount_, 1);
@@ -406,7 +404,7 @@ QWidget* TopicsScreen::buildChainCard(int index, QWidget* parent) {
     row->addLayout(column, 1);
     if (!selecting_) {
         auto* png = textButton(QStringLiteral("Rasm qilish"), QStringLiteral("image"),
-                               QStringLiteral("text"), body);
+                               ZmVariant::text, body);
         png->setObjectName(QStringLiteral("chain_png_%1").arg(id));
         png->setEnabled(!busy_);
         connect(png, &QPushButton::clicked, this, [this, id] { _toPng(id); });

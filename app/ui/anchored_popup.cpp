@@ -104,7 +104,7 @@ AnchoredPopup* AnchoredPopup::showItems(QWidget* anchor, const QList<Item>& item
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QPushButton(items[i].text, list);
         b->setObjectName(QStringLiteral("popup_item_") + QString::number(i));
-        b->setProperty("zmVariant", QStringLiteral("text"));
+        setZmVariant(b, ZmVariant::text);
         b->setFixedHeight(48);
         b->setMinimumWidth(200);
         b->setFocusPolicy(Qt::NoFocus);

@@ -9,12 +9,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/closed_pictures.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_layer_effect.h"
 #include "app/ui/zm_text_block.h"
 
@@ -242,7 +244,10 @@ ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* par
         auto* t = new ZmTextBlock(title, this);
         t->setProperty("zmRole", "dialogTitle");
         t->setLineHeight(1.2);
-        col->addWidget(t);
+        titleRow_ = new QHBoxLayout;
+        titleRow_->setSpacing(8);
+        titleRow_->addWidget(t, 1);
+        col->addLayout(titleRow_);
     }
     body_ = new QVBoxLayout;
     body_->setSpacing(10);
@@ -263,10 +268,27 @@ ZmDialogBox::ZmDialogBox(const QString& title, const QString& text, QWidget* par
     col->addLayout(actions_);
 }
 
+QToolButton* ZmDialogBox::addTitleClose(std::function<void()> onPressed, const QString& key) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(key);
+    b->setToolTip(QStringLiteral("Yopish"));
+    b->setAccessibleName(QStringLiteral("Yopish"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(22, 22));
+    setThemedIcon(b, QStringLiteral("close"), 22,
+                  [](const ZmPalette& p) { return QColor::fromRgba(p.inkSoft); });
+    QObject::connect(b, &QToolButton::clicked, this, [onPressed] {
+        if (onPressed) onPressed();
+    });
+    if (titleRow_) titleRow_->addWidget(b, 0, Qt::AlignTop);
+    return b;
+}
+
 QPushButton* ZmDialogBox::addAction(const QString& label, bool filled,
                                     std::function<void()> onPressed, const QString& key) {
     auto* b = new QPushButton(label, this);
-    b->setProperty("zmVariant", filled ? "filled" : "text");
+    setZmVariant(b, filled ? ZmVariant::filled : ZmVariant::text);
     b->setCursor(Qt::PointingHandCursor);
     if (!key.isEmpty()) b->setObjectName(key);
     QObject::connect(b, &QPushButton::clicked, this, [onPressed] {

@@ -20,6 +20,7 @@
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zm {
@@ -40,6 +41,10 @@ public:
     // Closes without a value, as a tap on the barrier does.
     void dismiss() { close(QVariant()); }
     bool closing() const { return closing_; }
+    // Whether a tap on the barrier or Escape dismisses the dialog (while it
+    // is at work it may refuse to be dismissed).
+    void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+    bool dismissible() const { return dismissible_; }
     QWidget* content() const { return content_; }
     QColor barrierColour() const { return barrier_; }
     // Route animation value (0 closed .. 1 open).
@@ -131,9 +136,12 @@ public:
     // Adds a text button (filled = false) or a filled button at the end of the actions.
     QPushButton* addAction(const QString& label, bool filled, std::function<void()> onPressed,
                            const QString& key = {});
+    // Puts a close button at the right end of the title (a box with a title).
+    QToolButton* addTitleClose(std::function<void()> onPressed, const QString& key = {});
     QVBoxLayout* body() const { return body_; }
 
 private:
+    QHBoxLayout* titleRow_ = nullptr;
     QVBoxLayout* body_;
     QHBoxLayout* actions_;
 };

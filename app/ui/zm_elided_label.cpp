@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace zm {
@@ -31,8 +32,10 @@ bool ZmElidedLabel::event(QEvent* e) {
     // A tooltip set from outside wins; otherwise a cut text shows in full.
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(e);
+        // The tip takes markup; the label's text (a set name, a server's
+        // news title) goes in as the plain text it is.
         if (isElided())
-            QToolTip::showText(help->globalPos(), text(), this);
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text()), this);
         else
             QToolTip::hideText();
         return true;

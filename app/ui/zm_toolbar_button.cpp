@@ -8,26 +8,39 @@ namespace zm {
 ZmToolbarButton::ZmToolbarButton(const QString& label, const QString& icon,
                                  std::function<void()> onPressed, bool primary, bool compact,
                                  QWidget* parent)
-    : QPushButton(parent), iconName_(icon), primary_(primary), compact_(compact) {
-    setProperty("zmVariant", primary ? "filled" : "outlined");
+    : QPushButton(parent), iconName_(icon), label_(label), primary_(primary), compact_(!compact) {
+    setZmVariant(this, primary ? ZmVariant::filled : ZmVariant::outlined);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    setCompact(compact);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (onPressed_) onPressed_();
+    });
+    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { refreshIcon(); });
+    setOnPressed(std::move(onPressed));
+}
+
+void ZmToolbarButton::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
     if (compact) {
-        setToolTip(label);
-        setAccessibleName(label);
+        setText(QString());
+        setToolTip(label_);
         setIconSize(QSize(22, 22));
         setStyleSheet(QStringLiteral("padding: 9px; border-radius: 12px;"));
         // As large as its icon with the padding, however much room the bar
         // has: the room belongs to the search field and the title.
         setFixedSize(22 + 2 * 9, 22 + 2 * 9);
     } else {
-        setText(label);
+        setText(label_);
+        setToolTip(QString());
         setIconSize(QSize(20, 20));
+        setStyleSheet(QString());
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (onPressed_) onPressed_();
-    });
-    connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { refreshIcon(); });
-    setOnPressed(std::move(onPressed));
+    refreshIcon();
+    updateGeometry();
 }
 
 void ZmToolbarButton::setOnPressed(std::function<void()> onPressed) {

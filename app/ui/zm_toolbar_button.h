@@ -16,10 +16,17 @@ public:
     void setOnPressed(std::function<void()> onPressed);
     bool primary() const { return primary_; }
     bool compact() const { return compact_; }
+    // Icon only (the label as tooltip), or icon and label.
+    void setCompact(bool compact);
+    QString label() const { return label_; }
+
+    // Title bars go compact while the window is narrower than this.
+    static constexpr int kCompactBelow = 900;
 
 private:
     void refreshIcon();
     QString iconName_;
+    QString label_;
     std::function<void()> onPressed_;
     bool primary_;
     bool compact_;

@@ -2,9 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace zm {
+
+namespace {
+
+constexpr auto kOwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+}  // namespace
 
 QString appDataRoot() {
     static const QString root = [] {
@@ -33,10 +41,18 @@ bool ensureFolder(const QString& path) {
         current = current.isEmpty() ? part : QDir(current).filePath(part);
         if (QDir(current).exists()) continue;
         if (!QDir().mkdir(current)) return false;
-        QFile::setPermissions(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+        QFile::setPermissions(current, kOwnerOnly);
     }
     return true;
+}
+
+bool secureDataFolder() {
+    bool ok = true;
+    QStringList folders{dataFolder()};
+    if (sessionFolder() != folders.first()) folders.append(sessionFolder());
+    for (const QString& folder : folders)
+        ok = QFileInfo(folder).isDir() && QFile::setPermissions(folder, kOwnerOnly) && ok;
+    return ok;
 }
 
 QString dataFolder() {

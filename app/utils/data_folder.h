@@ -28,4 +28,9 @@ QString sessionFile(const QString& name);
 // Creates a folder with its parents; new folders are owner-only.
 bool ensureFolder(const QString& path);
 
+// Makes the data folder (and the session folder, where that is another)
+// owner-only, whatever rights it was found with; done at every start. False
+// when a folder could not be made or its rights not set.
+bool secureDataFolder();
+
 }  // namespace zm

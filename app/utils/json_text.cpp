@@ -66,6 +66,39 @@ bool appendTextForm(QString& out, const Json& value, int depth, int maxDepth) {
 
 }  // namespace
 
+bool jsonNestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '[':
+            case '{':
+                if (++depth > maxDepth) return true;
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 std::optional<QString> jsonTextForm(const Json& value, int maxDepth) {
     QString out;
     if (!appendTextForm(out, value, 0, maxDepth)) return std::nullopt;

@@ -7,12 +7,25 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 namespace zm {
 
 // Nesting beyond this is never written by the application; readers treat it as
 // malformed instead of following it down the stack.
 inline constexpr int kMaxJsonTextDepth = 64;
+
+// Arrays and objects nested deeper than this in a file or a reply are refused
+// before they are parsed: the parser copies an ordered object's members
+// whenever it grows, and copying and writing go down the stack once per
+// level, so a few hundred kilobytes of brackets would end the program.
+// Nothing the program writes comes near it: the deepest chain a reader takes
+// nests about 800 levels.
+inline constexpr int kMaxJsonNesting = 1024;
+
+// Whether the JSON text nests arrays and objects deeper than maxDepth
+// (brackets inside strings do not count).
+bool jsonNestsDeeperThan(std::string_view text, int maxDepth = kMaxJsonNesting);
 
 // Numbers read into the model must be finite and below this magnitude; larger
 // values mean nothing for counts, indices, angles or lengths.

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/flow_layout.h"
 
@@ -57,7 +58,7 @@ QCoro::Task<std::optional<QStringList>> pickElements(QWidget* context, QString k
             for (const QString& symbol : g.symbols) {
                 auto* chip = new QPushButton(symbol, wrapHost);
                 chip->setObjectName(QStringLiteral("el_") + symbol);
-                chip->setProperty("zmVariant", "chip");
+                setZmVariant(chip, ZmVariant::chip);
                 chip->setCheckable(true);
                 chip->setChecked(chosen->contains(symbol));
                 chip->setCursor(Qt::PointingHandCursor);

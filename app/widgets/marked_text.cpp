@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "app/reaction/reaction_text.h"
 #include "app/theme/zm_theme.h"
 
 namespace zm {
@@ -21,8 +23,10 @@ struct Laid {
 };
 
 // Lays the text out at a width; stops after maxLines (when set) and tells
-// whether text was left over.
-Laid layOut(QTextLayout& layout, double width, int maxLines, bool nameBreaks = false) {
+// whether text was left over. Lines stand lineHeight times their own height
+// apart, each in the middle of its share.
+Laid layOut(QTextLayout& layout, double width, int maxLines, bool nameBreaks = false,
+            double lineHeight = 1) {
     Laid out;
     QTextOption option;
     option.setWrapMode(nameBreaks ? QTextOption::WordWrap
@@ -38,14 +42,32 @@ Laid layOut(QTextLayout& layout, double width, int maxLines, bool nameBreaks = f
             break;
         }
         line.setLineWidth(qMax(1.0, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        line.setPosition(QPointF(0, y + (lineHeight - 1) * line.height() / 2));
+        y += line.height() * lineHeight;
         // A word wider than the line overflows it: cut with an ellipsis.
         if (line.naturalTextWidth() > width + 0.5) out.cut = true;
         out.lines.push_back(line);
     }
     layout.endLayout();
     out.height = y;
+    return out;
+}
+
+// The hits as formats of the text from `from` on, `length` characters long:
+// black on the search-hit yellow.
+QList<QTextLayout::FormatRange> hitFormats(const std::vector<TextHit>& hits, int from = 0,
+                                           int length = -1) {
+    QList<QTextLayout::FormatRange> out;
+    QTextCharFormat format;
+    format.setBackground(QColor::fromRgba(kHitBackground));
+    format.setForeground(QColor(Qt::black));
+    for (const TextHit& hit : hits) {
+        int start = std::max(hit.start - from, 0);
+        int end = hit.end - from;
+        if (length >= 0) end = std::min(end, length);
+        if (end <= start) continue;
+        out.append({start, end - start, format});
+    }
     return out;
 }
 
@@ -87,13 +109,25 @@ void MarkedText::setMaxLines(int lines) {
 }
 
 int MarkedText::measure(const QString& text, const QFont& font, int width, int maxLines,
-                        bool nameBreaks) {
+                        bool nameBreaks, double lineHeight) {
     QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, font);
-    return int(std::ceil(layOut(layout, width, maxLines, nameBreaks).height));
+    return int(std::ceil(layOut(layout, width, maxLines, nameBreaks, lineHeight).height));
 }
 
 int MarkedText::heightForWidth(int width) const {
-    return measure(shown(), font_, width, maxLines_, nameBreaks_);
+    return measure(shown(), font_, width, maxLines_, nameBreaks_, lineHeight_);
+}
+
+void MarkedText::setHits(std::vector<TextHit> hits) {
+    if (hits == hits_) return;
+    hits_ = std::move(hits);
+    update();
+}
+
+void MarkedText::setLineHeight(double factor) {
+    lineHeight_ = factor > 0 ? factor : 1;
+    updateGeometry();
+    update();
 }
 
 void MarkedText::setNameBreaks(bool names) {
@@ -115,7 +149,7 @@ QString MarkedText::shown() const {
 bool MarkedText::isShortened() const {
     if (text_.isEmpty()) return false;
     QTextLayout layout(text_, font_);
-    return layOut(layout, width(), maxLines_, nameBreaks_).cut;
+    return layOut(layout, width(), maxLines_, nameBreaks_, lineHeight_).cut;
 }
 
 bool MarkedText::event(QEvent* e) {
@@ -146,9 +180,10 @@ void MarkedText::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const ZmPalette& pal = ZmContext::zm(this);
     const QString text = shown();
-    QTextLayout layout(text, font_);
-    Laid laid = layOut(layout, width(), maxLines_, nameBreaks_);
     const bool placeholder = text_.isEmpty();
+    QTextLayout layout(text, font_);
+    if (!placeholder) layout.setFormats(hitFormats(hits_));
+    Laid laid = layOut(layout, width(), maxLines_, nameBreaks_, lineHeight_);
     const QColor ink = colour_.isValid() && !placeholder
                            ? colour_
                            : QColor::fromRgba(soft_ || placeholder ? pal.inkSoft : pal.ink);
@@ -171,9 +206,19 @@ void MarkedText::paintEvent(QPaintEvent*) {
         const QString rest =
             last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength());
         const bool more = last && line.textStart() + line.textLength() < text.size();
-        p.drawText(QPointF(0, line.y() + line.ascent()),
-                   fm.elidedText(more ? rest.trimmed() + QStringLiteral("…") : rest.trimmed(),
-                                 Qt::ElideRight, width()));
+        // The hits stay where they were in the part still shown.
+        int lead = 0;
+        while (lead < rest.size() && rest.at(lead).isSpace()) ++lead;
+        const QString shownPart = fm.elidedText(
+            more ? rest.trimmed() + QStringLiteral("…") : rest.trimmed(), Qt::ElideRight, width());
+        QTextLayout cut(shownPart, font_);
+        cut.setFormats(hitFormats(hits_, line.textStart() + lead,
+                                  int(shownPart.size()) - int(shownPart.endsWith(u'…'))));
+        cut.beginLayout();
+        QTextLine only = cut.createLine();
+        only.setLineWidth(1e6);
+        cut.endLayout();
+        cut.draw(&p, QPointF(0, line.y() + line.ascent() - only.ascent()));
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // A block of plain text that wraps to its width, optionally cut after a
-// number of lines with an ellipsis: names and counts on cards. The same
-// layout measures and paints.
+// number of lines with an ellipsis: names and counts on cards. Search hits
+// in it are drawn in black on yellow. The same layout measures and paints.
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <vector>
+
+#include "app/reaction/search_norm.h"
 
 namespace zm {
 
@@ -31,10 +34,15 @@ public:
     void setPlaceholder(const QString& placeholder);
     // Some of the text is cut at the current width.
     bool isShortened() const;
+    // Ranges of the text drawn as search hits.
+    void setHits(std::vector<TextHit> hits);
+    const std::vector<TextHit>& hits() const { return hits_; }
+    // Lines stand this many times their natural height apart (1: natural).
+    void setLineHeight(double factor);
 
     // The height the text needs at a width, with this font and line limit.
     static int measure(const QString& text, const QFont& font, int width, int maxLines = 0,
-                       bool nameBreaks = false);
+                       bool nameBreaks = false, double lineHeight = 1);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -54,6 +62,8 @@ private:
     bool soft_ = false;
     bool nameBreaks_ = false;
     QString placeholder_;
+    std::vector<TextHit> hits_;
+    double lineHeight_ = 1;
 };
 
 }  // namespace zm

@@ -35,6 +35,42 @@ void VirtualGrid::reset(int count) {
     relayout();
 }
 
+void VirtualGrid::setCount(int count) {
+    if (count < count_ || rowTop_.empty()) {
+        if (count < count_) {
+            reset(count);
+        } else {
+            count_ = count;
+            relayout();
+        }
+        return;
+    }
+    if (count == count_) return;
+    const int k = metrics_.columns;
+    const int oldRows = (count_ + k - 1) / k;
+    const int rows = (count + k - 1) / k;
+    count_ = count;
+    // The last row may gain tiles: it is measured again.
+    const int from = k > 1 && oldRows > 0 ? oldRows - 1 : oldRows;
+    rowTop_.resize(size_t(rows) + 1);
+    rowHeight_.resize(size_t(rows));
+    if (estimate_) measured_.resize(size_t(rows), 0);
+    for (int r = from; r < rows; ++r)
+        if (estimate_) measured_[size_t(r)] = 0;
+    int y = from > 0 ? rowTop_[size_t(from - 1)] + rowHeight_[size_t(from - 1)] + metrics_.spacingY
+                     : metrics_.margins.top();
+    for (int r = from; r < rows; ++r) {
+        rowTop_[size_t(r)] = y;
+        const int h = rowHeightOf(r, estimate_ ? estimate_ : height_);
+        rowHeight_[size_t(r)] = h;
+        y += h + (r + 1 < rows ? metrics_.spacingY : 0);
+    }
+    y += metrics_.margins.bottom();
+    rowTop_[size_t(rows)] = y;
+    verticalScrollBar()->setRange(0, std::max(0, y - viewport()->height()));
+    placeTiles();
+}
+
 void VirtualGrid::refreshBuilt() {
     if (!refresh_) return;
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it) refresh_(it.key(), it.value());

@@ -44,6 +44,10 @@ public:
 
     // Drops every tile and shows `count` items from the top.
     void reset(int count);
+    // Items added at the end: the tiles built, the rows measured and the
+    // view stay as they are, and the cost does not grow with the items
+    // already there. A smaller count resets.
+    void setCount(int count);
     // Refreshes the tiles that are built (nothing is rebuilt).
     void refreshBuilt();
     int count() const { return count_; }

@@ -1,6 +1,7 @@
 #include "app/widgets/zm_spinner.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/theme/zm_motion.h"
@@ -27,6 +28,10 @@ void ZmSpinner::showEvent(QShowEvent*) {
     }
 }
 
+bool ZmSpinner::turning() const {
+    return spin_.state() == QAbstractAnimation::Running;
+}
+
 void ZmSpinner::hideEvent(QHideEvent*) {
     spin_.stop();
 }
@@ -35,7 +40,8 @@ void ZmSpinner::paintEvent(QPaintEvent*) {
     const ZmPalette& p = ZmContext::zm(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double stroke = 4;
+    // 4 at the full 44; thinner in step with a smaller indicator.
+    const double stroke = std::max(2.5, width() / 11.0);
     const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
     painter.setPen(QPen(withOpacity(p.accent, 0.16), stroke));
     painter.drawEllipse(ring);

@@ -11,6 +11,8 @@ class ZmSpinner : public QWidget {
     Q_OBJECT
 public:
     explicit ZmSpinner(QWidget* parent = nullptr, int size = 44);
+    // Whether the arc is turning now (shown, and motion not reduced).
+    bool turning() const;
 
 protected:
     void showEvent(QShowEvent*) override;

@@ -12,6 +12,14 @@ inline constexpr const char* kUrlLauncherPluginName = "UrlLauncher";
 inline constexpr const char* kVideoPlayerPluginName = "VideoPlayer";
 
 void FileSelectorRegisterWithRegistrar(PluginRegistrar* registrar);
+// The kind of file a file dialog asks for; the folder of the last file of
+// each kind is remembered and the next dialog of that kind starts there:
+// "scans" (pictures or a PDF of sheets to open), "pdfs" (printouts saved as
+// PDF or Word), "workbooks" (XLSX), else the extensions joined by "_".
+QString fileKind(const QList<FileTypeFilter>& filters, bool saving);
+// Where a kind starts before any file of it was picked: the documents
+// folder, or the home folder when there is none.
+QString defaultFileFolder();
 void ShareRegisterWithRegistrar(PluginRegistrar* registrar);
 void UrlLauncherRegisterWithRegistrar(PluginRegistrar* registrar);
 void VideoPlayerRegisterWithRegistrar(PluginRegistrar* registrar);

@@ -1,8 +1,8 @@
 #pragma once
 // A file selector for screen tests: the save dialog answers a given path (or
-// cancels), the open dialog answers given paths, and both remember the last
-// request. Installing one replaces the registered selector until the
-// installer goes out of scope.
+// cancels), the open dialog answers given paths, the folder dialog a given
+// folder (or cancels), and each remembers the last request. Installing one
+// replaces the registered selector until the installer goes out of scope.
 
 #include <memory>
 #include <optional>
@@ -15,10 +15,13 @@ class FakeFileSelector : public platform::FileSelector {
 public:
     std::optional<QString> saveAnswer;  // none: the teacher cancels
     QStringList openAnswer;             // empty: the teacher cancels
+    std::optional<QString> folderAnswer;  // none: the teacher cancels
     platform::SaveFileRequest lastSave;
     platform::OpenFileRequest lastOpen;
     int saveRequests = 0;
     int openRequests = 0;
+    QString lastFolderTitle;
+    int folderRequests = 0;
 
     void saveFile(const platform::SaveFileRequest& r,
                   std::function<void(std::optional<QString>)> done) override {
@@ -32,8 +35,11 @@ public:
         ++openRequests;
         done(openAnswer);
     }
-    void pickDirectory(const QString&, std::function<void(std::optional<QString>)> done) override {
-        done(std::nullopt);
+    void pickDirectory(const QString& title,
+                       std::function<void(std::optional<QString>)> done) override {
+        lastFolderTitle = title;
+        ++folderRequests;
+        done(folderAnswer);
     }
 };
 

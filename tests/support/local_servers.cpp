@@ -7,6 +7,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "app/platform/platform_api.h"
+#include "app/sync/qv_link.h"
 #include "tests/support/test_support.h"
 
 namespace zm::test {
@@ -18,6 +19,7 @@ void LocalServers::SetUp() {
     net::setSettingOverride("ZM_LOGIN_URL", base);
     net::setSettingOverride("ZM_PLATFORM_URL", base);
     net::setSettingOverride("ZM_PLATFORM_FALLBACK_URL", base);
+    net::setSettingOverride("ZM_QV_URL", base);
     net::setSettingOverride("ZM_BOT_LINK_URL", base + QStringLiteral("/bot"));
     net::setSettingOverride("ZM_LOGIN_BOT", server->botName);
     net::setSettingOverride("ZM_SUPPORT_HANDLE", QStringLiteral("yordam_test"));
@@ -26,12 +28,15 @@ void LocalServers::SetUp() {
     QFile::remove(PlatformApi::profilePath());
     Auth::resetForTesting();
     Auth::setTiming(Auth::Timing{});
+    QvLink::setTiming(QvLink::Timing{});
     PlatformApi::resetForTesting();
 }
 
 void LocalServers::TearDown() {
+    net::setDefaultLimits({});
     Auth::resetForTesting();
     Auth::setTiming(Auth::Timing{});
+    QvLink::setTiming(QvLink::Timing{});
     PlatformApi::resetForTesting();
     net::clearSettingOverrides();
     net::clearTrustedCertificates();

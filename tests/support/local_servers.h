@@ -1,7 +1,8 @@
 #pragma once
 // A fixture that starts the local stand-in of the maker's servers on a free
-// port of 127.0.0.1 and points the login server, both platform bases and the
-// bot link at it. Login and platform state are reset around every test.
+// port of 127.0.0.1 and points the login server, both platform bases, the
+// class register and the bot link at it. Login, platform and register
+// timing are reset around every test.
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,16 @@
 // of matching sheet pages (one chunk with and without Titul, a full page of
 // 22 rows, and a sheet split into four pages); then one PDF of all of them,
 // each picture filling an A4 page, and one PDF of the same pages drawn as
-// vectors with their fonts embedded.
+// vectors with their fonts embedded. With --fuzz-seeds it writes instead the
+// seeds of the sheet reader's fuzz target: small filled-in sheets as JPEG and
+// PNG bytes, each followed by the byte that tells the target how to read it.
 //
 //   answer_sheets OUTPUT_FOLDER
+//   answer_sheets --fuzz-seeds OUTPUT_FOLDER
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -19,6 +24,7 @@
 
 #include "app/omr/answer_sheet_page.h"
 #include "app/omr/match_sheet_page.h"
+#include "app/omr/omr_geometry.h"
 #include "app/theme/app_fonts.h"
 
 using namespace zm;
@@ -28,13 +34,13 @@ namespace {
 constexpr double kRatio = 3;
 
 template <typename Page>
-QImage picture(const Page& page) {
+QImage picture(const Page& page, double ratio = kRatio) {
     const QSizeF size = page.size();
-    QImage image(int(std::ceil(size.width() * kRatio - 1e-9)),
-                 int(std::ceil(size.height() * kRatio - 1e-9)), QImage::Format_RGB32);
+    QImage image(int(std::ceil(size.width() * ratio - 1e-9)),
+                 int(std::ceil(size.height() * ratio - 1e-9)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.scale(kRatio, kRatio);
+    p.scale(ratio, ratio);
     page.paint(p);
     return image;
 }
@@ -93,21 +99,114 @@ bool writePdf(const QString& path, const QList<Picture>& pictures, bool vector) 
     return painter.end();
 }
 
+// A pencil mark: a black disk round a point of the sheet, in millimetres.
+void mark(QImage& image, double pxPerMm, double xMm, double yMm, double radiusMm) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 48));
+    p.drawEllipse(QPointF(xMm, yMm) * pxPerMm, radiusMm * pxPerMm, radiusMm * pxPerMm);
+}
+
+void markDigits(QImage& image, double pxPerMm, const QList<TitleDigitPoint>& points,
+                const QString& number, double radiusMm) {
+    for (const TitleDigitPoint& p : points)
+        if (p.position < number.size() && number[p.position].digitValue() == p.digit)
+            mark(image, pxPerMm, p.x, p.y, radiusMm);
+}
+
+// A normal sheet of that many questions at 100 dpi, Titul 0042, ID 1234 when
+// it has the grid, the options A, B, C, D, none, A and C in turn.
+QImage filledSheet(int questions, bool withId) {
+    const double dpi = 100;
+    AnswerSheetPage page(questions);
+    page.idDigits = withId ? 4 : 0;
+    const double pxPerMm = dpi / 25.4;
+    QImage image = picture(page, pxPerMm * sheet_mm::kPageWidth / page.pageWidth);
+    const SheetGeometry g(questions, withId ? 4 : 0);
+    markDigits(image, pxPerMm, g.titlePoints, QStringLiteral("0042"), 0.9 * g.titleBubbleRadiusMm);
+    markDigits(image, pxPerMm, g.idPoints, QStringLiteral("1234"), 0.9 * g.titleBubbleRadiusMm);
+    for (const AnswerPoint& p : g.answerPoints) {
+        const int want = (p.question - 1) % 6;
+        if (want == p.option || (want == 5 && (p.option == 0 || p.option == 2)))
+            mark(image, pxPerMm, p.x, p.y, 0.8 * g.bubbleRadiusMm);
+    }
+    return image;
+}
+
+// The matching sheet of 6 rows and 8 columns at 100 dpi (with Titul 0042 when
+// titled), ID 1234, column k marked in row k mod 6.
+QImage filledMatchSheet(bool titled) {
+    const double dpi = 100;
+    const QList<MatchChunk> chunks = matchChunks(6, 8, titled, true, match_mm::kLabelColDefault);
+    const MatchSheetPage page(kSubstances.mid(0, 6), questionLabels(8), chunks[0], 1, 1, titled,
+                              match_mm::kLabelColDefault);
+    const double pxPerMm = dpi / 25.4;
+    QImage image = picture(page, pxPerMm * match_mm::kPageWidth / page.pageWidth);
+    if (titled)
+        markDigits(image, pxPerMm, MatchGeometry::rowDigits(0), QStringLiteral("0042"), 2.3);
+    markDigits(image, pxPerMm, MatchGeometry::rowDigits(1), QStringLiteral("1234"), 2.3);
+    const MatchGeometry g(chunks[0], titled, true, match_mm::kLabelColDefault);
+    for (int k = 0; k < g.cols(); ++k) {
+        const QPointF c = g.bubble(k, k % 6);
+        mark(image, pxPerMm, c.x(), c.y(), 0.45 * g.bubbleDiameter());
+    }
+    return image;
+}
+
+// The fuzz target's seeds; the last byte of each is its reading (see
+// fuzz/omr_sheet_fuzz.cpp).
+int writeSeeds(const QString& folder) {
+    struct Seed {
+        QString name;
+        QImage image;
+        const char* format;
+        int quality;
+        quint8 reading;
+    };
+    const QList<Seed> seeds{
+        {QStringLiteral("sheet_10q.jpg"), filledSheet(10, false), "JPG", 60, 0x00},
+        {QStringLiteral("sheet_30q_id.png"),
+         filledSheet(30, true).convertToFormat(QImage::Format_Grayscale8), "PNG", -1, 0x0A},
+        {QStringLiteral("sheet_45q_forced.jpg"), filledSheet(45, false), "JPG", 40, 0x14},
+        {QStringLiteral("match_titled.jpg"), filledMatchSheet(true), "JPG", 60, 0x05},
+        {QStringLiteral("match_same_for_all.png"),
+         filledMatchSheet(false).convertToFormat(QImage::Format_Grayscale8), "PNG", -1, 0x07},
+    };
+    int failures = 0;
+    for (const Seed& seed : seeds) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        bool ok = seed.image.save(&buffer, seed.format, seed.quality);
+        bytes.append(char(seed.reading));
+        QFile file(QDir(folder).filePath(seed.name));
+        ok = ok && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        if (!ok) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (!registerAppFonts()) std::fprintf(stderr, "warning: some fonts did not load\n");
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: answer_sheets OUTPUT_FOLDER\n");
+    const bool seeds = argc == 3 && qstrcmp(argv[1], "--fuzz-seeds") == 0;
+    if (argc != 2 && !seeds) {
+        std::fprintf(stderr, "usage: answer_sheets [--fuzz-seeds] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
     if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "cannot write to %s\n", argv[1]);
+        std::fprintf(stderr, "cannot write to %s\n", argv[argc - 1]);
         return 1;
     }
+    if (seeds) return writeSeeds(folder);
 
     QList<Picture> pictures;
     for (int questions : {0, 10, 11, 30, 45, 91, 120})

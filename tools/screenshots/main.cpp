@@ -1,6 +1,7 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
-//                 [--screen home|ai|base|pictures|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test]
+//                 [--screen
+//                 home|ai|base|pictures|picture_set|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat|platform|platform_delete|import]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -17,17 +18,36 @@
 // ring, bond), or picker, sheet (the library sheet) or collapse (mid-drag).
 // With --screen test_choice the test choice dialog over the home screen, at
 // its first stage, (--stage 2) its choices, or (--stage 3) with matching ticked.
+// With --screen groups --stage 2 the groups list while an import from the
+// class register runs, with --stage 3 after it (a local stand-in plays the
+// register). With --screen mandat the ranking: --stage 1 rows with long
+// names, 2 no rows, 3 rows and the note on pupils not checked yet.
+// With --news 1|3|long the home screen shows one or three news items (long:
+// three with long texts); --dialog news opens the shown item's dialog.
+// With --screen picture_set the picture screen of a set of reactions with
+// drawn structures and chains (--empty: an empty set; --open busy: three
+// ticked while their folder is being asked for).
+// With --screen platform the platform browser over an in-process stand-in
+// with six teachers: reactions marked in two files, the second file open
+// (with --query the search panel with that text's hits); platform_delete
+// its delete dialog with a file opened and ticks; import the import from
+// the own base with marks in two folders (--query filters the reactions).
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -38,6 +58,7 @@
 #include "app/account/login_screen.h"
 #include "app/base/base_screen.h"
 #include "app/base/generate_screen.h"
+#include "app/base/picture_screen.h"
 #include "app/chain/sample_chains.h"
 #include "app/chain_editor/genetic_board.h"
 #include "app/chain_editor/genetic_label_dialog.h"
@@ -47,7 +68,9 @@
 #include "app/check/check_screen.h"
 #include "app/check/check_test_screen.h"
 #include "app/check/live_scan_screen.h"
+#include "app/check/mandat_screen.h"
 #include "app/check/pdf_check_screen.h"
+#include "app/check/pdf_pages.h"
 #include "app/check/scan_result_screen.h"
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
@@ -56,6 +79,13 @@
 #include "app/frame/settings_screen.h"
 #include "app/frame/zelmoran_app.h"
 #include "app/groups/guruhlar_screen.h"
+#include "app/net/server_settings.h"
+#include "app/news/news_banner.h"
+#include "app/platform/platform_api.h"
+#include "app/platform/screens/import_screen.h"
+#include "app/platform/screens/platform_delete_dialog.h"
+#include "app/platform/screens/platform_screen.h"
+#include "app/reaction/reaction_json.h"
 #include "app/shell/navigator.h"
 #include "app/stores/guruh_store.h"
 #include "app/structure/ai/structure_ai_chat.h"
@@ -78,8 +108,13 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "platform/plugins.h"
+#include "platform/plugins/plugin_entry_points.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
+#include "tests/app/topics/plan_fixtures.h"
+#include "tools/test_server/qv_register_stub.h"
+#include "tools/test_server/test_server.h"
 
 namespace {
 
@@ -105,6 +140,32 @@ void showAiConversation() {
                    toluene.name + QStringLiteral(" — ") + built.structure->formula() +
                        QLatin1Char('\n') + toluene.reply,
                    built.structure, false, toluene});
+}
+
+// The class register on a local stand-in, the teacher signed in there. Its
+// classes come only on request: the quiet import of the groups list on
+// opening is refused once. While `slow`, the snapshot takes a minute.
+void playClassRegister(bool slow) {
+    // Kept to the end of the program (never freed: it must outlive the window).
+    auto& server = *new zm::testserver::TestServer;
+    new zm::testserver::QvRegisterStub(server);
+    if (!server.listen()) std::fprintf(stderr, "the stand-in does not listen\n");
+    qputenv("ZM_ALLOW_LOCAL_HTTP", "1");
+    zm::net::setSettingOverride("ZM_LOGIN_URL", server.baseUrl());
+    zm::net::setSettingOverride("ZM_QV_URL", server.baseUrl());
+    zm::testserver::Fault refuse;
+    refuse.status = 500;
+    refuse.times = 1;
+    server.setFault("POST", QStringLiteral("/qv/bridge"), refuse);
+    if (slow) {
+        zm::testserver::Fault wait;
+        wait.delayMs = 60000;
+        server.setFault("POST", QStringLiteral("/integration/wq/snapshot"), wait);
+    }
+    auto session = std::make_shared<zm::AuthSession>();
+    session->token = server.issueToken(server.defaultUserId);
+    session->user.name = QStringLiteral("Dilnoza Karimova");
+    zm::Auth::save(session);
 }
 
 // Groups as a teacher keeps them: one made by hand, one from the class
@@ -243,10 +304,47 @@ void dragInEditor(QWidget& root, bool drag, const QString& scenario) {
 
 }  // namespace
 
+// A scanned class for the PDF check: page k shows sheet k of a few, in turn.
+class ShotPages : public zm::PdfPages {
+public:
+    ShotPages(int count, QList<QByteArray> sheets) : count_(count), sheets_(std::move(sheets)) {}
+    int open(const QByteArray&) override { return count_; }
+    std::optional<QByteArray> render(int page, int) override {
+        return sheets_[page % sheets_.size()];
+    }
+
+private:
+    int count_;
+    QList<QByteArray> sheets_;
+};
+
 // The checking screens on a sample test: scan_result (--stage 1 read sheets,
-// 2 a failed one, 3 the chips sheet) and live_scan (--stage 1 idle, 2 a run
-// of three sheets in progress, 3 the error of one sheet, 4 a forced Titul).
+// 2 a failed one, 3 the chips sheet, 4 a phone photo taken at a tilt) and
+// live_scan (--stage 1 idle, 2 a run of three sheets in progress, 3 the
+// error of one sheet, 4 a forced Titul, 5 a page of two uncut sheets).
 QWidget* checkShotScreen(const QString& name, int stage) {
+    if (name == QLatin1String("mandat")) {
+        QList<zm::MandatRow> rows;
+        if (stage != 2) {
+            const QStringList names = {
+                QStringLiteral("Abdurahmonova Gulchehra Oybek qizi (sinf sardori, fan olimpiadasi "
+                               "g'olibi)"),
+                QStringLiteral("Karimova Aziza Bahodirovna"),
+                QString(),
+                QStringLiteral("Aliyev Bekzod"),
+                QStringLiteral("Yoʻldosheva Malika"),
+                QString(),
+                QStringLiteral("Toshmatov Jasur"),
+                QStringLiteral("Gʻaniyeva Oʻgʻiloy"),
+                QStringLiteral("Rahimov Olim Shavkatovich")};
+            for (qsizetype i = 0; i < names.size(); ++i)
+                rows.append({names[i],
+                             i == 2 ? QStringLiteral("N3") : QStringLiteral("10%1").arg(i + 10),
+                             int(30 - i * 3), 30});
+        }
+        return new zm::MandatScreen(QStringLiteral("Kimyo 9-sinf: oksidlanish-qaytarilish"), rows,
+                                    stage == 3 ? 3 : 0);
+    }
     zm::StoredTest t = zm::test::normalTest(30);
     zm::TestStore::put(t);
     if (name == QLatin1String("live_scan"))
@@ -254,10 +352,18 @@ QWidget* checkShotScreen(const QString& name, int stage) {
                                                        : std::nullopt);
     if (name == QLatin1String("pdf_check")) return new zm::PdfCheckScreen(t.id);
     // check_home: --stage 1 no tests, 2 cards, 3 selection then the undo
-    // message; check_test: --stage 1 pending, 2 checked, 3 the group dialog.
+    // message, 4 a tests file cut short and the message about it;
+    // check_test: --stage 1 pending, 2 checked, 3 the group dialog.
     if (name == QLatin1String("check_home") || name == QLatin1String("check_test")) {
         if (name == QLatin1String("check_home") && stage == 1) {
             zm::TestStore::save({});
+            return new zm::CheckScreen;
+        }
+        if (name == QLatin1String("check_home") && stage == 4) {
+            QFile cut(zm::TestStore::_file());
+            if (cut.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                cut.write(R"([{"id":"1735700000000","created":"2025-01-01T10:00:00.000","na)");
+            cut.close();
             return new zm::CheckScreen;
         }
         for (int i = 0; i < 12; ++i) {
@@ -276,6 +382,20 @@ QWidget* checkShotScreen(const QString& name, int stage) {
         return new zm::CheckTestScreen(t.id);
     }
     if (name != QLatin1String("scan_result")) return nullptr;
+    if (stage == 4) {
+        // A phone photo of a sheet at a tilt of 23°, on a table, read.
+        QList<int> answers = zm::test::sampleKey(1);
+        answers[5] = (answers[5] + 1) % 4;
+        answers[12] = -1;
+        const zm::SheetGeometry g(30, 4);
+        QImage sheet = zm::test::printedSheet(30, 200);
+        zm::test::fillSheet(sheet, 200, g, QStringLiteral("0001"), QStringLiteral("0415"), answers,
+                            9);
+        const QByteArray photo = zm::test::photograph(
+            sheet, {.angleDeg = 23, .table = true, .unevenLight = true, .jpegQuality = 80}, 9);
+        zm::CheckRow row = QCoro::waitFor(zm::scanBytes(t, photo, QStringLiteral("IMG_2031.jpg")));
+        return new zm::ScanResultScreen({row.view()}, 0);
+    }
     QList<int> answers = zm::test::sampleKey(1);
     answers[3] = -1;
     answers[8] = (answers[8] + 2) % 4;
@@ -291,9 +411,26 @@ QWidget* checkShotScreen(const QString& name, int stage) {
 }
 
 void checkShotActions(QWidget* screen, int stage) {
-    // pdf_check: --stage 1 idle, 2 a run in progress, 3 rows of both kinds.
+    // pdf_check: --stage 1 idle, 2 a run in progress, 3 rows of both kinds,
+    // 4 a class of 2,000 pages being checked, far into its run.
     if (auto* pdf = qobject_cast<zm::PdfCheckScreen*>(screen)) {
         if (stage < 2) return;
+        if (stage == 4) {
+            QList<QByteArray> sheets;
+            for (int i = 1; i <= 6; ++i) {
+                QList<int> answers = zm::test::sampleKey(1);
+                for (int k = 0; k < i; ++k) answers[k * 4] = (answers[k * 4] + 1) % 4;
+                sheets << zm::test::normalSheet(
+                    QStringLiteral("%1").arg(2 * i - 1, 4, 10, QChar(u'0')), answers, {},
+                    unsigned(i));
+            }
+            sheets << QByteArray("sahifa");  // a page that is no sheet
+            zm::setPdfPagesFactory([sheets] { return std::make_unique<ShotPages>(2000, sheets); });
+            pdf->_run("pdf", QStringLiteral("9-A, 9-B, 10-A sinflar.pdf"));
+            if (!QTest::qWaitFor([pdf] { return pdf->pagesDone() >= 40; }, 120000))
+                std::fprintf(stderr, "the run did not reach 40 pages\n");
+            return;
+        }
         QList<QImage> pages;
         for (const char* titul : {"0001", "0002", "0042", "", "0005", "0006"}) {
             const zm::SheetGeometry g(30, 4);
@@ -316,13 +453,25 @@ void checkShotActions(QWidget* screen, int stage) {
             live->_run(files);
         }
         if (stage == 3) live->_run({{QStringLiteral("x.jpg"), QByteArray("no picture")}});
-        QTest::qWait(stage == 2 ? 10 : 300);
+        if (stage == 5) {
+            // Two copies printed on one page, scanned before they were cut.
+            const QImage page = zm::test::paintedPage(zm::AnswerSheetPage(30, 2),
+                                                      200 * zm::sheet_mm::kPageWidth / 25.4 / 595);
+            live->_run({{QStringLiteral("skan_0007.jpg"), zm::test::encoded(page, 90)}});
+        }
+        QTest::qWait(stage == 2 ? 10 : stage == 5 ? 1500 : 300);
     }
     if (auto* home = qobject_cast<zm::CheckScreen*>(screen); home && stage == 3) {
         if (auto* select = screen->findChild<QToolButton*>(QStringLiteral("check_select"))) select->click();
         QTest::qWait(100);
         zm::OverlayHost::of(screen)->showSnackBarAction(QStringLiteral("2 ta kartochka o'chirildi"),
                                                         QStringLiteral("Qaytarish"), [](bool) {});
+    }
+    if (auto* groups = qobject_cast<zm::GuruhlarScreen*>(screen); groups && stage >= 2) {
+        if (auto* qv = screen->findChild<QToolButton*>(QStringLiteral("guruh_qv"))) qv->click();
+        if (stage == 3 && !QTest::qWaitFor([groups] { return !groups->busy(); }, 10000))
+            std::fprintf(stderr, "import did not end\n");
+        QTest::qWait(200);
     }
     if (auto* results = qobject_cast<zm::CheckTestScreen*>(screen)) {
         if (stage == 2)
@@ -442,13 +591,35 @@ void showGeneticLinks(zm::GeneticScreen* screen, const QString& open) {
     }
 }
 
-// The test page editor with 30 plain reactions (some drawn) and 5 chains.
+// The test page editor with 30 plain reactions (some drawn) and 5 chains;
+// for pdf_test, pdf_match and progress, in test or matching mode with chains
+// whose boxes are unknown.
 QWidget* genScreen(const QString& kind) {
     QList<zm::ReactionPtr> reactions = zm::test::sampleBase(1, 30).first().items;
     const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
     for (int k = 0; k < 5 && k < chains.size(); ++k)
         reactions.append(zm::Reaction::fromChain(chains[k].chain));
-    auto* gen = new zm::GenScreen(reactions, std::nullopt, kind == QLatin1String("memorize"));
+    std::optional<zm::TestMode> mode;
+    if (kind == QLatin1String("pdf_test") || kind == QLatin1String("progress") ||
+        kind == QLatin1String("pdf_match")) {
+        mode = kind == QLatin1String("pdf_match") ? zm::TestMode::matchingTest()
+                                                  : zm::TestMode{true, false, 2};
+        reactions = reactions.mid(0, 6);
+        for (const QStringList& boxes : {QStringList{"Na", "Na₂O", "NaOH", "NaCl"},
+                                         QStringList{"Ca", "CaO", "Ca(OH)₂", "CaCO₃"},
+                                         QStringList{"S", "SO₂", "SO₃", "H₂SO₄"}})
+            reactions.append(zm::test::unknownChain(boxes));
+    }
+    auto* gen = new zm::GenScreen(reactions, mode, kind == QLatin1String("memorize"));
+    if (kind == QLatin1String("pdf_test") || kind == QLatin1String("pdf_match"))
+        QTimer::singleShot(100, gen, [gen] { gen->mainAction(); });
+    if (kind == QLatin1String("progress"))
+        QTimer::singleShot(100, gen, [gen] { gen->_makePdf(zm::PdfRequest{500, 50, 2, false}); });
+    if (kind == QLatin1String("toolbar_end"))
+        QTimer::singleShot(100, gen, [gen] {
+            if (auto* band = gen->findChild<QScrollArea*>(QStringLiteral("gen_toolbar")))
+                band->horizontalScrollBar()->setValue(band->horizontalScrollBar()->maximum());
+        });
     if (kind == QLatin1String("watermark"))
         gen->applyWatermark(true, QStringLiteral("Ko'p"), zm::WatermarkMode::multiple);
     if (kind == QLatin1String("zoom"))
@@ -478,6 +649,187 @@ QWidget* memorizeScreen(bool reactions) {
     return screen;
 }
 
+// News as the maker writes it: short items, or (long) texts that fill the
+// banner's two lines and the dialog.
+QList<zm::NewsItem> sampleNews(const QString& kind) {
+    QList<zm::NewsItem> items;
+    auto add = [&](qint64 id, const QString& title, const QString& body, const QString& link) {
+        zm::NewsItem n;
+        n.id = id;
+        n.title = title;
+        n.body = body;
+        n.link = link;
+        n.at = 1735689600000 - id * 86400000;
+        items.append(n);
+    };
+    if (kind == QLatin1String("long")) {
+        add(3,
+            QStringLiteral("Yangi imkoniyat: bazadagi zelmoranlarni bir necha bosishda PNG rasm "
+                           "qilib saqlash va Word hujjatiga qo'yish endi juda oson"),
+            QStringLiteral("To'plamni tanlang, kerakli zelmoranlarni belgilang va \"Rasmga "
+                           "aylantirish\" tugmasini bosing. Har bir zelmoran alohida rasm bo'lib "
+                           "tanlangan papkaga yoziladi. Noma'lum moddalarni almashtirish tugmasi "
+                           "bilan har bir rasmda boshqa moddalarni yashirish mumkin. Batafsil "
+                           "ma'lumot: https://zelmoran.uz/yangiliklar/rasmlar-haqida-toliq-"
+                           "qollanma-2025-yil-yanvar\n\nSavollar bo'lsa, yordam guruhimizga "
+                           "yozing.")
+                .repeated(2),
+            QStringLiteral("https://zelmoran.uz/yangiliklar/3"));
+        add(2, QStringLiteral("Platformada 500 dan ortiq to'plam"),
+            QStringLiteral("Boshqa ustozlarning tayyor to'plamlarini \"Zelmoranlarni "
+                           "platformadan olish\" bo'limida ko'ring."),
+            {});
+        add(1, {}, QStringLiteral("Ertaga soat 22:00 dan 23:00 gacha server yangilanadi."), {});
+        return items;
+    }
+    add(3, QStringLiteral("Yangi: zelmoranlarni rasmga aylantirish"),
+        QStringLiteral("Bazadagi zelmoranlarni endi PNG rasm qilib saqlash mumkin."),
+        QStringLiteral("https://zelmoran.uz/yangiliklar/3"));
+    if (kind == QLatin1String("1")) return items;
+    add(2, QStringLiteral("Platformada 500 dan ortiq to'plam"),
+        QStringLiteral("Boshqa ustozlarning tayyor to'plamlarini \"Zelmoranlarni "
+                       "platformadan olish\" bo'limida ko'ring."),
+        {});
+    add(1, {}, QStringLiteral("Ertaga soat 22:00 dan 23:00 gacha server yangilanadi."), {});
+    return items;
+}
+
+// The picture screen's set: reactions with drawn structures, chains among
+// them; or an empty set.
+QWidget* pictureScreen(bool empty, bool busy) {
+    zm::SavedSet set{QStringLiteral("9-sinf: kislotalar, asoslar va genetik zanjirlar"), {}};
+    if (!empty) {
+        set.items = zm::test::sampleBase(1, 60).first().items;
+        // Benzene drawn, kept in view; bromobenzene hidden or shown by the seed.
+        zm::StructureBuilder b;
+        b.benzene();
+        const auto benzene = std::make_shared<const zm::Structure>(b.build());
+        zm::Reaction bromination;
+        bromination.left = {zm::makeSubstance({.t = QStringLiteral("C₆H₆"), .l = true, .s = benzene}),
+                            zm::makeSubstance({.t = QStringLiteral("Br₂")})};
+        bromination.right = {zm::makeSubstance({.t = QStringLiteral("C₆H₅Br")}),
+                             zm::makeSubstance({.t = QStringLiteral("HBr")})};
+        bromination.c = QStringLiteral("FeBr₃");
+        set.items.insert(2, zm::makeReaction(std::move(bromination)));
+        const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
+        for (int k = 0; k < 4 && k < chains.size(); ++k)
+            set.items.insert(1 + 3 * k, zm::Reaction::fromChain(chains[k].chain));
+    }
+    auto* screen = new zm::PictureScreen(set);
+    if (!empty) {
+        screen->setTicked(0, true);
+        screen->setTicked(2, true);
+    }
+    if (busy && !empty) {
+        // The folder is being asked for: the dialog never answers.
+        struct Waiting : zm::platform::FileSelector {
+            void saveFile(const zm::platform::SaveFileRequest&,
+                          std::function<void(std::optional<QString>)>) override {}
+            void openFiles(const zm::platform::OpenFileRequest&,
+                           std::function<void(QStringList)>) override {}
+            void pickDirectory(const QString&,
+                               std::function<void(std::optional<QString>)>) override {}
+        };
+        zm::platform::PluginRegistry::instance().setFileSelector(std::make_shared<Waiting>());
+        screen->setTicked(3, true);
+        QTimer::singleShot(50, screen, [screen] { screen->save(); });
+    }
+    return screen;
+}
+
+// The platform as six teachers keep it: files of plain reactions and
+// chains, the first teacher's own (this computer's identity).
+void seedPlatform(zm::testserver::TestServer& server) {
+    using Json = nlohmann::ordered_json;
+    const QList<zm::SavedSet> base = zm::test::sampleBase(6, 120);
+    const QList<zm::samples::NamedChain> chains = zm::samples::galleryChains();
+    auto items = [&](int set, int from, int n, bool withChain) {
+        Json list = Json::array();
+        for (int i = 0; i < n; ++i)
+            list.push_back(
+                zm::ReactionJson::toJson(*base[set].items[(from + i) % base[set].items.size()]));
+        if (withChain && !chains.isEmpty())
+            list.insert(list.begin() + 3,
+                        zm::ReactionJson::toJson(*zm::Reaction::fromChain(chains[0].chain)));
+        return list;
+    };
+    const QString mine = zm::PlatformApi::loadProfile().token;
+    const qint64 aliyev = server.addTeacher(QStringLiteral("Aliyev Bahodir"), mine);
+    server.addSet(aliyev, QStringLiteral("Oksidlar va ularning xossalari"), items(0, 0, 14, true));
+    server.addSet(aliyev, QStringLiteral("Kislotalar"), items(1, 5, 9, false));
+    server.addSet(aliyev, QStringLiteral("Tuzlar: olinishi"), items(2, 0, 22, false));
+    const qint64 karimova = server.addTeacher(QStringLiteral("Karimova Dilnoza"),
+                                              QStringLiteral("boshqa-0123456789abcdef"));
+    server.addSet(karimova, QStringLiteral("9-sinf nazorat ishi"), items(3, 0, 30, true));
+    server.addSet(karimova, QStringLiteral("Genetik bog'lanish"), items(4, 10, 6, true));
+    const char* others[] = {"Rahimov Olim", "Saidova Nilufar", "Qodirov Sardor",
+                            "To'xtasinova Malika"};
+    for (int t = 0; t < 4; ++t) {
+        const qint64 id = server.addTeacher(QString::fromUtf8(others[t]),
+                                            QStringLiteral("boshqa-%1-0123456789").arg(t));
+        for (int k = 0; k <= t; ++k)
+            server.addSet(id, QStringLiteral("Mavzu %1").arg(k + 1),
+                          items(5, 7 * t + k, 8 + 3 * k, false));
+    }
+}
+
+// Waits for the platform screen's answers (the stand-in is in this process).
+bool waitPlatform(const std::function<bool()>& ready) {
+    return QTest::qWaitFor(ready, 5000);
+}
+
+// The platform browser with marks in two files and the second one open.
+void showPlatformBrowser(zm::PlatformScreen* s, const QString& query) {
+    if (!waitPlatform([s] { return s->teachers().has_value(); }) || s->teachers()->size() < 2)
+        return;
+    auto openFile = [s](int teacher, int file) {
+        s->_pickTeacher((*s->teachers())[size_t(teacher)]);
+        if (!waitPlatform([s] { return s->teacherFiles().has_value(); })) return false;
+        if (file >= int(s->teacherFiles()->size())) return false;
+        s->_pickFile((*s->teacherFiles())[size_t(file)]);
+        return waitPlatform([s] { return s->fileItems() != nullptr; });
+    };
+    if (openFile(1, 0))
+        for (int p : {0, 2, 5}) s->setMarked(p, true);
+    if (openFile(0, 0))
+        for (int p : {1, 3, 4, 8}) s->setMarked(p, true);
+    if (!query.isEmpty()) {
+        zm::PlatformScreen::setSearchDelay(std::chrono::milliseconds(0));
+        s->searchField()->setFocus();
+        QTest::keyClicks(s->searchField(), query);
+        waitPlatform([s] { return s->globalResult().has_value() || s->globalError(); });
+    }
+}
+
+// The delete dialog over the browser: one file opened with two ticks, another ticked whole.
+void showPlatformDelete(zm::PlatformScreen* s) {
+    if (!waitPlatform([s] { return s->teachers().has_value(); })) return;
+    s->_delete();
+    zm::PlatformDeleteDialog* d = nullptr;
+    waitPlatform([&] {
+        d = s->window()->findChild<zm::PlatformDeleteDialog*>(
+            QStringLiteral("platform_delete_dialog"));
+        return d && d->entries();
+    });
+    if (!d || !d->entries() || d->entries()->size() < 3) return;
+    const qint64 first = (*d->entries())[0].second.id;
+    d->setExpanded(first, true);
+    waitPlatform([&] { return d->items(first) != nullptr; });
+    d->setItem(first, 1, true);
+    d->setItem(first, 4, true);
+    d->toggleWhole((*d->entries())[2].second.id);
+}
+
+// The import from the own base with marks in two folders.
+void showImport(zm::ImportScreen* s, const QString& query) {
+    s->setFolder(1);
+    s->setMarked(0, true);
+    s->setMarked(3, true);
+    s->setFolder(0);
+    for (int j : {1, 2, 6}) s->setMarked(j, true);
+    if (!query.isEmpty()) s->itemFilter()->setText(query);
+}
+
 int main(int argc, char** argv) {
     qputenv("ZM_REDUCED_MOTION", "1");
     // The theme mode is stored; keep it out of the user's own files.
@@ -493,7 +845,12 @@ int main(int argc, char** argv) {
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
-    cli.addOption({"screen", "home, login, ai, base, pictures, generate, settings, genetic (--open label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag or test_choice", "name", "home"});
+    cli.addOption(
+        {"screen",
+         "home, login, ai, base, pictures, picture_set, generate, settings, genetic (--open "
+         "label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag, "
+         "test_choice, platform (--query: its search), platform_delete or import",
+         "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
     cli.addOption({"empty", "groups: no groups (group: the empty group)"});
@@ -503,7 +860,8 @@ int main(int argc, char** argv) {
     cli.addOption({"names", "first set names: long (84 and 300 characters) or empty", "kind", ""});
     cli.addOption({"zoom", "genetic --open board: the board's zoom", "z", "1"});
     cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
-    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog", "kind", ""});
+    cli.addOption({"dialog", "on the base screen, open the delete or publish dialog; on the home screen (news) the news dialog", "kind", ""});
+    cli.addOption({"news", "home: 1 or 3 news items, or long (three with long texts)", "kind", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -527,6 +885,55 @@ int main(int argc, char** argv) {
         const QPixmap shot = root.screen()->grabWindow(root.winId());
         if (!shot.save(cli.positionalArguments().first())) return 1;
         return 0;
+    }
+
+    if (cli.value("screen") == QLatin1String("file_dialog")) {
+        // Qt's own file dialog as the program opens it (--open save, or open
+        // for scans), over the home screen, in a folder with a few files.
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        zm::Auth::save(session);
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.move(0, 0);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        const QString folder = scratch.filePath(QStringLiteral("9-sinf skanlar"));
+        QDir().mkpath(folder + QStringLiteral("/Eski"));
+        for (const char* name : {"1-varaq.jpg", "2-varaq.jpg", "3-varaq.png", "skan.pdf",
+                                 "zelmoran_tuzish.pdf", "natijalar.xlsx"}) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(4096, 'x'));
+        }
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "VivazozadeVuzarovo", "file_dialogs")
+            .setValue(cli.value("open") == QLatin1String("open") ? "last/scans" : "last/pdfs",
+                      folder);
+        zm::platform::PluginRegistrar registrar(zm::platform::kFileSelectorPluginName);
+        zm::platform::FileSelectorRegisterWithRegistrar(&registrar);
+        zm::platform::FileSelector* selector =
+            zm::platform::PluginRegistry::instance().fileSelector();
+        if (cli.value("open") == QLatin1String("open"))
+            selector->openFiles({QStringLiteral("Javoblar varaqasi rasmlarini tanlang"),
+                                 {{QStringLiteral("Rasm"), {"jpg", "jpeg", "png", "bmp"}}},
+                                 true},
+                                [](QStringList) {});
+        else
+            selector->saveFile({QStringLiteral("PDF saqlash"),
+                                QStringLiteral("zelmoran_tuzish.pdf"),
+                                {{QStringLiteral("PDF"), {"pdf"}}},
+                                QStringLiteral("pdf")},
+                               [](std::optional<QString>) {});
+        QTest::qWait(300);
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) return 1;
+        dialog->resize(std::min(size.width() - 40, 860), std::min(size.height() - 60, 520));
+        QTest::qWait(400);
+        const QPixmap shot = dialog->screen()->grabWindow(dialog->winId());
+        return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 
     if (cli.value("screen") == QLatin1String("login")) {
@@ -596,6 +1003,15 @@ int main(int argc, char** argv) {
             base[0].name.clear();
         }
         zm::BaseStore::_write(base);
+        // The platform screens talk to a stand-in in this process.
+        zm::testserver::TestServer platform;
+        if (screenName.startsWith(QLatin1String("platform"))) {
+            if (!platform.listen()) return 1;
+            qputenv("ZM_ALLOW_LOCAL_HTTP", "1");
+            qputenv("ZM_PLATFORM_URL", platform.baseUrl().toUtf8());
+            qputenv("ZM_PLATFORM_FALLBACK_URL", platform.baseUrl().toUtf8());
+            seedPlatform(platform);
+        }
         auto session = std::make_shared<zm::AuthSession>();
         session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
         session->user.name = QStringLiteral("Dilnoza Karimova");
@@ -615,8 +1031,15 @@ int main(int argc, char** argv) {
             screen = new zm::GenerateScreen;
         else if (screenName == QLatin1String("settings"))
             screen = new zm::SettingsScreen;
+        else if (screenName == QLatin1String("picture_set"))
+            screen = pictureScreen(cli.isSet("empty"), cli.value("open") == QLatin1String("busy"));
         else if (screenName == QLatin1String("genetic"))
             screen = new zm::GeneticScreen;
+        else if (screenName == QLatin1String("platform") ||
+                 screenName == QLatin1String("platform_delete"))
+            screen = new zm::PlatformScreen(false);
+        else if (screenName == QLatin1String("import"))
+            screen = new zm::ImportScreen;
         else if (screenName == QLatin1String("memorize"))
             screen = memorizeScreen(cli.value("open") == QLatin1String("reactions"));
         else if (screenName == QLatin1String("gen"))
@@ -631,6 +1054,8 @@ int main(int argc, char** argv) {
             screen = new zm::ComposeScreen(zm::test::sampleBase(1, 200).first());
         else if (screenName == QLatin1String("groups") || screenName == QLatin1String("group")) {
             writeSampleGroups(cli.isSet("empty"));
+            if (screenName == QLatin1String("groups") && cli.value("stage").toInt() >= 2)
+                playClassRegister(cli.value("stage").toInt() == 2);
             screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
                                                           : zm::makeGuruhScreen(cli.value("group-id"));
         }
@@ -646,6 +1071,14 @@ int main(int argc, char** argv) {
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
         afterTopicsShown(screen, screenName);
+        if (auto* browser = qobject_cast<zm::PlatformScreen*>(screen)) {
+            if (screenName == QLatin1String("platform_delete"))
+                showPlatformDelete(browser);
+            else
+                showPlatformBrowser(browser, cli.value("query"));
+        }
+        if (auto* import = qobject_cast<zm::ImportScreen*>(screen))
+            showImport(import, cli.value("query"));
         if (auto* gen = qobject_cast<zm::GenerateScreen*>(screen)) {
             const int s = screenName == QLatin1String("chains") ? 0 : 1;
             for (int i = 0; i < 4; ++i) gen->setMarked(s, i * 2, true);
@@ -701,6 +1134,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         if (screenName != QLatin1String("live_scan") && screenName != QLatin1String("pdf_check"))
             QTest::qWait(400);
+        // The progress of a long run, a few variants in.
+        if (screenName == QLatin1String("gen") && cli.value("gen") == QLatin1String("progress"))
+            QTest::qWait(qEnvironmentVariableIntValue("ZM_SHOT_WAIT"));
         const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
@@ -710,8 +1146,16 @@ int main(int argc, char** argv) {
     root.resize(size);
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
+    zm::NewsBanner* news = nullptr;
+    if (!cli.value("news").isEmpty()) {
+        // Seeded as if the server had answered; nothing is asked for.
+        zm::News::setItems(sampleNews(cli.value("news")));
+        news = new zm::NewsBanner;
+        home.setBanner(news);
+    }
+    const bool newsDialog = news && cli.value("dialog") == QLatin1String("news");
     zm::OverlayHost* overlays = nullptr;
-    if (ai || testChoice) {
+    if (ai || testChoice || newsDialog) {
         overlays = new zm::OverlayHost(&root);
         overlays->setGeometry(root.rect());
         showAiConversation();
@@ -731,6 +1175,10 @@ int main(int argc, char** argv) {
         if (editor)
             dragInEditor(root, screenName == QLatin1String("editor-drag"), cli.value("query"));
         QTest::qWait(editor ? 400 : 0);
+    }
+    if (newsDialog) {
+        news->openDialog();
+        QTest::qWait(500);
     }
     if (testChoice) {
         auto answer = zm::askTestMode(&home);

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "tools/test_server/ai_structure_stub.h"
+#include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     zm::testserver::AiStructureStub ai(server);
+    zm::testserver::QvRegisterStub classRegister(server);
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

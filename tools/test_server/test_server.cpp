@@ -224,6 +224,12 @@ void TestServer::revoke(const QString& token) {
     saveState();
 }
 
+std::optional<QString> TestServer::userOf(const QString& token) const {
+    if (token.isEmpty() || revoked_.contains(token) || !tokens_.contains(token))
+        return std::nullopt;
+    return tokens_.value(token);
+}
+
 bool TestServer::keepStateIn(const QString& path) {
     QFile file(path);
     if (file.exists()) {
@@ -267,6 +273,28 @@ void TestServer::saveState() const {
     file.commit();
 }
 
+Json TestServer::sampleNews() const {
+    Json list = Json::array();
+    list.push_back({{"id", 3},
+                    {"title", "Yangi: zelmoranlarni rasmga aylantirish"},
+                    {"body", "Bazadagi zelmoranlarni endi PNG rasm qilib saqlash mumkin: "
+                             "to'plamni tanlang, zelmoranlarni belgilang va \"Rasmga "
+                             "aylantirish\" tugmasini bosing."},
+                    {"link", s(baseUrl() + QStringLiteral("/yangiliklar/1"))},
+                    {"at", 1735689600000}});
+    list.push_back({{"id", 2},
+                    {"title", "Platformada 500 dan ortiq to'plam"},
+                    {"body", "Boshqa ustozlarning tayyor to'plamlarini \"Zelmoranlarni "
+                             "platformadan olish\" bo'limida ko'ring."},
+                    {"link", ""},
+                    {"at", 1735603200000}});
+    list.push_back({{"id", 1},
+                    {"title", ""},
+                    {"body", "Ertaga soat 22:00 dan 23:00 gacha server yangilanadi."},
+                    {"at", 1735516800000}});
+    return list;
+}
+
 qint64 TestServer::addTeacher(const QString& name, const QString& owner) {
     const qint64 id = nextId_++;
     teachers.append(Teacher{id, name, owner});
@@ -295,7 +323,7 @@ QString TestServer::textOf(const Json& item) const {
                 if (entry.is_string())
                     parts << str(entry);
                 else if (entry.is_object()) {
-                    for (const char* key : {"f", "formula", "text"})
+                    for (const char* key : {"t", "f", "formula", "text"})
                         if (entry.contains(key) && entry[key].is_string()) {
                             parts << str(entry[key]);
                             break;
@@ -322,7 +350,8 @@ void TestServer::installControlRoutes() {
             {QStringLiteral("stall"), Fault::Kind::StallAfterHeaders},
             {QStringLiteral("bad_utf8"), Fault::Kind::BadUtf8},
             {QStringLiteral("not_json"), Fault::Kind::NotJson},
-            {QStringLiteral("endless"), Fault::Kind::Endless}};
+            {QStringLiteral("endless"), Fault::Kind::Endless},
+            {QStringLiteral("drop_after"), Fault::Kind::DropAfter}};
         const QString kind = str(body.value("kind", Json("answer")));
         if (!kinds.contains(kind)) return error(400, "bad_data");
         Fault fault;
@@ -338,8 +367,29 @@ void TestServer::installControlRoutes() {
                  fault);
         return Reply::json(200, {{"ok", true}});
     });
+    route("POST", QStringLiteral("/_control/news"), [this](const Request& request) {
+        const Json body = request.json();
+        const Json list = body.is_object() ? body.value("news", Json()) : body;
+        if (!list.is_array()) return error(400, "bad_data");
+        news = list;
+        return Reply::json(200, {{"ok", true}});
+    });
     route("POST", QStringLiteral("/_control/clear"), [this](const Request&) {
         clearFaults();
+        return Reply::json(200, {{"ok", true}});
+    });
+    route("POST", QStringLiteral("/_control/sync"), [this](const Request& request) {
+        const Json body = request.json();
+        if (!body.is_object()) return error(400, "bad_data");
+        const QString id = body.value("id", Json()).is_string() ? str(body["id"]) : defaultUserId;
+        if (body.value("clear", Json()) == Json(true)) {
+            syncStates.remove(id);
+            return Reply::json(200, {{"ok", true}});
+        }
+        if (!body.value("rev", Json()).is_number_integer() ||
+            !body.value("data", Json()).is_object())
+            return error(400, "bad_data");
+        syncStates[id] = SyncState{body["rev"].get<qint64>(), body["data"]};
         return Reply::json(200, {{"ok", true}});
     });
     route("POST", QStringLiteral("/_control/user"), [this](const Request& request) {
@@ -388,6 +438,20 @@ void TestServer::installDefaultRoutes() {
         reply["ok"] = true;
         reply["user"] = userReply(tokens_.value(token));
         return Reply::json(200, reply);
+    });
+    route("POST", QStringLiteral("/zm/news"), [this](const Request& request) {
+        Json reply = Json::object();
+        if (!userOf(str(request.json().value("token", Json())))) {
+            reply["ok"] = false;
+            return Reply::json(401, reply);
+        }
+        reply["ok"] = true;
+        reply["news"] = news ? *news : sampleNews();
+        return Reply::json(200, reply);
+    });
+    route("GET", QStringLiteral("/yangiliklar/*"), [](const Request&) {
+        return Reply::html(200, QStringLiteral("Zelmoran yangiliklari: zelmoranlarni PNG rasm "
+                                               "qilib saqlash."));
     });
     route("GET", QStringLiteral("/bot/*"), [this](const Request& request) {
         const QString start = request.query.queryItemValue(QStringLiteral("start"));
@@ -528,6 +592,28 @@ void TestServer::installDefaultRoutes() {
         set->items = kept;
         return Reply::json(200, {{"ok", true}});
     });
+    // --- synchronisation: one document per user, guarded by its revision ---
+    route("GET", QStringLiteral("/api/sync"), [this](const Request& request) {
+        const std::optional<QString> user = userOf(QString::fromUtf8(request.header("X-Zm-Token")));
+        if (!user) return error(401, "unauthorized");
+        const auto it = syncStates.constFind(*user);
+        if (it == syncStates.constEnd())
+            return Reply::json(200, {{"rev", 0}, {"data", Json::object()}});
+        return Reply::json(200, {{"rev", it->rev}, {"data", it->data}});
+    });
+    route("PUT", QStringLiteral("/api/sync"), [this](const Request& request) {
+        const std::optional<QString> user = userOf(QString::fromUtf8(request.header("X-Zm-Token")));
+        if (!user) return error(401, "unauthorized");
+        const Json body = request.json();
+        if (!body.is_object() || !body.value("rev", Json()).is_number_integer() ||
+            !body.value("data", Json()).is_object())
+            return error(400, "bad_data");
+        const qint64 current = syncStates.value(*user).rev;
+        if (body["rev"].get<qint64>() != current)
+            return Reply::json(409, {{"error", "conflict"}, {"rev", current}});
+        syncStates[*user] = SyncState{current + 1, body["data"]};
+        return Reply::json(200, {{"ok", true}, {"rev", current + 1}});
+    });
     route("POST", QStringLiteral("/api/mine"), [this](const Request& request) {
         const QString owner = QString::fromUtf8(request.header("X-Token"));
         Json ids = Json::array();
@@ -615,6 +701,9 @@ void TestServer::serve(Connection* connection, Request request) {
                 break;
             case Fault::Kind::Endless:
                 endless = true;
+                break;
+            case Fault::Kind::DropAfter:
+                drop = true;
                 break;
         }
         if (fault->status) reply.status = fault->status;

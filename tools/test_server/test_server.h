@@ -14,7 +14,12 @@
 //                          "bad_utf8" | "not_json" | "endless", "status", "body",
 //                          "delayMs", "times"}
 //   POST /_control/clear  removes every fault
+//   POST /_control/sync   {"id" (default: the bot link's user), "rev", "data"} sets that
+//                         user's synchronised document; {"id", "clear": true} forgets it
 //   POST /_control/user   {"id" (default: the bot link's user), "blocked", "off", "name"}
+//   POST /_control/news   {"news": [item, ...]} (or the list itself) replaces the news
+// The class register's stand-in (qv_register_stub.h) adds
+//   POST /_control/register {"id", "account", "found", "groups"}
 
 #include <QByteArray>
 #include <QHash>
@@ -74,6 +79,7 @@ struct Fault {
         BadUtf8,            // a body that is not UTF-8
         NotJson,            // a body that is not JSON
         Endless,            // the headers, then body bytes until the client goes away
+        DropAfter,          // the endpoint acts, then the connection closes without a reply
     };
     Kind kind = Kind::Answer;
     int status = 0;                  // 0: the normal reply's status
@@ -129,6 +135,12 @@ public:
     QString issueToken(const QString& userId);
     // Status answers 401 for this token from now on.
     void revoke(const QString& token);
+    // The user a login token signs in: none for a token never issued or revoked.
+    std::optional<QString> userOf(const QString& token) const;
+    // The news "/zm/news" answers a signed-in user; none: three sample
+    // items, one linking to a page of this server ("/yangiliklar/1").
+    std::optional<Json> news;
+    Json sampleNews() const;
     // Keeps the users and the sessions in this file: read now, written after
     // every change, so that a signed-in user stays signed in when the stand-in
     // is started again. Answers false when an existing file cannot be read
@@ -154,6 +166,13 @@ public:
     QList<Set> sets;
     qint64 addTeacher(const QString& name, const QString& owner);
     qint64 addSet(qint64 teacherId, const QString& name, const Json& items);
+
+    // --- synchronisation ("/api/sync", per user by the "X-Zm-Token" login token) ---
+    struct SyncState {
+        qint64 rev = 0;
+        Json data = Json::object();  // kept as received, in its key order
+    };
+    QMap<QString, SyncState> syncStates;  // by user id
 
 private:
     struct Route {

@@ -104,17 +104,20 @@ QCoro::Task<StructureSuggestion> fetchStructureSuggestion(QString text,
         throw StructureAiException(QString::fromUtf8(kNoConnection));
     }
     if (!response.ok()) throw StructureAiException(QString::fromUtf8(kNoConnection));
+    co_return structureSuggestionOf(response.status, response.body);
+}
 
-    std::optional<Json> reply = net::decodeJson(response.body);
+StructureSuggestion structureSuggestionOf(int status, const QByteArray& body) {
+    std::optional<Json> reply = net::decodeJson(body);
     if (reply && !reply->is_object()) reply.reset();
-    if (response.status == 200 && reply && jsonTrue(jsonAt(*reply, "ok"))) {
+    if (status == 200 && reply && jsonTrue(jsonAt(*reply, "ok"))) {
         StructureSuggestion s;
         s.name = textOf(*reply, "name");
         s.formula = textOf(*reply, "formula");
         s.smiles = textOf(*reply, "smiles");
         s.reply =
             jsonAt(*reply, "reply").is_null() ? textOf(*reply, "note") : textOf(*reply, "reply");
-        co_return s;
+        return s;
     }
     // An empty message would show an empty bubble: the general text says more.
     const QString message = reply ? textOf(*reply, "message") : QString();

@@ -5,6 +5,7 @@
 // structure against the formula the service claims; and the conversation,
 // which lives in memory for the life of the process and is never stored.
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -76,6 +77,11 @@ using StructureAiFetch = std::function<QCoro::Task<StructureSuggestion>(
 // StructureAiException with the text to show; nothing else leaves it.
 QCoro::Task<StructureSuggestion> fetchStructureSuggestion(QString text,
                                                           QList<StructureAiHistoryEntry> history);
+
+// What the service's answer (its HTTP status and body) says: the suggestion
+// of a reply with "ok": true, else StructureAiException with the reply's
+// "message" or the general text.
+StructureSuggestion structureSuggestionOf(int status, const QByteArray& body);
 
 // Time allowed for the whole exchange (60 seconds); tests shorten it.
 void setStructureAiTimeout(std::chrono::milliseconds timeout);

@@ -16,6 +16,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
+#include "app/platform/platform_api.h"
 #include "app/structure/structure_painter.h"
 #include "app/structure/structure_view.h"
 #include "app/theme/app_fonts.h"
@@ -23,6 +24,7 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/overlay_host.h"
 
 namespace zm {
 
@@ -222,7 +224,7 @@ StructureAiChat::StructureAiChat(DrawStyle style, StructureAiFetch fetch, QWidge
     inputRow->addWidget(input_, 1);
     send_ = new QPushButton(this);
     send_->setObjectName(QStringLiteral("ai_send"));
-    send_->setProperty("zmVariant", "filled");
+    setZmVariant(send_, ZmVariant::filled);
     send_->setToolTip(QStringLiteral("Yuborish"));
     send_->setCursor(Qt::PointingHandCursor);
     send_->setIconSize(QSize(20, 20));
@@ -292,6 +294,10 @@ QCoro::Task<> StructureAiChat::sendText(QString text) {
                                 nullptr, true, std::nullopt};
     }
     if (!self || self->dismissed()) co_return;
+    // The request carries the platform identity: a "settings.json" that could
+    // not be read gave it a new one, and the teacher is told.
+    if (const std::optional<QString> notice = PlatformApi::takeNotice())
+        showSnackBar(self, *notice);
     structureAiMemory().append(std::move(*answer));
     self->busy_ = false;
     self->redraw();
@@ -373,7 +379,7 @@ QWidget* StructureAiChat::bubble(const StructureAiMsg& m) {
     actions->setSpacing(10);
     auto* accept = new QPushButton(QStringLiteral("Tasdiqlash va joylash"), box);
     accept->setObjectName(QStringLiteral("ai_accept"));
-    accept->setProperty("zmVariant", "filled");
+    setZmVariant(accept, ZmVariant::filled);
     accept->setCursor(Qt::PointingHandCursor);
     const ZmPalette& p = ZmContext::zm(this);
     accept->setIcon(

@@ -31,7 +31,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 QPushButton* chip(const QString& text, bool checked, QWidget* parent, int pixelSize = 0,
                   bool bold = false) {
     auto* b = new QPushButton(text, parent);
-    b->setProperty("zmVariant", "chip");
+    setZmVariant(b, ZmVariant::chip);
     b->setCheckable(true);
     b->setChecked(checked);
     b->setFocusPolicy(Qt::TabFocus);

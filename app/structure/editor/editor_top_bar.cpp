@@ -22,7 +22,7 @@ namespace {
 QPushButton* iconButton(const QString& icon, const QString& tip, const QString& key,
                         QWidget* parent) {
     auto* b = new QPushButton(parent);
-    b->setProperty("zmVariant", "text");
+    setZmVariant(b, ZmVariant::text);
     b->setToolTip(tip);
     b->setObjectName(key);
     b->setFocusPolicy(Qt::TabFocus);
@@ -87,20 +87,21 @@ EditorTopBar::EditorTopBar(StructureEditor& editor, QWidget* parent)
     auto paintSegments = [segments] {
         const ZmPalette& p = ZmContext::zm(segments);
         segments->setStyleSheet(
-            QStringLiteral("QPushButton[zmVariant=\"segment\"] { background: transparent; color: "
+            QStringLiteral("%6 { background: transparent; color: "
                            "%1; border: 1px solid %2; border-radius: 0px; padding: 6px 12px; }"
-                           "QPushButton[zmVariant=\"segment\"]:hover { background: %3; }"
-                           "QPushButton[zmVariant=\"segment\"]:checked { background: %4; color: "
+                           "%6:hover { background: %3; }"
+                           "%6:checked { background: %4; color: "
                            "%5; }")
                 .arg(QColor::fromRgba(p.inkSoft).name(), QColor::fromRgba(p.line).name(),
                      withOpacity(p.accent, 0.09).name(QColor::HexArgb),
-                     QColor::fromRgba(p.accentSoft).name(), QColor::fromRgba(p.ink).name()));
+                     QColor::fromRgba(p.accentSoft).name(), QColor::fromRgba(p.ink).name(),
+                     zmVariantSelector(ZmVariant::segment)));
     };
     paintSegments();
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, segments, paintSegments);
     for (const auto& st : styles) {
         auto* b = new QPushButton(QString::fromUtf8(st.label), segments);
-        b->setProperty("zmVariant", "segment");
+        setZmVariant(b, ZmVariant::segment);
         b->setToolTip(QString::fromUtf8(st.tip));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::TabFocus);
@@ -119,7 +120,7 @@ EditorTopBar::EditorTopBar(StructureEditor& editor, QWidget* parent)
 
     circle_ = new QPushButton(QStringLiteral("Benzol: aylana"), items_);
     circle_->setObjectName(QStringLiteral("aromatic_circle_chip"));
-    circle_->setProperty("zmVariant", "chip");
+    setZmVariant(circle_, ZmVariant::chip);
     circle_->setCheckable(true);
     circle_->setFocusPolicy(Qt::TabFocus);
     circle_->setToolTip(
@@ -162,7 +163,7 @@ EditorTopBar::EditorTopBar(StructureEditor& editor, QWidget* parent)
 
     auto* ai = new QPushButton(QStringLiteral("Yordamchi AI"), items_);
     ai->setObjectName(QStringLiteral("ai_helper_btn"));
-    ai->setProperty("zmVariant", "outlined");
+    setZmVariant(ai, ZmVariant::outlined);
     ai->setFocusPolicy(Qt::TabFocus);
     ai->setCursor(Qt::PointingHandCursor);
     setThemedIcon(ai, QStringLiteral("auto_awesome"), 18,

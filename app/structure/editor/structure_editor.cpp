@@ -135,9 +135,9 @@ QScrollArea* plainScroll(QWidget* content, QWidget* parent) {
     return s;
 }
 
-QPushButton* frameButton(const QString& label, const char* variant, QWidget* parent) {
+QPushButton* frameButton(const QString& label, ZmVariant variant, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
-    b->setProperty("zmVariant", variant);
+    setZmVariant(b, variant);
     b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -240,7 +240,7 @@ void StructureEditor::buildFrame() {
     status_->setMaxLines(2);
     bottom->addWidget(status_, 1);
     if (embedded()) {
-        save_ = frameButton(QStringLiteral("Rasm qilib saqlash"), "filled", this);
+        save_ = frameButton(QStringLiteral("Rasm qilib saqlash"), ZmVariant::filled, this);
         save_->setObjectName(QStringLiteral("formula_save"));
         setThemedIcon(save_, QStringLiteral("image"), 18,
                       [](const ZmPalette& p) { return QColor::fromRgba(p.onAccent); });
@@ -250,20 +250,20 @@ void StructureEditor::buildFrame() {
         });
         bottom->addWidget(save_);
     } else {
-        auto* cancel = frameButton(QStringLiteral("Bekor qilish"), "text", this);
+        auto* cancel = frameButton(QStringLiteral("Bekor qilish"), ZmVariant::text, this);
         connect(cancel, &QPushButton::clicked, this, [this] {
             if (onClose_) onClose_(std::nullopt);
         });
         bottom->addWidget(cancel);
         if (hadAtoms_) {
-            remove_ = frameButton(QStringLiteral("Olib tashlash"), "outlined", this);
+            remove_ = frameButton(QStringLiteral("Olib tashlash"), ZmVariant::outlined, this);
             connect(remove_, &QPushButton::clicked, this, [this] {
                 if (onClose_) onClose_(Structure());
             });
             bottom->addWidget(remove_);
         }
         bottom->addSpacing(8);
-        apply_ = frameButton(QStringLiteral("Qo'llash"), "filled", this);
+        apply_ = frameButton(QStringLiteral("Qo'llash"), ZmVariant::filled, this);
         setThemedIcon(apply_, QStringLiteral("check"), 18,
                       [](const ZmPalette& p) { return QColor::fromRgba(p.onAccent); });
         connect(apply_, &QPushButton::clicked, this, [this] {

@@ -10,6 +10,7 @@
 #include "app/net/http_client.h"
 #include "app/net/server_settings.h"
 #include "tests/app/reaction/value_printers.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/task_outcome.h"
 #include "tests/support/test_support.h"
@@ -159,6 +160,25 @@ TEST_F(AuthTest, SaveStoresTheLoginForOwnerOnly) {
     Auth::resetForTesting();
     ASSERT_TRUE(Auth::load());
     EXPECT_EQ(Auth::load()->user.name, "Ali");
+}
+
+// A save killed half-way leaves the token in its temporary file (ours, or the
+// toolkit's of an older version): a sign-out takes every copy with it.
+TEST_F(AuthTest, SignOutLeavesNoTokenFile) {
+    AuthUser user;
+    user.id = "7";
+    Auth::save(std::make_shared<const AuthSession>(AuthSession{"zm1.secret", user}));
+    const QDir folder = QFileInfo(Auth::filePath()).dir();
+    for (const char* name : {"auth.json.tmp", "auth.json.qfRtwZ"})
+        test::writeAll(folder.filePath(name), R"({"token":"zm1.secret","user":{}})");
+
+    EXPECT_TRUE(Auth::clear());
+    const QStringList left =
+        folder.entryList({"auth.json*"}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(test::readAll(folder.filePath(name)).contains("zm1.secret"))
+            << name.toStdString();
 }
 
 TEST_F(AuthTest, ClearThatCannotRemoveTheFileSaysSo) {

@@ -287,6 +287,21 @@ TEST_F(PublishTest, NameIsSavedThenTheSetIsUploaded) {
     })) << f.snack().toStdString();
 }
 
+// The platform answers, but not as it should: the teacher gets the failure
+// like any other, not a message that never comes.
+TEST_F(PublishTest, AWrongShapedReplyShowsTheError) {
+    BaseStore::_write({{"Kislotalar", {reactionOf({"HCl"}, {"H₂", "Cl₂"})}}});
+    test::ScreenFrame f;
+    BaseScreen* screen = push(f);
+    server.setFault("POST", "/api/sets",
+                    testserver::Fault{testserver::Fault::Kind::Answer, 200, "[1]", 0, 1});
+    publishWith(f, screen, "Ali Valiyev");
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack() == "Platformadan noto'g'ri javob keldi. Qaytadan urinib ko'ring.";
+    })) << f.snack().toStdString();
+    EXPECT_EQ(server.count("POST", "/api/sets"), 1);
+}
+
 TEST_F(PublishTest, FailedProfileSaveIsReportedAndNothingIsSent) {
     BaseStore::_write({{"Kislotalar", {reactionOf({"HCl"}, {"H₂", "Cl₂"})}}});
     // A folder in the place of "settings.json" makes every save fail.
@@ -294,11 +309,38 @@ TEST_F(PublishTest, FailedProfileSaveIsReportedAndNothingIsSent) {
     test::ScreenFrame f;
     BaseScreen* screen = push(f);
     publishWith(f, screen, "Ali Valiyev");
-    EXPECT_TRUE(test::waitUntil([&] { return f.snack().startsWith("Ismni saqlab bo'lmadi"); }))
-        << f.snack().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack() ==
+               "Ismni saqlab bo'lmadi (settings.json): fayl o'rnida shu nomdagi papka turibdi. "
+               "Zelmoranlar platformaga joylanmadi.";
+    })) << f.snack().toStdString();
     test::spin(std::chrono::milliseconds(50));
     EXPECT_EQ(server.requests().size(), 0);
     QDir(PlatformApi::profilePath()).removeRecursively();
+}
+
+// The name is published under this computer's platform identity: when its
+// file could not be read, the teacher learns of the new one before publishing.
+TEST_F(PublishTest, AnUnreadableSettingsFileIsToldBeforePublishing) {
+    BaseStore::_write({{"Kislotalar", {reactionOf({"HCl"}, {"H₂", "Cl₂"})}}});
+    {
+        QFile settings(PlatformApi::profilePath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("{\"teacher\": \"Ali\", \"tok");
+    }
+    test::ScreenFrame f;
+    BaseScreen* screen = push(f);
+    QTest::mouseClick(screen->grid()->tile(0)->findChild<QToolButton*>("set_publish"),
+                      Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack().startsWith(
+            "Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi, shuning uchun bu "
+            "kompyuterga platformada yangi identifikator berildi");
+    })) << f.snack().toStdString();
+    EXPECT_TRUE(f.waitFor("publish_name"));
+    QDir folder = QFileInfo(PlatformApi::profilePath()).dir();
+    for (const QString& name : folder.entryList({"settings.json.corrupt*"}, QDir::Files))
+        folder.remove(name);
 }
 
 TEST_F(PublishTest, EmptySetIsRefusedWithoutADialog) {

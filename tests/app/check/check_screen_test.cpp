@@ -94,6 +94,27 @@ TEST_F(CheckScreenTest, WithoutTestsOnlyTheGroupsAndTheImportShow) {
     EXPECT_TRUE(shown("check_empty"));
 }
 
+// A tests file cut short looks like no tests at all: the teacher is told so
+// on opening, with the copy kept of it, not only at the next check.
+TEST_F(CheckScreenTest, AnUnreadableTestsFileIsToldOnOpening) {
+    TestStore::put(test::normalTest(25, "1700000000001"));
+    QFile file(TestStore::_file());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    open();
+    EXPECT_TRUE(shown("check_empty"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return f.snack().startsWith(
+            "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ");
+    })) << f.snack().toStdString();
+    const QDir folder = QFileInfo(TestStore::_file()).absoluteDir();
+    const QStringList copies = folder.entryList({"testlar.buzilgan-*.json"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(f.snack().endsWith(QDir::toNativeSeparators(folder.filePath(copies[0]))));
+    QFile::remove(folder.filePath(copies[0]));
+}
+
 TEST_F(CheckScreenTest, CardsNewestFirstWithTheirCounts) {
     StoredTest older = test::normalTest(25, "1700000000001");
     older.created.at = QDateTime(QDate(2025, 3, 5), QTime(9, 7));

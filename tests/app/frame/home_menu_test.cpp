@@ -386,7 +386,9 @@ TEST(HomeMenu, CardsOpenTheirScreensWhenGiven) {
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(homeIsShowing());
 
-    // A card whose screen is not there yet opens nothing.
+    // A card whose screen is not there opens nothing (every card of the frame
+    // has one now: this one's is taken away).
+    home->setCardAction("platform", {});
     QSignalSpy activated(home, &HomeMenu::cardActivated);
     QTest::mouseClick(home->card("platform"), Qt::LeftButton, {}, QPoint(100, 40));
     EXPECT_EQ(activated.count(), 1);

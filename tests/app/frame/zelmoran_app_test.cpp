@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/account/auth.h"
+#include "app/account/auth_gate.h"
+#include "app/frame/home_menu.h"
 #include "app/frame/zelmoran_app.h"
 #include "app/shell/navigator.h"
 #include "app/sync/sync_service.h"
@@ -112,6 +115,44 @@ TEST(ZelmoranApp, HomeTestFollowsTheNavigator) {
     EXPECT_TRUE(homeIsShowing());
     app.hide();  // something else shows instead of the frame
     EXPECT_FALSE(homeIsShowing());
+}
+
+// Behind the login screen the home screen is made before the window has its
+// last size (the window manager may maximise it before or after); once the
+// teacher signs in, the home screen fills the window whatever came first.
+TEST(ZelmoranApp, HomeFillsTheWindowAfterSigningIn) {
+    struct Case {
+        QSize final;
+        bool resizeAfterMaking;
+    } cases[] = {
+        {{1600, 1000}, false}, {{1600, 1000}, true}, {{900, 640}, false}, {{900, 640}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.final.width() << "x" << c.final.height()
+                                        << (c.resizeAfterMaking ? " after" : " before"));
+        Auth::clear();
+        {
+            ZelmoranApp app(nullptr);
+            app.resize(1180, 700);
+            app.show();
+            ASSERT_TRUE(app.gate()->loginScreen());
+            if (!c.resizeAfterMaking) app.resize(c.final);
+            test::spin(std::chrono::milliseconds(10));
+            app.ensureHome();
+            if (c.resizeAfterMaking) app.resize(c.final);
+            test::spin(std::chrono::milliseconds(10));
+            auto session = std::make_shared<AuthSession>();
+            session->token = QStringLiteral("zm1.signed-in");
+            session->user.name = QStringLiteral("Dilnoza Karimova");
+            Auth::save(session);
+            auto* home = app.findChild<HomeMenu*>();
+            ASSERT_TRUE(home);
+            ASSERT_TRUE(test::waitUntil([&] { return home->isVisible(); }));
+            test::spin(std::chrono::milliseconds(10));
+            EXPECT_EQ(app.size(), c.final);
+            EXPECT_EQ(home->geometry(), QRect(QPoint(0, 0), c.final));
+        }
+    }
+    test::writeTestLogin();
 }
 
 TEST(Navigator, PushAnswersWhatPopHandsBack) {

@@ -13,14 +13,19 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/account/auth.h"
 #include "app/groups/id_list_pdf.h"
 #include "app/stores/guruh_store.h"
+#include "app/sync/qv_link.h"
 #include "app/theme/app_fonts.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/utils/safe_file.h"
+#include "app/widgets/zm_spinner.h"
 #include "tests/support/fake_file_selector.h"
+#include "tests/support/local_servers.h"
 #include "tests/support/screen_frame.h"
+#include "tools/test_server/qv_register_stub.h"
 
 namespace zm {
 namespace {
@@ -159,16 +164,19 @@ TEST_F(GuruhlarScreenTest, AFailedSaveIsToldAndTheChangeStaysShown) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("[1");
     broken.close();
+    // The file is kept as soon as it is read; here no copy can be made.
+    failBrokenCopiesForTesting(true);
     test::ScreenFrame f;
     GuruhlarScreen* screen = push(f);
     EXPECT_TRUE(test::waitUntil([&] {
-        return f.snack().startsWith("Guruhlar faylini (guruhlar.json) o'qib bo'lmadi, shuning");
-    }));
-    failBrokenCopiesForTesting(true);
+        return f.snack() ==
+               "Guruhlar faylini (guruhlar.json) o'qib bo'lmadi va uning nusxasini saqlab "
+               "bo'lmadi, shuning uchun fayl o'zgartirilmaydi.";
+    })) << f.snack().toStdString();
     ASSERT_TRUE(f.click("guruh_add"));
     answer(f, "guruh_input", "9-B", true);
     EXPECT_TRUE(test::waitUntil([&] {
-        return f.snack().startsWith("Guruhlarni saqlab bo'lmadi: ");
+        return f.snack() == "Guruhlarni saqlab bo'lmadi: eski faylning nusxasini olib bo'lmadi";
     })) << f.snack().toStdString();
     ASSERT_EQ(screen->groups().size(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return screen->findChildren<ZmCard*>().size() == 1; }));
@@ -202,6 +210,114 @@ TEST_F(GuruhlarScreenTest, PrintingSavesTheIdListAndSaysWhere) {
     QFile pdf(dir.filePath("royxat.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+}
+
+// ---- the class register's classes taken in ----
+
+class GuruhlarImportTest : public test::LocalServers {
+protected:
+    using Json = nlohmann::ordered_json;
+
+    void SetUp() override {
+        test::LocalServers::SetUp();
+        qv = std::make_unique<testserver::QvRegisterStub>(*server);
+        clear();
+        AuthUser user;
+        user.id = server->defaultUserId;
+        Auth::save(std::make_shared<const AuthSession>(
+            AuthSession{server->issueToken(server->defaultUserId), user}));
+    }
+    void TearDown() override {
+        clear();
+        qv.reset();
+        test::LocalServers::TearDown();
+    }
+    static void clear() {
+        QFile::remove(GuruhStore::_file());
+        GuruhStore::takeNotice();
+    }
+    Json& classes() { return qv->accounts()[server->defaultUserId].groups; }
+    int snapshots() const { return server->count("POST", "/integration/wq/snapshot"); }
+    // Opens the list and lets its quiet import on opening end.
+    GuruhlarScreen* open(test::ScreenFrame& f) {
+        auto* screen = new GuruhlarScreen;
+        f.nav()->pushDetached(screen);
+        EXPECT_TRUE(test::waitUntil([&] { return snapshots() == 1; }));
+        test::spin(std::chrono::milliseconds(30));
+        return screen;
+    }
+    // Presses the cloud button and waits for the import's message.
+    QString import(test::ScreenFrame& f, GuruhlarScreen* screen) {
+        f.app.overlays()->showSnackBar(QStringLiteral("-"), 4000);
+        if (!f.click("guruh_qv")) return QStringLiteral("no button");
+        test::waitUntil([&] { return !screen->busy() && f.snack() != "-"; });
+        return f.snack();
+    }
+
+    std::unique_ptr<testserver::QvRegisterStub> qv;
+};
+
+TEST_F(GuruhlarImportTest, OpeningTakesTheClassesInQuietlyAndTheButtonTellsTheCounts) {
+    test::ScreenFrame f;
+    GuruhlarScreen* screen = open(f);
+    ASSERT_EQ(screen->groups().size(), 2) << "the register's classes came on opening";
+    EXPECT_TRUE(test::waitUntil([&] { return f.find<ZmCard>("guruh_qv_701"); }));
+    EXPECT_EQ(f.snack(), QString()) << "the quiet import says nothing";
+
+    // A pupil joins 7-A: nothing went, so the message ends with the new ones.
+    classes()[0]["students"].push_back(
+        {{"id", "p6"}, {"firstName", "Jasur"}, {"lastName", "Toshmatov"}, {"wqId", "0031"}});
+    EXPECT_EQ(import(f, screen), "Qivora Jurnaldan olindi: 0 yangi guruh, 1 yangi o'quvchi");
+    // A new class, and a pupil leaves 8-B.
+    classes()[1]["students"].erase(0);
+    classes().push_back({{"id", "903"}, {"name", "9-V sinf"}, {"students", Json::array()}});
+    EXPECT_EQ(import(f, screen),
+              "Qivora Jurnaldan olindi: 1 yangi guruh, 0 yangi o'quvchi, 1 ta o'chdi");
+    EXPECT_EQ(screen->groups().size(), 3);
+    EXPECT_TRUE(test::waitUntil([&] { return f.find<ZmCard>("guruh_qv_903"); }));
+}
+
+TEST_F(GuruhlarImportTest, WhileBusyTheButtonRestsWithASpinnerInItsPlace) {
+    test::ScreenFrame f;
+    GuruhlarScreen* screen = open(f);
+    auto* button = f.find<QToolButton>("guruh_qv");
+    auto* spinner = f.find<ZmSpinner>("guruh_qv_spinner");
+    ASSERT_TRUE(button && spinner);
+    EXPECT_EQ(button->toolTip(), "Qivora Jurnaldan olish");
+    EXPECT_FALSE(spinner->isVisible());
+    const QSize size = button->size();
+    testserver::Fault slow;
+    slow.delayMs = 400;
+    server->setFault("POST", "/integration/wq/snapshot", slow);
+    ASSERT_TRUE(f.click("guruh_qv"));
+    EXPECT_TRUE(screen->busy());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(button->size(), size);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->busy(); }));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(spinner->isVisible());
+}
+
+TEST_F(GuruhlarImportTest, AnAccountNotInTheRegisterIsToldAndAMalformedAnswerClearsBusy) {
+    qv->accounts()[server->defaultUserId].found = false;
+    test::ScreenFrame f;
+    GuruhlarScreen* screen = open(f);
+    EXPECT_TRUE(screen->groups().isEmpty());
+    EXPECT_EQ(f.snack(), QString());
+    EXPECT_EQ(import(f, screen), qvStatusText(QvStatus::noQv));
+
+    qv->accounts()[server->defaultUserId] = {true, Json("7-A sinf")};
+    EXPECT_EQ(import(f, screen), "Qivora Jurnal javobi noto'g'ri: guruhlar ro'yxati yo'q");
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(f.find<QToolButton>("guruh_qv")->isEnabled());
+    EXPECT_FALSE(QFile::exists(GuruhStore::_file())) << "nothing was written";
+
+    // Without the stand-in at all the register is out of reach.
+    testserver::Fault drop;
+    drop.kind = testserver::Fault::Kind::Drop;
+    server->setFault("POST", "/qv/bridge", drop);
+    EXPECT_EQ(import(f, screen), qvStatusText(QvStatus::offline));
 }
 
 // ---- the document, read back by the poppler and qpdf tools ----

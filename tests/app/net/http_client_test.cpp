@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSslKey>
 #include <optional>
 
+#include "app/utils/json_text.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/test_support.h"
 
@@ -88,6 +90,18 @@ TEST(HttpDecodeTest, StrictUtf8ThenJson) {
     }
 }
 
+TEST(HttpDecodeTest, RepliesNestedBeyondTheLimitAreRefusedUnread) {
+    // An object's later members made the parser copy the nested value down
+    // the stack: a reply of a few hundred kilobytes ended the program.
+    const auto reply = [](int depth) {
+        return "{\"user\": " + QByteArray(depth, '[') + QByteArray(depth, ']') +
+               ", \"ok\": true, \"token\": \"[[[[\"}";
+    };
+    EXPECT_TRUE(decodeJson(reply(kMaxJsonNesting - 1)).has_value());
+    EXPECT_FALSE(decodeJson(reply(kMaxJsonNesting)).has_value());
+    EXPECT_FALSE(decodeJson(reply(300000)).has_value());
+}
+
 TEST_F(HttpClientTest, ErrorStatusIsAResponseNotAFailure) {
     // Qt files some statuses under its protocol errors (400 among them); each
     // is still a complete response.
@@ -157,6 +171,35 @@ TEST_F(HttpClientTest, EachTimeoutIsEnforced) {
         EXPECT_TRUE(response.sent) << c.name;
         EXPECT_TRUE(response.body.isEmpty()) << c.name;
     }
+}
+
+// No request waits without end: one that sets no limits of its own gets the
+// program's wait between chunks and limit of the whole exchange.
+TEST_F(HttpClientTest, ARequestWithoutLimitsGetsTheProgramsOwn) {
+    EXPECT_EQ(defaultLimits().betweenChunks, 30s);
+    EXPECT_EQ(defaultLimits().total, 120s);
+    server->route("GET", "/slow", [](const testserver::Request&) { return Reply::json(200, {}); });
+    server->setFault("GET", "/slow", Fault{Fault::Kind::StallAfterHeaders, 0, {}, 0, -1});
+    struct Case {
+        const char* name;
+        Timeouts program;
+        HttpFailure expected;
+    } cases[] = {
+        {"the body stalls", {0ms, 0ms, 200ms, 0ms}, HttpFailure::ChunkTimeout},
+        {"the whole reply is too slow", {0ms, 0ms, 0ms, 300ms}, HttpFailure::TotalTimeout},
+    };
+    for (const Case& c : cases) {
+        setDefaultLimits(c.program);
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse response = get("/slow");
+        EXPECT_EQ(response.failure, c.expected) << c.name;
+        EXPECT_FALSE(response.failureText.isEmpty()) << c.name;
+        EXPECT_LT(clock.elapsed(), 10000) << c.name;
+    }
+    setDefaultLimits({});
+    EXPECT_EQ(defaultLimits().betweenChunks, 30s) << "zero restores the built-in limits";
+    EXPECT_EQ(defaultLimits().total, 120s);
 }
 
 TEST_F(HttpClientTest, SinkReceivesTheBodyAndCanStopIt) {

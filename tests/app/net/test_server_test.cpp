@@ -55,6 +55,71 @@ TEST_F(TestServerControl, FaultsAndUsersAreSetOverHttp) {
     EXPECT_EQ(post("/_control/user", R"({"id": "404"})").status, 404);
 }
 
+TEST_F(TestServerControl, NewsForASignedInTeacherAndReplacedOverHttp) {
+    EXPECT_EQ(post("/zm/news", R"({"token": "zm1.unknown"})").status, 401);
+    const QByteArray token = server->issueToken(server->defaultUserId).toLatin1();
+    const QByteArray body = R"({"token": ")" + token + "\"}";
+    auto reply = decodeJson(post("/zm/news", body).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["ok"], true);
+    ASSERT_EQ((*reply)["news"].size(), 3u);
+    // One of the samples links to a page the stand-in serves.
+    const QUrl link(QString::fromStdString((*reply)["news"][0]["link"].get<std::string>()));
+    HttpRequest page;
+    page.url = link;
+    EXPECT_EQ(QCoro::waitFor(send(std::move(page))).status, 200);
+
+    EXPECT_EQ(post("/_control/news", R"({"news": {}})").status, 400);
+    ASSERT_EQ(post("/_control/news", R"({"news": [{"id": 1, "title": "Bitta"}]})").status, 200);
+    reply = decodeJson(post("/zm/news", body).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["news"].dump(), R"([{"id":1,"title":"Bitta"}])");
+    server->revoke(QString::fromLatin1(token));
+    EXPECT_EQ(post("/zm/news", body).status, 401);
+}
+
+// One document per user, found by the login token; a write must name the
+// revision it read.
+TEST_F(TestServerControl, SyncKeepsOneDocumentPerUserByRevision) {
+    auto sync = [this](const QByteArray& method, const QString& token, const QByteArray& body) {
+        HttpRequest request;
+        request.method = method;
+        request.url = QUrl(server->baseUrl() + "/api/sync");
+        request.headers = {{"X-Zm-Token", token.toLatin1()},
+                           {"Content-Type", "application/json; charset=utf-8"}};
+        if (!body.isEmpty()) request.body = body;
+        return QCoro::waitFor(send(std::move(request)));
+    };
+    const QString token = server->issueToken(server->defaultUserId);
+    EXPECT_EQ(sync("GET", "zm1.unknown", {}).status, 401);
+    EXPECT_EQ(sync("PUT", "zm1.unknown", R"({"rev":0,"data":{}})").status, 401);
+    EXPECT_EQ(sync("GET", token, {}).body, R"({"rev":0,"data":{}})");
+    EXPECT_EQ(sync("PUT", token, R"({"rev":0,"data":{"s:b":1,"s:a":2}})").status, 200);
+    EXPECT_EQ(sync("GET", token, {}).body, R"({"rev":1,"data":{"s:b":1,"s:a":2}})")
+        << "kept in the order received";
+    EXPECT_EQ(sync("PUT", token, R"({"rev":0,"data":{}})").status, 409);
+    EXPECT_EQ(sync("PUT", token, R"({"rev":1,"data":[]})").status, 400);
+
+    // The write is stored, then the connection drops: the client sees no reply
+    // (the transport repeats a dropped PUT once, so both attempts drop).
+    ASSERT_EQ(post("/_control/fault",
+                   R"({"method": "PUT", "path": "/api/sync", "kind": "drop_after", "times": 2})")
+                  .status,
+              200);
+    EXPECT_FALSE(sync("PUT", token, R"({"rev":1,"data":{"k:1":1}})").ok());
+    EXPECT_EQ(sync("GET", token, {}).body, R"({"rev":2,"data":{"k:1":1}})");
+
+    // Another user has a document of their own.
+    server->users.insert("2002", server->users.value(server->defaultUserId));
+    EXPECT_EQ(sync("GET", server->issueToken("2002"), {}).body, R"({"rev":0,"data":{}})");
+
+    ASSERT_EQ(post("/_control/sync", R"({"rev": 7, "data": {"t:x": 1}})").status, 200);
+    EXPECT_EQ(sync("GET", token, {}).body, R"({"rev":7,"data":{"t:x":1}})");
+    ASSERT_EQ(post("/_control/sync", R"({"clear": true})").status, 200);
+    EXPECT_EQ(sync("GET", token, {}).body, R"({"rev":0,"data":{}})");
+    EXPECT_EQ(post("/_control/sync", R"({"rev": "x"})").status, 400);
+}
+
 TEST(TestServerState, SessionsOutliveTheStandIn) {
     // Signed in once, the teacher stays signed in when the stand-in starts
     // again with the same state file.

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 #include <limits>
@@ -151,6 +152,147 @@ TEST(OmrImage, BlobsAreFourConnectedAndLargeEnough) {
     EXPECT_DOUBLE_EQ(blobs[2].fill(), 1.0);
 }
 
+// A square photographed at a tilt fills only 1 / (cos θ + sin θ)² of its
+// upright box (0.84 at 5.5°), below the solid limit of 0.86: measured on its
+// own turned rectangle it keeps its side and its fill at every angle, and a
+// marker ring keeps the fill of a ring.
+TEST(OmrImage, BlobsAreMeasuredOnTheirOwnTurnedRectangle) {
+    const int w = 200, h = 200;
+    const double side = 50;
+    for (double angle : {0.0, 5.5, 8.0, 15.0, 30.0, 45.0, 62.0, 90.0}) {
+        for (bool ring : {false, true}) {
+            SCOPED_TRACE(std::to_string(angle) + (ring ? " ring" : " solid"));
+            QImage image(w, h, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter p(&image);
+                p.translate(100, 100);
+                p.rotate(angle);
+                p.fillRect(QRectF(-side / 2, -side / 2, side, side), Qt::black);
+                if (ring) {
+                    const double hole = side * (1 - 2 * 0.26);
+                    p.fillRect(QRectF(-hole / 2, -hole / 2, hole, hole), Qt::white);
+                }
+            }
+            const _Gray g = _redChannel(image);
+            const InkMap ink = _binarize(g);
+            const std::vector<_Blob> blobs = _blobs(ink, w, h);
+            ASSERT_EQ(blobs.size(), 1u);
+            const _Blob& b = blobs[0];
+            EXPECT_NEAR(b.width(), side, 2.0);
+            EXPECT_NEAR(b.height(), side, 2.0);
+            if (ring) {
+                EXPECT_GT(b.fill(), 0.70);
+                EXPECT_LT(b.fill(), 0.82);
+            } else {
+                EXPECT_GT(b.fill(), 0.93);
+            }
+        }
+    }
+    // A long bar keeps its proportions when turned: not a square.
+    QImage bar(200, 200, QImage::Format_RGB32);
+    bar.fill(Qt::white);
+    {
+        QPainter p(&bar);
+        p.translate(100, 100);
+        p.rotate(30);
+        p.fillRect(QRectF(-40, -15, 80, 30), Qt::black);
+    }
+    const _Gray g = _redChannel(bar);
+    const InkMap ink = _binarize(g);
+    const std::vector<_Blob> blobs = _blobs(ink, 200, 200);
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_NEAR(blobs[0].width(), 80, 2.0);
+    EXPECT_NEAR(blobs[0].height(), 30, 2.0);
+    // Pixel rows given directly: an upright block is its own box.
+    EXPECT_EQ(_turnedBox({{3, 12}, {3, 12}, {3, 12}}, 7), (std::pair<double, double>{10, 3}));
+}
+
+// Which bubbles of a group count: by ink as the part of the disc inked, or by
+// the grey of a soft pencil that stands out from the paper and from the
+// group's other bubbles.
+TEST(OmrImage, MarkedBubblesSeeInkAndClearPencilGrey) {
+    // Bubbles 6 mm apart in a row.
+    const auto looks = [](QList<std::pair<double, double>> v) {
+        QList<BubbleLook> out;
+        for (auto [ink, level] : v) out.append({ink, level, QPointF(6.0 * out.size(), 40)});
+        return out;
+    };
+    const struct {
+        const char* name;
+        QList<BubbleLook> group;
+        double paper;
+        QList<int> expected;
+    } cases[] = {
+        {"empty white discs in pink cells",
+         looks({{0, 252}, {0, 250}, {0, 253}, {0, 251}}),
+         244,
+         {}},
+        {"a firm mark", looks({{0.9, 80}, {0, 250}, {0, 252}, {0, 251}}), 244, {0}},
+        {"a soft pencil of grey 185", looks({{0, 251}, {0.02, 190}, {0, 252}, {0, 250}}), 244, {1}},
+        {"two soft marks", looks({{0, 200}, {0, 251}, {0.01, 196}, {0, 250}}), 244, {0, 2}},
+        {"an erased mark beside a firm one",
+         looks({{0, 215}, {0.95, 70}, {0, 252}, {0, 251}}),
+         244,
+         {1}},
+        {"a faint smudge alone", looks({{0, 236}, {0, 252}, {0, 251}, {0, 250}}), 244, {}},
+        {"printed rings darker than usual, all alike",
+         looks({{0, 226}, {0, 224}, {0, 227}, {0, 225}}),
+         244,
+         {}},
+        {"a grey page with every bubble alike",
+         looks({{0, 160}, {0, 158}, {0, 161}, {0, 159}}),
+         165,
+         {}},
+        {"no paper measured: ink only", looks({{0, 150}, {0.5, 60}, {0, 252}, {0, 250}}), -1, {1}},
+        {"digits with their printed labels",
+         looks({{0, 246},
+                {0, 249},
+                {0, 244},
+                {0, 247},
+                {0, 245},
+                {0, 243},
+                {0, 246},
+                {0, 248},
+                {0, 242},
+                {0, 245}}),
+         255,
+         {}},
+        // Light falling off along a row of ten: the far end is darker than
+        // the near one, but no bubble is darker than those beside it.
+        {"digits in light falling off",
+         looks({{0, 252},
+                {0, 249},
+                {0, 246},
+                {0, 243},
+                {0, 240},
+                {0, 237},
+                {0, 234},
+                {0, 231},
+                {0, 228},
+                {0, 225}}),
+         240,
+         {}},
+        {"a soft mark in light falling off",
+         looks({{0, 252},
+                {0, 249},
+                {0, 246},
+                {0, 243},
+                {0, 240},
+                {0, 237},
+                {0, 234},
+                {0, 198},
+                {0, 228},
+                {0, 225}}),
+         240,
+         {7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(_markedBubbles(c.group, c.paper), c.expected);
+    }
+}
+
 TEST(OmrImage, DarknessCountsOnlyPixelsInsideTheImage) {
     InkMap ink(10 * 10, 1);
     Homography identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -184,6 +326,52 @@ TEST(OmrImage, FlattenLeavesWhatThePhotoMissesWhite) {
     EXPECT_EQ(flat.size(), QSize(80, 80));
     EXPECT_EQ(flat.pixel(4, 4), qRgb(10, 20, 30));
     EXPECT_EQ(flat.pixel(60, 60), qRgb(255, 255, 255));
+}
+
+// The straightened sheet samples each output pixel's sheet point through
+// the transform and mixes the four photograph pixels round it bilinearly,
+// on a flat scan as under a steep perspective.
+TEST(OmrImage, FlattenMixesTheFourPixelsRoundEachSheetPoint) {
+    QImage photo(400, 500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y,
+                           qRgb(int(128 + 100 * std::sin(x / 9.0)),
+                                int(128 + 100 * std::cos(y / 13.0)), (x + 2 * y) / 6 % 256));
+    const Homography cases[] = {
+        {1.7, 0, 12, 0, 1.7, 9, 0, 0, 1},                 // a flat scan
+        {1.6, 0.05, 10, -0.04, 1.65, 14, 2e-5, 1e-5, 1},  // a photograph, slightly slanted
+        {1.2, 0.1, 30, 0.05, 1.3, 20, 3e-3, 2e-3, 1},     // steeply slanted
+    };
+    for (const Homography& h : cases) {
+        SCOPED_TRACE(h[6]);
+        const QImage flat = _flatten(photo, h, 60, 80);
+        ASSERT_EQ(flat.size(), QSize(240, 320));
+        int compared = 0;
+        for (int j = 0; j < 320; j += 7)
+            for (int i = 0; i < 240; i += 5) {
+                const QPointF p = _apply(h, i / 4.0, j / 4.0);
+                const int x0 = int(std::floor(p.x())), y0 = int(std::floor(p.y()));
+                if (x0 < 0 || y0 < 0 || x0 + 1 >= photo.width() || y0 + 1 >= photo.height()) {
+                    EXPECT_EQ(flat.pixel(i, j), qRgb(255, 255, 255));
+                    continue;
+                }
+                const double fx = p.x() - x0, fy = p.y() - y0;
+                const auto mixed = [&](int (*channel)(QRgb)) {
+                    const auto at = [&](int x, int y) {
+                        return double(channel(photo.pixel(x, y)));
+                    };
+                    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+                           (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+                };
+                const QRgb got = flat.pixel(i, j);
+                EXPECT_NEAR(qRed(got), mixed(qRed), 6) << i << "," << j;
+                EXPECT_NEAR(qGreen(got), mixed(qGreen), 6) << i << "," << j;
+                EXPECT_NEAR(qBlue(got), mixed(qBlue), 6) << i << "," << j;
+                ++compared;
+            }
+        EXPECT_GT(compared, 500);
+    }
 }
 
 TEST(OmrImage, MarkersNeedThreeSquaresAndAnOpenRing) {
@@ -322,6 +510,203 @@ TEST(OmrReader, ReadsPrintedSheetsBackThroughPhotographs) {
         ASSERT_TRUE(read.annotatedJpg);
         EXPECT_EQ(QImage::fromData(*read.annotatedJpg).size(), QSize(840, 1188));
     }
+}
+
+// Photographs at a tilt, on a table, turned any quarter: the markers are
+// squares of their own orientation whatever the angle. One case per quarter
+// turn and tilt, the tilt turning either way.
+struct TiltCase {
+    int quarter;
+    double tilt;
+};
+
+void PrintTo(const TiltCase& c, std::ostream* os) {
+    *os << "turned " << 90 * c.quarter << "° and tilted " << c.tilt << "°";
+}
+
+class OmrTiltedPhoto : public ::testing::TestWithParam<TiltCase> {};
+
+TEST_P(OmrTiltedPhoto, ReadsTheWholeSheet) {
+    const auto [quarter, tilt] = GetParam();
+    const unsigned seed = unsigned(100 + quarter * 10 + tilt * 2);
+    const SheetGeometry g(30, 4);
+    const QList<int> answers = sampleAnswers(30, seed);
+    const QString titul = QStringLiteral("%1").arg(seed * 37 % 10000, 4, 10, QChar(u'0'));
+    const QString id = QStringLiteral("%1").arg(seed * 91 % 10000, 4, 10, QChar(u'0'));
+    QImage sheet = printedSheet(30, 150);
+    fillSheet(sheet, 150, g, titul, id, answers, seed);
+    const double angle = 90 * quarter + (quarter % 2 ? -tilt : tilt);
+    const QByteArray bytes =
+        photograph(sheet, {.angleDeg = angle, .table = true, .jpegQuality = 85}, seed);
+    const SheetRead read = _readSync(bytes, 30, std::nullopt, {{titul, answers}}, true);
+    EXPECT_EQ(read.titul, titul);
+    EXPECT_EQ(read.id, id);
+    EXPECT_EQ(read.answers, answers);
+    ASSERT_TRUE(read.annotatedJpg);
+    // The straightened sheet stands upright: its top-left marker is where
+    // the sheet has it.
+    const QImage flat = QImage::fromData(*read.annotatedJpg);
+    EXPECT_LT(qRed(flat.pixel(4 * 19, 4 * 19)), 90);
+    EXPECT_GT(qRed(flat.pixel(4 * 19, 4 * 60)), 150);
+}
+
+std::vector<TiltCase> tiltCases() {
+    std::vector<TiltCase> out;
+    for (int quarter = 0; quarter < 4; ++quarter)
+        for (double tilt : {0.0, 5.5, 8.0, 15.0, 30.0}) out.push_back({quarter, tilt});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilts, OmrTiltedPhoto, ::testing::ValuesIn(tiltCases()),
+                         [](const ::testing::TestParamInfo<TiltCase>& info) {
+                             return "turn" + std::to_string(90 * info.param.quarter) + "_tilt" +
+                                    std::to_string(int(info.param.tilt * 10));
+                         });
+
+// Soft pencils: every grey from 150 to 190, evenly laid and grainy (a third of
+// the paper showing through in specks), in the answers, the Titul and the
+// ID; scanned and photographed soft and noisy, at 150, 200 and 300 dpi, on
+// both sizes of bubble. A question is answered in one grey or left blank;
+// empty sheets read no mark at all.
+struct LightCase {
+    int questions;
+    double dpi;
+    bool phone;  // blur σ 1 px and noise σ 15, a little turned, as JPEG
+};
+
+void PrintTo(const LightCase& c, std::ostream* os) {
+    *os << c.questions << " questions at " << c.dpi << " dpi" << (c.phone ? ", phone" : ", scan");
+}
+
+class OmrLightMarks : public ::testing::TestWithParam<LightCase> {
+protected:
+    Photo photo() const {
+        const LightCase c = GetParam();
+        if (!c.phone) return {};
+        return {.angleDeg = 2, .jpegQuality = 80, .blurSigma = 1, .noiseSigma = 15};
+    }
+};
+
+struct Pencilled {
+    int grey;
+    double grain;
+};
+
+const Pencilled kPencils[] = {{150, 0},    {160, 0.33}, {165, 0}, {170, 0.33}, {175, 0},
+                              {180, 0.33}, {185, 0},    {190, 0}, {190, 0.33}};
+
+TEST_P(OmrLightMarks, EveryPencilGreyIsRead) {
+    const LightCase c = GetParam();
+    const SheetGeometry g(c.questions, 4);
+    const unsigned seed = unsigned(c.questions + c.dpi + c.phone);
+    QImage sheet = printedSheet(c.questions, c.dpi);
+    Pencil pencil(seed, c.dpi);
+    const double r = filledRadiusMm(g);
+    QList<int> answers;
+    for (int q = 1; q <= c.questions; ++q) {
+        // Every third question blank, the rest in the pencils in turn.
+        const int option = q % 3 == 0 ? -1 : (q * 7 + seed) % 4;
+        answers << option;
+        const Pencilled pen = kPencils[q % std::size(kPencils)];
+        for (const AnswerPoint& p : g.answerPoints)
+            if (p.question == q && p.option == option)
+                pencil.disk(sheet, p.x, p.y, r, pen.grey, pen.grain);
+    }
+    const QString titul = QStringLiteral("7306"), id = QStringLiteral("4819");
+    const auto digits = [&](const QList<TitleDigitPoint>& points, const QString& number,
+                            int first) {
+        for (const TitleDigitPoint& p : points)
+            if (number[p.position].digitValue() == p.digit) {
+                const Pencilled pen = kPencils[(first + 2 * p.position) % std::size(kPencils)];
+                pencil.disk(sheet, p.x, p.y, 0.9 * g.titleBubbleRadiusMm, pen.grey, pen.grain);
+            }
+    };
+    digits(g.titlePoints, titul, 1);
+    digits(g.idPoints, id, 2);
+    const QByteArray bytes = photograph(sheet, photo(), seed);
+    const SheetRead read = _readSync(bytes, c.questions, std::nullopt, {}, true);
+    EXPECT_EQ(read.titul, titul);
+    EXPECT_EQ(read.id, id);
+    EXPECT_EQ(read.answers, answers);
+}
+
+TEST_P(OmrLightMarks, AnEmptySheetReadsNoMark) {
+    const LightCase c = GetParam();
+    const QImage sheet = printedSheet(c.questions, c.dpi);
+    const QByteArray bytes = photograph(sheet, photo(), 7);
+    EXPECT_EQ(sheetError([&] { _readSync(bytes, c.questions, std::nullopt, {}, false); }),
+              QStringLiteral("Titul raqami o'qilmadi: 1-xonada doiracha bo'yalmagan"));
+    const SheetRead read = _readSync(bytes, c.questions, QStringLiteral("0001"), {}, true);
+    EXPECT_EQ(read.answers, QList<int>(c.questions, -1));
+    EXPECT_EQ(read.id, QString());
+}
+
+std::vector<LightCase> lightCases() {
+    std::vector<LightCase> out;
+    for (int questions : {30, 120})
+        for (double dpi : {150.0, 200.0, 300.0})
+            for (bool phone : {false, true}) out.push_back({questions, dpi, phone});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pencils, OmrLightMarks, ::testing::ValuesIn(lightCases()),
+                         [](const ::testing::TestParamInfo<LightCase>& info) {
+                             return std::to_string(info.param.questions) + "q_" +
+                                    std::to_string(int(info.param.dpi)) + "dpi" +
+                                    (info.param.phone ? "_phone" : "_scan");
+                         });
+
+// Two or four copies printed on one page and scanned before they were cut:
+// every copy's markers are there, and neither sheet is read.
+TEST(OmrReader, APageOfUncutSheetsIsRefused) {
+    const QString several = QStringLiteral(
+        "Varaqda bir nechta javoblar varaqasi bor: ularni kesib, alohida skanerlang");
+    for (int perPage : {2, 4}) {
+        SCOPED_TRACE(perPage);
+        const QImage page =
+            paintedPage(AnswerSheetPage(30, perPage), 200 * sheet_mm::kPageWidth / 25.4 / 595);
+        EXPECT_EQ(sheetError([&] { _readSync(encoded(page, 90), 30, std::nullopt, {}, true); }),
+                  several);
+        EXPECT_EQ(sheetError([&] {
+                      _readSync(photograph(page, {.angleDeg = 4, .table = true, .jpegQuality = 80}),
+                                30, QStringLiteral("1234"), {}, true);
+                  }),
+                  several);
+    }
+    // One copy cut from the page is read.
+    const QImage page =
+        paintedPage(AnswerSheetPage(30, 2), 200 * sheet_mm::kPageWidth / 25.4 / 595);
+    const QImage upper = page.copy(0, 0, page.width(), page.height() / 2);
+    EXPECT_EQ(_readSync(encoded(upper, 90), 30, QStringLiteral("1234"), {}, false).answers,
+              QList<int>(30, -1));
+}
+
+// A phone's whole photograph, 6000 × 8000 pixels, larger than a decoder may
+// allocate at full size: it is decoded scaled down to the width the reader
+// works at. The decoder's limit is lowered far below the full picture, so
+// the read shows that the picture never lay in memory whole.
+TEST(OmrReader, AWholePhonePhotoIsReadScaledDown) {
+    const SheetGeometry g(30, 4);
+    const QList<int> answers = sampleAnswers(30, 61);
+    QImage sheet = printedSheet(30, 150);
+    fillSheet(sheet, 150, g, QStringLiteral("2718"), {}, answers, 61);
+    QImage photo(6000, 8000, QImage::Format_RGB32);
+    photo.fill(QColor(236, 233, 228));
+    {
+        QPainter p(&photo);
+        p.drawImage(QRectF(250, 150, 5500, 5500 * 297.0 / 210), sheet);
+    }
+    const QByteArray bytes = encoded(photo, 75);
+    photo = QImage();
+    struct Limit {
+        int before = QImageReader::allocationLimit();
+        Limit() { QImageReader::setAllocationLimit(48); }  // MB; the whole picture needs 192
+        ~Limit() { QImageReader::setAllocationLimit(before); }
+    } limit;
+    EXPECT_TRUE(QImage::fromData(bytes).isNull());  // whole, it is refused
+    const SheetRead read = _readSync(bytes, 30, std::nullopt, {}, false);
+    EXPECT_EQ(read.titul, QStringLiteral("2718"));
+    EXPECT_EQ(read.answers, answers);
 }
 
 // A 30-question sheet at 200 dpi, read from PNG bytes.
@@ -620,6 +1005,40 @@ TEST(OmrMatchReader, RefusesNormalSheetsAndStrangeTituls) {
         QStringLiteral("Titul raqami 0042 bu testga tegishli emas"));
     EXPECT_EQ(sheetError([] { _readMatchSync("x", {}, std::nullopt, {}, true); }),
               QStringLiteral("Rasm ochilmadi"));
+}
+
+// The matching sheet's bubbles and digits are read by their grey as the
+// normal sheet's are: soft pencil in the grid, the Titul and the ID.
+TEST(OmrMatchReader, SoftPencilIsRead) {
+    MatchSheetSpec spec;
+    spec.rows = 6;
+    spec.cols = 5;
+    spec.key = {0, 1, 2, 3, 4};
+    QImage page = filledMatchPage(spec, 1, true, 200, {}, {}, {}, 12);
+    const MatchGeometry g(spec.chunks(true, true)[0], true, true, spec.labelColMm);
+    Pencil pencil(13, 200);
+    const QList<int> marks{4, -1, 0, 5, 2};
+    const Pencilled pens[] = {{185, 0}, {0, 0}, {175, 0.33}, {190, 0.33}, {165, 0}};
+    for (int col = 0; col < spec.cols; ++col)
+        if (marks[col] >= 0) {
+            const QPointF c = g.bubble(col, marks[col]);
+            pencil.disk(page, c.x(), c.y(), 0.5 * g.bubbleDiameter(), pens[col].grey,
+                        pens[col].grain);
+        }
+    const auto digits = [&](const QList<TitleDigitPoint>& points, const QString& number) {
+        for (const TitleDigitPoint& p : points)
+            if (number[p.position].digitValue() == p.digit)
+                pencil.disk(page, p.x, p.y, 2.3, 180 + 3 * p.position, p.position % 2 ? 0.33 : 0);
+    };
+    digits(MatchGeometry::rowDigits(0), QStringLiteral("0412"));
+    digits(MatchGeometry::rowDigits(1), QStringLiteral("7785"));
+    const QByteArray bytes =
+        photograph(page, {.angleDeg = 3, .jpegQuality = 85, .blurSigma = 1, .noiseSigma = 15}, 4);
+    const MatchRead read =
+        _readMatchSync(bytes, {{QStringLiteral("0412"), spec}}, std::nullopt, {}, true);
+    EXPECT_EQ(read.titul, QStringLiteral("0412"));
+    EXPECT_EQ(read.id, QStringLiteral("7785"));
+    EXPECT_EQ(read.answers, marks);
 }
 
 TEST(OmrMatchReader, PictureRingsMarksAgainstTheKey) {

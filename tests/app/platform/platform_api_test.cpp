@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -104,6 +105,7 @@ TEST_F(PlatformApiTest, ProfileFileRules) {
             EXPECT_EQ(profile.token.toStdString(), original["token"].get<std::string>()) << c.name;
             EXPECT_EQ(readFile(PlatformApi::profilePath()), c.text) << c.name;
             EXPECT_TRUE(keptCopies().isEmpty()) << c.name;
+            EXPECT_FALSE(PlatformApi::takeNotice().has_value()) << c.name;
             continue;
         }
         EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(profile.token).hasMatch()) << c.name;
@@ -118,7 +120,16 @@ TEST_F(PlatformApiTest, ProfileFileRules) {
             QFileInfo(PlatformApi::profilePath()).dir().filePath(keptCopies().first());
         EXPECT_EQ(readFile(copy), c.text) << c.name;
         EXPECT_EQ(QFileInfo(copy).permissions() & kOthers, 0) << c.name;
+        // The teacher learns that the platform knows this computer anew.
+        EXPECT_EQ(PlatformApi::takeNotice(),
+                  "Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi, shuning uchun bu "
+                  "kompyuterga platformada yangi identifikator berildi: shu kompyuterdan avval "
+                  "joylangan to'plamlarni endi o'chirib bo'lmasligi mumkin. Eski fayl nusxasi "
+                  "saqlandi: " +
+                      QDir::toNativeSeparators(copy))
+            << c.name;
         EXPECT_EQ(PlatformApi::loadProfile().token, profile.token) << c.name << ": reused";
+        EXPECT_FALSE(PlatformApi::takeNotice().has_value()) << c.name << ": told once";
     }
 }
 
@@ -143,7 +154,22 @@ TEST_F(PlatformApiTest, UnreadableProfileThatCannotBeKeptIsNeverReplaced) {
     ASSERT_TRUE(QDir().mkpath(PlatformApi::profilePath() + "/inner"));
     const TeacherProfile first = PlatformApi::loadProfile();
     EXPECT_EQ(first.token.size(), 32);
+    const std::optional<QString> notice = PlatformApi::takeNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->startsWith("Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi"));
+    EXPECT_TRUE(
+        notice->endsWith("Faylning nusxasini saqlab bo'lmadi, shuning uchun u "
+                         "o'zgartirilmadi: yangi identifikator faqat shu safar "
+                         "ishlatiladi."));
     EXPECT_EQ(PlatformApi::loadProfile().token, first.token) << "one identity for the run";
+    EXPECT_FALSE(PlatformApi::takeNotice().has_value()) << "told once";
+    // A name cannot be kept in its place either, and the reason is said.
+    try {
+        PlatformApi::saveProfile({QStringLiteral("Ali"), first.token});
+        ADD_FAILURE() << "the save must fail";
+    } catch (const ProfileSaveError& e) {
+        EXPECT_EQ(e.reason(), "fayl o'rnida shu nomdagi papka turibdi");
+    }
     EXPECT_TRUE(QFileInfo(PlatformApi::profilePath() + "/inner").isDir());
     EXPECT_TRUE(keptCopies().isEmpty());
     QDir(PlatformApi::profilePath()).removeRecursively();
@@ -279,7 +305,10 @@ TEST_F(PlatformApiTest, RepliesOfTheWrongShapeAreOrdinaryErrors) {
     for (const Case& c : cases) {
         server->setFault("GET", c.path, Fault{Fault::Kind::Answer, 200, c.body, 0, 1});
         const auto outcome = test::outcomeOf(c.call());
-        EXPECT_TRUE(outcome.errorAs<PlatformReplyError>()) << c.body.constData();
+        const auto error = outcome.errorAs<PlatformReplyError>();
+        ASSERT_TRUE(error) << c.body.constData();
+        EXPECT_EQ(error->message(), "Platformadan noto'g'ri javob keldi. Qaytadan urinib ko'ring.")
+            << c.body.constData();
         EXPECT_FALSE(outcome.errorAs<ApiException>()) << c.body.constData();
     }
 }
@@ -395,6 +424,51 @@ TEST_F(PlatformApiTest, ChangesFallBackOnlyWhenNeverSent) {
     PlatformApi::resetForTesting();
     EXPECT_TRUE(QCoro::waitFor(PlatformApi::upload(profile, "Gazlar", items)));
     EXPECT_EQ(fallback->sets.size(), 1);
+}
+
+// A platform that stalls after its headers no longer keeps a screen waiting:
+// each base gives up after its wait between chunks or its limit of the
+// whole exchange, and the usual network message follows.
+TEST_F(PlatformApiTest, AStalledReplyEndsWithTheNetworkMessage) {
+    struct Case {
+        const char* name;
+        PlatformApi::Timing timing;
+        QString reason;
+    } cases[] = {
+        {"nothing after the headers",
+         {8000ms, 30000ms, 200ms, 60000ms},
+         "ma'lumot kelishi to'xtadi"},
+        {"too slow as a whole", {8000ms, 30000ms, 20000ms, 300ms}, "javob vaqti tugadi"},
+    };
+    const Fault stall{Fault::Kind::StallAfterHeaders, 0, {}, 0, -1};
+    for (const Case& c : cases) {
+        PlatformApi::resetForTesting();
+        PlatformApi::setTiming(c.timing);
+        server->setFault("GET", "/api/teachers", stall);
+        fallback->setFault("GET", "/api/teachers", stall);
+        fallback->clearRequests();
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = test::outcomeOf(PlatformApi::teachers());
+        EXPECT_EQ(messageOf(outcome.error),
+                  "Platformaga ulanib bo'lmadi. Internetni tekshiring. (" + c.reason + ")")
+            << c.name;
+        EXPECT_EQ(fallback->count("GET", "/api/teachers"), 1)
+            << c.name << ": a question goes on to the other base";
+        EXPECT_LT(clock.elapsed(), 10000) << c.name;
+    }
+
+    // An upload that stalled had reached the platform: it is not sent again
+    // elsewhere, and ends the same way.
+    PlatformApi::resetForTesting();
+    PlatformApi::setTiming(cases[0].timing);
+    server->setFault("POST", "/api/sets", stall);
+    fallback->clearRequests();
+    const TeacherProfile profile{QStringLiteral("Ali Valiyev"), PlatformApi::loadProfile().token};
+    const auto outcome = test::outcomeOf(uploadTask(profile, {Json::parse(R"({"left": ["H2"]})")}));
+    EXPECT_EQ(messageOf(outcome.error),
+              "Platformaga ulanib bo'lmadi. Internetni tekshiring. (ma'lumot kelishi to'xtadi)");
+    EXPECT_EQ(fallback->requests().size(), 0);
 }
 
 }  // namespace

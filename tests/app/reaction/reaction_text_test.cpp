@@ -7,6 +7,7 @@
 
 #include "app/reaction/genetic_tree.h"
 #include "app/reaction/reaction_arrow.h"
+#include "app/reaction/rich_text.h"
 #include "app/structure/smiles_reader.h"
 #include "app/structure/structure_painter.h"
 #include "tests/app/reaction/reaction_fixtures.h"
@@ -227,9 +228,10 @@ TEST(AnswerSpan, HiddenAndShownAnswers) {
     const Reaction r = reaction({sub("2Na"), sub("Cl₂")}, {sub("2NaCl", false, sodiumChloride())});
     const TextStyle style = atSize(12);
     EXPECT_EQ(shape(buildAnswerSpan(r, {0, 1}, false, style, std::nullopt)),
-              "A = ________________        B = ________________");
+              "A\u00A0=\u00A0________________        B\u00A0=\u00A0________________");
     // Shown: the formula without its coefficient; a structure as its drawing.
-    EXPECT_EQ(shape(buildAnswerSpan(r, {0, 2}, true, style, 200.0)), "A = Na        B = []");
+    EXPECT_EQ(shape(buildAnswerSpan(r, {0, 2}, true, style, 200.0)),
+              "A\u00A0=\u00A0Na        B\u00A0=\u00A0[]");
     EXPECT_EQ(buildAnswerSpan(r, {0}, true, style, std::nullopt).style, style);
 }
 
@@ -248,8 +250,28 @@ TEST(AnswerSpan, ChainLettersInOrder) {
     const Reaction chain = *Reaction::fromChain(tree);
     ASSERT_EQ(tree->unknownLetters(), QStringList{"A"});
     EXPECT_EQ(shape(buildAnswerSpan(chain, {}, false, atSize(12), std::nullopt)),
-              "A = ________________");
-    EXPECT_EQ(shape(buildAnswerSpan(chain, {}, true, atSize(12), std::nullopt)), "A = NaOH");
+              "A\u00A0=\u00A0________________");
+    EXPECT_EQ(shape(buildAnswerSpan(chain, {}, true, atSize(12), std::nullopt)),
+              "A\u00A0=\u00A0NaOH");
+    // The letter keeps its blank on its line, as on a plain question.
+    const RichText hidden(buildAnswerSpan(chain, {}, false, atSize(12), std::nullopt));
+    const RichText entry(
+        TextSpan{QStringLiteral("A\u00A0=\u00A0________________"), atSize(12), {}});
+    EXPECT_NEAR(hidden.minimumWidth(), entry.naturalWidth(), 0.5);
+}
+
+// A letter and its blank stand on one line: the answer line breaks only in
+// the gaps between its entries, so no line ends with "B =" while its blank
+// stands on the next one. The narrowest the line can be laid out is one
+// whole entry.
+TEST(AnswerSpan, ALetterAndItsBlankStayTogether) {
+    const TextStyle style = atSize(14);
+    const RichText entry(TextSpan{QStringLiteral("B\u00A0=\u00A0________________"), style, {}});
+    const RichText blank(TextSpan{QStringLiteral("________________"), style, {}});
+    ASSERT_GT(entry.naturalWidth(), blank.naturalWidth() + 10);
+    const Reaction r = reaction({sub("2Na"), sub("Cl₂")}, {sub("2NaCl")});
+    const RichText plain(buildAnswerSpan(r, {0, 1, 2}, false, style, std::nullopt));
+    EXPECT_NEAR(plain.minimumWidth(), entry.naturalWidth(), 0.5);
 }
 
 TEST(StructureSpan, ScreenAndPrintUnitsWithinTheWidth) {

@@ -113,6 +113,12 @@ struct StatusCase {
 
 class CheckStatuses : public ::testing::TestWithParam<StatusCase> {};
 
+// An answer whose members nest far deeper than any reply: refused unread.
+QByteArray nestedAnswer() {
+    return "{\"html\": " + QByteArray(300000, '[') + QByteArray(300000, ']') +
+           ", \"type\": \"video\", \"title\": \"Natriy\"}";
+}
+
 TEST_P(CheckStatuses, GiveTheTeacherTheRightWords) {
     const StatusCase& c = GetParam();
     FakeOembed server(c.status, c.body);
@@ -129,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ok_body_json_array", 200, R"(["title"])", true, "Video topildi"},
         StatusCase{"ok_title_not_text", 200, R"({"title": 5})", true, "Video topildi"},
         StatusCase{"ok_title_not_utf8", 200, "{\"title\":\"\xff\xfe\"}", true, "Video topildi"},
+        StatusCase{"ok_nested_too_deep", 200, nestedAnswer(), true, "Video topildi"},
         StatusCase{"status_401", 401, "", false,
                    "Video yopiq yoki tashqarida ko'rsatishga ruxsat yo'q. \"Unlisted\" yoki ochiq "
                    "video bo'lsin."},

@@ -148,35 +148,69 @@ TEST_F(GuruhStoreTest, FileTextAndReadingRules) {
     EXPECT_EQ(GuruhStore::load().at(0).id, "1");
 }
 
-TEST_F(GuruhStoreTest, AnUnreadableFileIsKeptBeforeItIsReplaced) {
+TEST_F(GuruhStoreTest, AnUnreadableFileIsKeptAsSoonAsItIsRead) {
     const QByteArray broken = R"([{"id":"g","qv":5,"students":[{"id":"s","n":1042}]}])";
     writeAll(GuruhStore::_file(), broken);
     EXPECT_TRUE(GuruhStore::load().isEmpty());
-    const std::optional<QString> seen = GuruhStore::takeNotice();
-    ASSERT_TRUE(seen);
-    EXPECT_TRUE(seen->startsWith("Guruhlar faylini (guruhlar.json) o'qib bo'lmadi, shuning uchun"));
+    ASSERT_EQ(copies(), QStringList{"guruhlar.json.buzilgan"});
+    const QString copy = folder().filePath("guruhlar.json.buzilgan");
+    EXPECT_EQ(readAll(copy), broken);
+    EXPECT_EQ(GuruhStore::takeNotice(),
+              "Guruhlar faylini (guruhlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: " +
+                  QDir::toNativeSeparators(copy));
     EXPECT_EQ(readAll(GuruhStore::_file()), broken) << "loading changes nothing";
 
     QList<Guruh> groups = {Guruh("g2", "Yangi")};
     GuruhStore::save(groups);
-    const std::optional<QString> kept = GuruhStore::takeNotice();
-    ASSERT_TRUE(kept);
-    EXPECT_TRUE(kept->startsWith(
-        "Guruhlar faylini (guruhlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: "));
-    ASSERT_EQ(copies().size(), 1);
-    EXPECT_EQ(readAll(folder().filePath(copies().first())), broken);
+    EXPECT_FALSE(GuruhStore::takeNotice().has_value()) << "told once";
+    EXPECT_EQ(copies().size(), 1);
+    EXPECT_EQ(readAll(copy), broken);
 
     // A second broken file of other content gets a copy of its own.
     writeAll(GuruhStore::_file(), "[1]");
     GuruhStore::save(groups);
     EXPECT_EQ(copies().size(), 2);
-    EXPECT_EQ(readAll(folder().filePath("guruhlar.json.buzilgan")), broken);
+    EXPECT_TRUE(GuruhStore::takeNotice().has_value());
+    EXPECT_EQ(readAll(copy), broken);
 
     // No copy, no save: the unreadable file stays.
     writeAll(GuruhStore::_file(), "[2]");
     failBrokenCopiesForTesting(true);
     EXPECT_THROW(GuruhStore::save(groups), UserError);
     EXPECT_EQ(readAll(GuruhStore::_file()), "[2]");
+}
+
+// A pupil number no ID grid can hold would be replaced by a new one at the
+// next save, and the printed sheets would no longer match the pupil: the file
+// is kept first, and the teacher told.
+TEST_F(GuruhStoreTest, APupilNumberOutOfRangeKeepsTheFile) {
+    const QByteArray file =
+        R"([{"id":"g1","name":"9-A","students":[{"id":"s1","f":"Bek","n":1e30},)"
+        R"({"id":"s2","f":"Ali","n":4}]}])";
+    writeAll(GuruhStore::_file(), file);
+    QList<Guruh> groups = GuruhStore::load();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(numbers(groups[0]), (QList<std::optional<qint64>>{1, 4}))
+        << "numbered anew in memory only";
+    ASSERT_EQ(copies(), QStringList{"guruhlar.json.buzilgan"});
+    const QString copy = folder().filePath("guruhlar.json.buzilgan");
+    EXPECT_EQ(readAll(copy), file);
+    EXPECT_EQ(GuruhStore::takeNotice(),
+              "Guruhlar faylidagi (guruhlar.json) 1 ta yozuvni to'liq o'qib bo'lmadi. Eski fayl "
+              "nusxasi saqlandi: " +
+                  QDir::toNativeSeparators(copy));
+
+    GuruhStore::save(groups);
+    EXPECT_EQ(readAll(copy), file) << "the copy still has the number as it was";
+    EXPECT_EQ(numbers(GuruhStore::load()[0]), (QList<std::optional<qint64>>{1, 4}));
+    EXPECT_FALSE(GuruhStore::takeNotice().has_value()) << "the file now reads in full";
+
+    // Without a copy the number is not replaced.
+    writeAll(GuruhStore::_file(), R"([{"id":"g1","students":[{"id":"s1","n":-1e15}]}])");
+    failBrokenCopiesForTesting(true);
+    groups = GuruhStore::load();
+    EXPECT_THROW(GuruhStore::save(groups), UserError);
+    EXPECT_TRUE(readAll(GuruhStore::_file()).contains("-1e15"));
 }
 
 StoredTest testWithTitles(int count) {
@@ -298,6 +332,31 @@ TEST_F(GuruhStoreTest, RegisterSnapshotMergesIntoTheGroups) {
     const QByteArray file = readAll(GuruhStore::_file());
     EXPECT_THROW(GuruhStore::applyQvSnapshot({Json{{"id", "9"}, {"name", "x"}}}), UserError);
     EXPECT_EQ(readAll(GuruhStore::_file()), file);
+}
+
+TEST_F(GuruhStoreTest, RegisterNumbersAreKeptOnlyWhereTheFileReadsThemBack) {
+    const struct {
+        const char* wq;
+        std::optional<qint64> number;
+    } cases[] = {{"0012", 12},
+                 {"999999999", 999999999},
+                 {"-999999999", -999999999},
+                 {"1000000000", std::nullopt},
+                 {"12345678901", std::nullopt},
+                 {"-1000000000", std::nullopt}};
+    Json pupils = Json::array();
+    for (const auto& c : cases) pupils.push_back(pupil(c.wq, "Ali", "Vali", c.wq));
+    GuruhStore::applyQvSnapshot({Json{{"id", "7"}, {"name", "7-A"}, {"students", pupils}}});
+
+    const QByteArray stored = readAll(GuruhStore::_file());
+    QList<Guruh> groups = GuruhStore::load();
+    ASSERT_EQ(groups.size(), 1);
+    ASSERT_EQ(groups[0].students.size(), std::size(cases));
+    for (qsizetype i = 0; i < groups[0].students.size(); ++i)
+        EXPECT_EQ(groups[0].students[i].number, cases[i].number) << cases[i].wq;
+    GuruhStore::save(groups);
+    EXPECT_EQ(readAll(GuruhStore::_file()), stored) << "what the merge stored reads back whole";
+    EXPECT_EQ(GuruhStore::takeNotice(), std::nullopt);
 }
 
 // A save of version v writes v pupils; the file must always hold a whole one.

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <thread>
 
+#include "app/stores/guruh_store.h"
+#include "app/stores/topic_store.h"
 #include "app/utils/data_folder.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
@@ -76,23 +80,64 @@ TEST_F(TestStoreTest, PutReplacesInPlaceOrAppends) {
     EXPECT_FALSE(TestStore::takeNotice().has_value());
 }
 
-TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutAndTheFileIsKeptBeforeAWrite) {
+// The store reuses what it last read or wrote only while the file on disk
+// is the same: a file replaced by another program, even with the same size,
+// is read again, and a put keeps the other program's tests.
+TEST_F(TestStoreTest, AFileReplacedOutsideIsReadAgain) {
+    TestStore::put(test("1", "aaaa"));
+    EXPECT_EQ(TestStore::load()[0].name, "aaaa");
+    const QByteArray mine = readAll(TestStore::_file());
+    QByteArray theirs = mine;
+    theirs.replace("aaaa", "bbbb");
+    ASSERT_EQ(theirs.size(), mine.size());
+    writeAll(TestStore::_file(), theirs);
+    EXPECT_EQ(TestStore::load()[0].name, "bbbb");
+    writeAll(TestStore::_file(), "[" + theirs.mid(1, theirs.size() - 2) + "," +
+                                     readAll(TestStore::_file()).mid(1).replace("\"1\"", "\"3\""));
+    EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3"}));
+    TestStore::put(test("2"));
+    EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(TestStore::find("3")->name, "bbbb");
+}
+
+// Pages of a class stored from a worker while the screen reads the store:
+// one operation at a time, nothing lost.
+TEST_F(TestStoreTest, OperationsFromTwoThreadsRunOneAtATime) {
+    std::thread other([] {
+        for (int i = 0; i < 25; ++i) TestStore::put(test(QStringLiteral("w%1").arg(i)));
+    });
+    for (int i = 0; i < 25; ++i) {
+        TestStore::put(test(QStringLiteral("u%1").arg(i)));
+        (void)TestStore::load();
+    }
+    other.join();
+    const QList<StoredTest> tests = TestStore::load();
+    EXPECT_EQ(tests.size(), 50);
+    EXPECT_TRUE(brokenCopies().isEmpty());
+}
+
+TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutCountedAndKeptAtOnce) {
     const QByteArray file =
         R"([{"id":"1","keys":{}},{"keys":{}},{"id":"2","keys":{"x":[0]}},7,{"id":3,"keys":{}}])";
     writeAll(TestStore::_file(), file);
     EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3"}));
-    EXPECT_TRUE(brokenCopies().isEmpty()) << "reading alone changes nothing";
-
-    TestStore::put(test("4"));
+    // Kept as soon as it is read: whatever writes over it later, the three
+    // tests left out are in the copy.
     ASSERT_EQ(brokenCopies().size(), 1);
     const QString copy = folder().filePath(brokenCopies()[0]);
     EXPECT_EQ(readAll(copy), file);
     const std::optional<QString> notice = TestStore::takeNotice();
     ASSERT_TRUE(notice.has_value());
     EXPECT_EQ(*notice,
-              "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: " +
+              "Testlar faylidagi (testlar.json) 3 ta yozuvni to'liq o'qib bo'lmadi. Eski fayl "
+              "nusxasi saqlandi: " +
                   QDir::toNativeSeparators(copy));
+    EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3"}));
     EXPECT_FALSE(TestStore::takeNotice().has_value()) << "told once";
+
+    TestStore::put(test("4"));
+    EXPECT_EQ(brokenCopies().size(), 1);
+    EXPECT_FALSE(TestStore::takeNotice().has_value());
     EXPECT_EQ(ids(TestStore::load()), (QStringList{"1", "3", "4"}));
 
     // Read in full now: further writes keep no copy.
@@ -103,10 +148,38 @@ TEST_F(TestStoreTest, UnreadableRecordsAreLeftOutAndTheFileIsKeptBeforeAWrite) {
     const QByteArray object = R"({"id":"1","keys":{}})";
     writeAll(TestStore::_file(), object);
     EXPECT_TRUE(TestStore::load().isEmpty()) << "an object is not a list of tests";
-    TestStore::save({test("6")});
     ASSERT_EQ(brokenCopies().size(), 2);
+    TestStore::save({test("6")});
+    EXPECT_EQ(brokenCopies().size(), 2);
     EXPECT_EQ(readAll(copy), file);
     EXPECT_EQ(ids(TestStore::load()), QStringList{"6"});
+}
+
+// A file cut short reads as no tests: the teacher learns at once that it
+// could not be read, and where its copy lies, not at the next check.
+TEST_F(TestStoreTest, AnUnreadableFileIsToldAtLoadAndKept) {
+    TestStore::put(test("1"));
+    TestStore::put(test("2"));
+    const QByteArray whole = readAll(TestStore::_file());
+    const QByteArray cut = whole.left(whole.size() - 7);
+    writeAll(TestStore::_file(), cut);
+
+    EXPECT_TRUE(TestStore::load().isEmpty());
+    ASSERT_EQ(brokenCopies().size(), 1);
+    const QString copy = folder().filePath(brokenCopies()[0]);
+    EXPECT_EQ(readAll(copy), cut);
+    EXPECT_EQ(TestStore::takeNotice(),
+              "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: " +
+                  QDir::toNativeSeparators(copy));
+    EXPECT_EQ(readAll(TestStore::_file()), cut) << "reading replaces nothing";
+
+    // Found again unreadable by the same run: not told twice, no second copy.
+    EXPECT_FALSE(TestStore::find("1").has_value());
+    EXPECT_FALSE(TestStore::takeNotice().has_value());
+    TestStore::put(test("3"));
+    EXPECT_EQ(brokenCopies().size(), 1);
+    EXPECT_EQ(readAll(copy), cut);
+    EXPECT_EQ(ids(TestStore::load()), QStringList{"3"});
 }
 
 TEST_F(TestStoreTest, WithoutACopyNothingIsWritten) {
@@ -117,13 +190,23 @@ TEST_F(TestStoreTest, WithoutACopyNothingIsWritten) {
         TestStore::put(test("2"));
         FAIL() << "put must fail";
     } catch (const UserError& e) {
-        EXPECT_TRUE(e.message().startsWith("Testlarni saqlab bo'lmadi: "))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), "Testlarni saqlab bo'lmadi: eski faylning nusxasini olib bo'lmadi");
     }
     EXPECT_THROW(TestStore::save({}), UserError);
     EXPECT_EQ(readAll(TestStore::_file()), broken);
     EXPECT_TRUE(brokenCopies().isEmpty());
-    EXPECT_FALSE(TestStore::takeNotice().has_value());
+    EXPECT_EQ(TestStore::takeNotice(),
+              "Testlar faylini (testlar.json) o'qib bo'lmadi va uning nusxasini saqlab bo'lmadi, "
+              "shuning uchun fayl o'zgartirilmaydi.");
+
+    // Once a copy can be made, the save goes through over it.
+    failBrokenCopiesForTesting(false);
+    TestStore::put(test("2"));
+    ASSERT_EQ(brokenCopies().size(), 1);
+    EXPECT_EQ(readAll(folder().filePath(brokenCopies()[0])), broken);
+    EXPECT_TRUE(TestStore::takeNotice().value_or("").endsWith(
+        QDir::toNativeSeparators(folder().filePath(brokenCopies()[0]))));
+    EXPECT_EQ(ids(TestStore::load()), QStringList{"2"});
 }
 
 TEST_F(TestStoreTest, AFailedWriteLeavesTheFile) {
@@ -164,6 +247,36 @@ TEST_F(TestStoreTest, SheetPicturesLieInTekshirish) {
     EXPECT_EQ(TestStore::sibling("guruhlar.json"), QDir(dataFolder()).filePath("guruhlar.json"));
 }
 
+// A record whose first member nests far deeper than anything the program
+// writes, followed by more members: the parser copied it down the stack at
+// every growth of the record until the program ended.
+QByteArray nestedRecord() {
+    return R"({"id": "1", "x": )" + QByteArray(300000, '[') + QByteArray(300000, ']') +
+           R"(, "name": "a", "keys": {}})";
+}
+
+TEST_F(TestStoreTest, EveryStoreReadsAFileNestedTooDeepAsUnreadable) {
+    const QByteArray list = "[" + nestedRecord() + "]";
+    const QByteArray topics = R"({"topics": [)" + nestedRecord() + "]}";
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        std::function<bool()> loadsNothing;
+    } cases[] = {
+        {"tests", TestStore::_file(), list, [] { return TestStore::load().isEmpty(); }},
+        {"groups", GuruhStore::_file(), list, [] { return GuruhStore::load().isEmpty(); }},
+        {"topics", TopicStore::_file(), topics, [] { return TopicStore::load().topics.isEmpty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(c.file, c.bytes);
+        EXPECT_TRUE(c.loadsNothing());
+        EXPECT_EQ(readAll(c.file), c.bytes) << "the file stays as it was";
+        QFile::remove(c.file);
+    }
+}
+
 // ---- the folder of an earlier version ----
 
 class TestStoreMigration : public ::testing::Test {
@@ -201,6 +314,21 @@ TEST_F(TestStoreMigration, AnUnreadableNewFileStopsIt) {
     TestStore::_migrateLegacy(root(), live());
     EXPECT_EQ(readAll(live() + "/testlar.json"), "{broken");
     EXPECT_TRUE(QFileInfo::exists(old() + "/testlar.json")) << "tried again next time";
+}
+
+TEST_F(TestStoreMigration, FilesNestedTooDeepStopItUnchanged) {
+    const QByteArray deep = "[" + nestedRecord() + "]";
+    for (const bool oldIsDeep : {true, false}) {
+        SCOPED_TRACE(oldIsDeep ? "old file" : "live file");
+        const QByteArray oldBytes = oldIsDeep ? deep : R"([{"id":"5"}])";
+        const QByteArray liveBytes = oldIsDeep ? R"([{"id":"6"}])" : deep;
+        writeAll(old() + "/testlar.json", oldBytes);
+        writeAll(live() + "/testlar.json", liveBytes);
+        TestStore::_migrateLegacy(root(), live());
+        EXPECT_EQ(readAll(old() + "/testlar.json"), oldBytes);
+        EXPECT_EQ(readAll(live() + "/testlar.json"), liveBytes);
+        EXPECT_FALSE(QFileInfo::exists(old() + "/testlar.json.eski"));
+    }
 }
 
 TEST_F(TestStoreMigration, TheSameFolderIsLeftAlone) {

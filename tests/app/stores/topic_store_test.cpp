@@ -191,6 +191,60 @@ TEST_F(TopicStoreTest, AnUnreadableFileIsKeptOncePerContent) {
     EXPECT_EQ(TopicStore::load().nextId, 1);
 }
 
+// A record that does not read is left out of the topics; the next save
+// would make that final. The file is kept as soon as it is read, and the
+// teacher is told how many records were left out and where the copy lies.
+TEST_F(TopicStoreTest, AFileWithBadRecordsIsKeptAndTheirNumberTold) {
+    const std::string water = waterJson();
+    const std::string chain = chainJson();
+    const std::string good = R"({"id":1,"name":"Tuzlar","items":[)" + water + "]}";
+    struct Case {
+        const char* what;
+        std::string file;
+        int skipped;
+        int topics;
+        int chains;
+    };
+    const Case cases[] = {
+        {"a topic whose id is text",
+         R"({"v":1,"next":5,"topics":[)" + good + R"(,{"id":"2","name":"Oksidlar"}]})", 1, 1, 0},
+        {"a reaction with a number where text belongs",
+         R"({"v":1,"topics":[{"id":1,"name":"Tuzlar","items":[)" + water +
+             R"(,{"left":[{"t":5}],"right":[]}]}]})",
+         1, 1, 0},
+        {"a chain with a broken tree",
+         R"({"v":1,"topics":[)" + good + R"(],"chains":[{"id":3,"t":{"k":[1]}},{"id":4,"t":)" +
+             chain + "}]}",
+         1, 1, 1},
+        {"all three, and a reaction that is not an object",
+         R"({"v":1,"topics":[{"id":"2"},{"id":1,"items":[7,{"c":5}]}],"chains":[{"id":3}]})", 4, 1,
+         0},
+    };
+    for (const Case& c : cases) {
+        clear();
+        const QByteArray bytes = QByteArray::fromStdString(c.file);
+        writeAll(TopicStore::_file(), bytes);
+        const TopicData d = TopicStore::load();
+        EXPECT_EQ(d.topics.size(), c.topics) << c.what;
+        EXPECT_EQ(d.chains.size(), c.chains) << c.what;
+        ASSERT_EQ(copies(), QStringList{"mavzular.json.buzilgan"}) << c.what;
+        const QString copy = folder().filePath("mavzular.json.buzilgan");
+        EXPECT_EQ(readAll(copy), bytes) << c.what;
+        EXPECT_EQ(TopicStore::takeNotice(),
+                  QStringLiteral("Mavzular faylidagi (mavzular.json) %1 ta yozuvni to'liq o'qib "
+                                 "bo'lmadi. Eski fayl nusxasi saqlandi: ")
+                          .arg(c.skipped) +
+                      QDir::toNativeSeparators(copy))
+            << c.what;
+
+        TopicStore::save(d);
+        EXPECT_EQ(readAll(copy), bytes) << c.what << ": the copy outlives the save";
+        EXPECT_EQ(copies().size(), 1) << c.what;
+        EXPECT_EQ(TopicStore::load().topics.size(), c.topics) << c.what;
+        EXPECT_FALSE(TopicStore::takeNotice().has_value()) << c.what << ": read in full now";
+    }
+}
+
 TEST_F(TopicStoreTest, ASaveOverAnUnreadableFileWithoutACopyFails) {
     TopicData d;
     d.topics.append(Topic{d.newId(), "Tuzlar", {}});

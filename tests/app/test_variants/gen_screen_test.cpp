@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "app/base/base_store.h"
 #include "app/base/generate_screen.h"
@@ -192,6 +196,51 @@ TEST_F(GenScreenTest, GenerateOpensTheEditorWithTheMarkedReactions) {
     EXPECT_EQ(gen->layout().placed(0).size(), 2u);
     EXPECT_FALSE(gen->testMode().has_value());
     test::clearBase();
+}
+
+// In a narrow window the toolbar scrolls sideways: by its scroll bar, which
+// is tall enough to take hold of, and by the mouse wheel; at its end the last
+// tool stands whole in view, and no tool is cut at the bottom.
+TEST_F(GenScreenTest, NarrowToolbarScrollsToItsLastTool) {
+    for (const bool memorize : {false, true}) {
+        SCOPED_TRACE(memorize ? "memorize" : "plain");
+        test::ScreenFrame f(QSize(800, 600));
+        GenScreen* s = open(f, plainReactions(3), std::nullopt, memorize);
+        auto* band = s->findChild<QScrollArea*>("gen_toolbar");
+        ASSERT_TRUE(band);
+        QScrollBar* bar = band->horizontalScrollBar();
+        ToolIconBtn* last = tool(s, "gen_watermark");
+        const auto inView = [&] {
+            const QRect at(last->mapTo(band->viewport(), QPoint(0, 0)), last->size());
+            return band->viewport()->rect().contains(at);
+        };
+        // Without the shuffle and answers tools the memorize toolbar fits.
+        EXPECT_EQ(bar->isVisible(), !memorize);
+        if (!memorize) {
+            EXPECT_GT(bar->maximum(), 0);
+            EXPECT_GE(bar->height(), 8);
+            EXPECT_FALSE(inView());
+        }
+        // A turn of the wheel over the band moves it sideways.
+        for (int k = 0; k < 10 && bar->value() < bar->maximum(); ++k) {
+            const QPointF at(band->width() / 2.0, band->height() / 2.0);
+            QWheelEvent wheel(at, band->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(band->viewport(), &wheel);
+        }
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_TRUE(inView());
+        for (auto* b : band->widget()->findChildren<ToolIconBtn*>())
+            EXPECT_LE(b->mapTo(band->viewport(), QPoint(0, b->height())).y(),
+                      band->viewport()->height())
+                << b->objectName().toStdString();
+    }
+    // Wide enough, the band shows no bar and keeps its height.
+    test::ScreenFrame wide(QSize(1280, 800));
+    GenScreen* s = open(wide, plainReactions(3));
+    auto* band = s->findChild<QScrollArea*>("gen_toolbar");
+    EXPECT_FALSE(band->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(band->height(), 64);
 }
 
 }  // namespace

@@ -312,5 +312,57 @@ TEST_F(MemorizeScreenTest, PlatformRepliesGoToTheFolderThatAskedAndFailuresShowW
     ASSERT_TRUE(test::waitUntil([&] { return waitingText() == "Bu papkada zelmoran yo'q"; }));
 }
 
+// A platform set with an item that does not read shows the others and says
+// how many were left out; a reply of the wrong shape is shown as a failed
+// request in the pane that waits for it, and asking again loads.
+TEST_F(MemorizeScreenTest, UnreadablePlatformItemsAreSkippedAndOddRepliesShownWithTheirRetry) {
+    const qint64 teacher = server->addTeacher("Karimova", "1001");
+    Json items = Json::array();
+    for (const ReactionPtr& r : fiveReactions("P").mid(0, 2))
+        items.push_back(ReactionJson::toJson(*r));
+    items.insert(items.begin() + 1, Json{{"left", 5}, {"right", "x"}});
+    const qint64 set = server->addSet(teacher, "Aralash", items);
+    test::ScreenFrame f;
+    MemorizeScreen* s = open(f);
+    auto paneText = [&](const char* pane) {
+        auto* w = f.find(pane);
+        auto* label = w ? w->findChild<QLabel*>("mem_message") : nullptr;
+        return label && label->isVisible() ? label->text() : QString();
+    };
+
+    // The teachers' list in a shape the platform never sends.
+    server->setFault("GET", "/api/teachers",
+                     testserver::Fault{.status = 200, .body = QByteArray("[1, 2]"), .times = 1});
+    s->chooseSource(2);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return paneText("mem_folders") == MemorizeScreen::oddReplyMessage(); }));
+    s->chooseSource(2);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return f.find("mem_teacher_" + QString::number(teacher)) != nullptr; }));
+    s->expandTeacher(teacher);
+    const QString key = QStringLiteral("p%1").arg(set);
+    ASSERT_TRUE(test::waitUntil([&] { return f.find("mem_folder_" + key) != nullptr; }));
+
+    // The set's reply without its items.
+    server->setFault(
+        "GET", QStringLiteral("/api/sets/%1").arg(set),
+        testserver::Fault{.status = 200, .body = QByteArray(R"({"id": 1})"), .times = 1});
+    s->openFolder(key);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return paneText("mem_items") == MemorizeScreen::oddReplyMessage(); }));
+    EXPECT_FALSE(f.find("mem_spinner")) << "no longer waiting";
+
+    // Asked again: two items show, the unreadable one is counted.
+    s->openFolder(key);
+    ASSERT_TRUE(test::waitUntil([&] { return s->itemsGrid()->count() == 2; }));
+    auto* note = f.find<QLabel>("mem_skipped");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), MemorizeScreen::skippedText(1));
+    EXPECT_EQ(note->text(), "1 ta zelmoran o'qilmadi, ro'yxatga kirmadi");
+    s->setAllPicked(true);
+    EXPECT_EQ(s->selection().size(), 2);
+}
+
 }  // namespace
 }  // namespace zm

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
@@ -13,12 +15,17 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/check/check_row.h"
+#include "app/omr/omr_geometry.h"
 #include "app/stores/test_store.h"
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/page_capture.h"
 #include "app/test_variants/pdf_document.h"
+#include "app/theme/zm_motion.h"
+#include "app/widgets/zm_spinner.h"
 #include "platform/file_opener.h"
 #include "tests/app/base/base_fixtures.h"
+#include "tests/app/omr/sheet_simulation.h"
 #include "tests/app/topics/plan_fixtures.h"
 #include "tests/support/fake_file_selector.h"
 #include "tests/support/screen_frame.h"
@@ -453,6 +460,108 @@ TEST_F(PdfScreenTest, MemorizeSavesWordWithOnePicturePerPage) {
     EXPECT_FALSE(listing.contains("word/media/p3.png"));
     EXPECT_EQ(opened, QStringList{dir.filePath("yod.docx")});
     EXPECT_FALSE(s->state().busy);
+}
+
+// The whole road of a matching test: the dialog (with its pupils caption),
+// the PDF, the stored test, and a pupil's sheet as the program printed it,
+// filled in, read back and graded against the key of its Titul.
+TEST_F(PdfScreenTest, MatchingTestIsPrintedStoredAndAFilledSheetGraded) {
+    files->saveAnswer = dir.filePath("moslash.pdf");
+    test::ScreenFrame f;
+    GenScreen* s = open(f, chains(3) + plainReactions(1), TestMode::matchingTest());
+    s->mainAction();
+    PdfDialog* d = dialog(f);
+    ASSERT_TRUE(d);
+    auto* caption = d->findChild<QLabel*>("pdf_pupils_label");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "Nechta o'quvchiga");
+    EXPECT_TRUE(caption->isVisible());
+    // One copy for all hides the pupils, a copy each shows them again.
+    ASSERT_TRUE(f.click("pdf_same"));
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_FALSE(d->findChild<QLineEdit*>("pdf_pupils")->isVisible());
+    ASSERT_TRUE(f.click("pdf_diff"));
+    EXPECT_TRUE(caption->isVisible());
+    d->findChild<QLineEdit*>("pdf_pupils")->setText("3");
+    ASSERT_TRUE(f.click("pdf_go"));
+    ASSERT_TRUE(test::waitUntil([&] { return !f.snack().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(f.snack(), "Saqlandi: " + dir.filePath("moslash.pdf"));
+    EXPECT_FALSE(s->state().busy);
+
+    const QList<StoredTest> stored = TestStore::load();
+    ASSERT_EQ(stored.size(), 1);
+    StoredTest test = stored[0];
+    EXPECT_TRUE(test.name.startsWith("Moslash "));
+    ASSERT_EQ(test.titles.size(), 3);
+    ASSERT_EQ(test.keys.size(), 3) << "a variant for every pupil";
+    ASSERT_TRUE(test.match);
+    const MatchVariant shape = *test.match->find(1);
+    const QList<MatchChunk> chunks =
+        matchChunks(shape.rows, int(shape.columns.size()), true, true, shape.labelWidth);
+    ASSERT_EQ(chunks.size(), 1);
+
+    const QString path = dir.filePath("moslash.pdf");
+    EXPECT_TRUE(run("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"));
+    EXPECT_EQ(run("pdffonts", {path}).count("Helvetica-Bold"), 1);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(path), QPdfDocument::Error::None);
+    const int last = doc.pageCount() - 1;
+    ASSERT_GE(last, 3) << "three copies and the matching sheet";
+    const QSizeF points = doc.pagePointSize(last);
+    EXPECT_GT(points.width(), points.height()) << "the matching sheet is landscape";
+
+    // The second pupil fills in the printed sheet: the Titul, an ID and every
+    // letter's substance, one of them wrong.
+    const auto [titul, variant] = *std::next(test.titles.begin());
+    const QList<int> key = *test.keys.find(variant);
+    ASSERT_EQ(key.size(), shape.columns.size());
+    const double dpi = 150;
+    const QSize pixels(int(std::lround(297 / 25.4 * dpi)), int(std::lround(210 / 25.4 * dpi)));
+    QImage sheet = doc.render(last, pixels).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(sheet.size(), pixels);
+    const MatchGeometry g(chunks[0], true, true, shape.labelWidth);
+    test::Pencil pencil(11, dpi);
+    pencil.digits(sheet, MatchGeometry::rowDigits(0), titul, 2.3);
+    pencil.digits(sheet, MatchGeometry::rowDigits(1), "4321", 2.3);
+    QList<int> marks = key;
+    marks[0] = (marks[0] + 1) % shape.rows;
+    for (int col = 0; col < g.cols(); ++col) {
+        const QPointF c = g.bubble(col, marks[col]);
+        pencil.disk(sheet, c.x(), c.y(), 0.5 * g.bubbleDiameter());
+    }
+    const CheckRow row =
+        QCoro::waitFor(scanBytes(test, test::encoded(sheet, 90), QStringLiteral("sheet.jpg")));
+    ASSERT_FALSE(row.error) << row.error->toStdString();
+    EXPECT_EQ(row.sheetKey, titul);
+    EXPECT_EQ(row.variant, variant);
+    EXPECT_EQ(row.total, key.size());
+    EXPECT_EQ(row.correct, key.size() - 1);
+    EXPECT_EQ(row.wrong, QList<int>{1});
+    EXPECT_EQ(row.sid, "4321");
+}
+
+// The progress box is as wide as the longest text it will show, so the
+// count of the last variant is never cut, and its indicator turns.
+TEST_F(PdfScreenTest, ProgressShowsEveryTextWholeBesideATurningSpinner) {
+    ZmMotion::setReducedOverride(false);
+    files->saveAnswer.reset();
+    test::ScreenFrame f;
+    GenScreen* s = open(f, plainReactions(2));
+    s->_makePdf(PdfRequest{12, 12, 1, false});
+    ASSERT_TRUE(test::waitUntil([&] { return f.find<QLabel>("pdf_progress_text") != nullptr; }));
+    auto* text = f.find<QLabel>("pdf_progress_text");
+    auto* spinner = f.find<ZmSpinner>("pdf_progress_spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->turning());
+    const QFontMetrics metrics(text->font());
+    for (const QString& later :
+         {variantProgressText(12, 12), QStringLiteral("Javoblar varaqasi tayyorlanmoqda...")})
+        EXPECT_GE(text->width(), metrics.horizontalAdvance(later)) << later.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !s->state().busy; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(test::waitUntil([&] { return f.find<QLabel>("pdf_progress_text") == nullptr; }))
+        << "the progress closes";
+    ZmMotion::setReducedOverride(std::nullopt);
 }
 
 }  // namespace

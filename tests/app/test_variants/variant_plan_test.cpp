@@ -162,7 +162,8 @@ TEST(VariantPlan, PlainQuestionsShowTheirUnknownsAsLetters) {
     ASSERT_EQ(picks.size(), 1);
     EXPECT_TRUE(flat(plan._eqSpan(0, 1, TextStyle{}, 400)).startsWith("1. "));
     EXPECT_TRUE(flat(plan._eqSpan(0, 1, TextStyle{}, 400)).contains("A"));
-    EXPECT_TRUE(flat(plan._ansSpan(0, 1, TextStyle{}, 400)).startsWith("A = ________________"));
+    EXPECT_TRUE(
+        flat(plan._ansSpan(0, 1, TextStyle{}, 400)).startsWith("A\u00A0=\u00A0________________"));
     plan.setShowAnswers(true);
     EXPECT_FALSE(flat(plan._ansSpan(0, 1, TextStyle{}, 400)).contains("____"));
 }

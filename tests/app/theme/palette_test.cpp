@@ -4,14 +4,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QScreen>
 #include <QStyle>
+#include <QTreeView>
 #include <QWidget>
 #include <thread>
 
@@ -26,6 +29,7 @@
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_palette.h"
 #include "app/theme/zm_theme.h"
+#include "tests/support/chip_look.h"
 #include "tests/support/test_support.h"
 
 namespace zm {
@@ -166,9 +170,9 @@ TEST_F(ThemeTest, ComponentsTakeTheSizesAndColoursOfTheTable) {
         ZmTheme::instance().apply(dark, false);
         QWidget host;
         auto* text = new QPushButton("Yo'q", &host);
-        text->setProperty("zmVariant", "text");
+        setZmVariant(text, ZmVariant::text);
         auto* chip = new QPushButton("Cl", &host);
-        chip->setProperty("zmVariant", "chip");
+        setZmVariant(chip, ZmVariant::chip);
         auto* content = new QLabel("Matn", &host);
         content->setProperty("zmRole", "dialogContent");
         host.ensurePolished();
@@ -331,6 +335,30 @@ TEST_F(PrintedFaces, APrintedPageStyleBringsThemIn) {
 TEST_F(PrintedFaces, TheIdListBringsThemIn) {
     EXPECT_FALSE(buildIdListPdf({}).isEmpty());
     EXPECT_EQ(printedSerif(), QStringLiteral("liberation serif"));
+}
+
+// The toolkit's own file dialog takes each look: its column headers in the
+// look's raised fill with soft ink, never dark on black.
+TEST_F(ThemeTest, TheToolkitsFileDialogTakesEachLook) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ZmTheme::instance().apply(dark, false);
+        const ZmPalette& p = ZmTheme::instance().palette();
+        QFileDialog dialog(nullptr, QStringLiteral("PDF saqlash"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.resize(760, 480);
+        dialog.show();
+        ASSERT_TRUE(test::waitUntil([&] { return dialog.isVisible(); }));
+        auto* tree = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_TRUE(tree && tree->header());
+        test::spin(std::chrono::milliseconds(30));
+        const QColor section = QColor::fromRgb(test::mostCommonColour(tree->header()));
+        EXPECT_EQ(section.rgb(), QColor::fromRgba(dark ? p.raised : p.surfaceAlt).rgb());
+        const QColor ink = QColor::fromRgba(p.inkSoft);
+        EXPECT_GT(std::abs(section.lightness() - ink.lightness()), 80) << "the headers read";
+    }
+    ZmTheme::instance().apply(false, false);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 
 #include "app/picture/reaction_picture.h"
 #include "app/topics/gen_result_screen.h"
+#include "app/topics/generation_run.h"
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topic_run.h"
+#include "app/ui/zm_toolbar_button.h"
 #include "app/utils/user_error.h"
 #include "tests/app/reaction/reaction_fixtures.h"
 #include "tests/support/fake_file_selector.h"
@@ -368,6 +370,88 @@ TEST_F(TopicsScreenTest, AFailedWriteIsToldAndTheChangeKept) {
     EXPECT_TRUE(frame.snack().startsWith(QStringLiteral("Mavzularni saqlab bo'lmadi: ")))
         << frame.snack().toStdString();
     QDir(TopicStore::_file() + ".tmp").removeRecursively();
+}
+
+// The condition "which substances become unknown" offers every substance
+// first (cond_main_1) and the main ones only second (cond_main_0), and each
+// chip gives its own choice.
+TEST_F(TopicsScreenTest, ConditionChipsStandInTheirOrderWithTheirKeys) {
+    struct Case {
+        const char* press;  // nothing: the defaults
+        bool mainOnly;
+    } cases[] = {{nullptr, false}, {"cond_main_0", true}, {"cond_main_1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press ? c.press : "defaults");
+        std::optional<std::optional<GenOptions>> answer;
+        auto run = [&]() -> QCoro::Task<> { answer = co_await askConditions(frame.nav()); };
+        auto task = run();
+        ASSERT_TRUE(frame.waitFor("cond_ok"));
+        auto* every = frame.find<QPushButton>("cond_main_1");
+        auto* main = frame.find<QPushButton>("cond_main_0");
+        ASSERT_TRUE(every && main);
+        EXPECT_EQ(every->text(), "Asosiy va qo'shimcha moddalar");
+        EXPECT_EQ(main->text(), "Faqat asosiy moddalar");
+        EXPECT_LT(every->mapTo(&frame.app, QPoint()).x(), main->mapTo(&frame.app, QPoint()).x());
+        EXPECT_TRUE(every->isChecked()) << "every substance by default";
+        if (c.press) {
+            ASSERT_TRUE(frame.click(c.press));
+        }
+        EXPECT_EQ(main->isChecked(), c.mainOnly);
+        EXPECT_EQ(every->isChecked(), !c.mainOnly);
+        ASSERT_TRUE(frame.click("cond_ok"));
+        ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ((*answer)->mainOnly, c.mainOnly);
+        ASSERT_TRUE(dialogGone("cond_dialog"));
+    }
+}
+
+TEST_F(TopicsScreenTest, RunProgressIs360Wide) {
+    RunProgress progress(frame.nav());
+    ASSERT_TRUE(frame.waitFor("gen_progress"));
+    EXPECT_EQ(frame.find("gen_progress")->width(), 360);
+    progress.setValue(0.426);
+    EXPECT_EQ(frame.find<QLabel>("gen_percent")->text(), "43%");
+    progress.close();
+    EXPECT_TRUE(dialogGone("gen_progress"));
+}
+
+// The title bars of the topic and of the generation result show only the
+// icons of their buttons in a window narrower than 900, and follow the
+// window when it is made wider or narrower.
+TEST_F(TopicsScreenTest, TitleBarsGoCompactInANarrowWindow) {
+    auto data = std::make_shared<TopicData>();
+    data->topics = {Topic{1, "Metallar", {rx("Fe", "FeCl₂")}}};
+    auto chains = std::make_shared<QList<GenChain>>(QList<GenChain>{chain(4)});
+    struct Screen {
+        std::function<QWidget*()> make;
+        QStringList keys;
+    };
+    const Screen screens[] = {
+        {[&] { return new TopicDetailScreen(data, 1); }, {"topic_import", "topic_add_reaction"}},
+        {[&] { return new GenResultScreen(chains, "1 ta zanjir tayyorlandi"); }, {"result_pdf"}},
+    };
+    for (const Screen& screen : screens) {
+        frame.app.resize(1280, 800);
+        frame.nav()->pushDetached(screen.make());
+        test::spin(std::chrono::milliseconds(20));
+        for (const QSize size : {QSize(800, 600), QSize(1280, 800), QSize(899, 700)}) {
+            frame.app.resize(size);
+            test::spin(std::chrono::milliseconds(20));
+            const bool compact = size.width() < 900;
+            for (const QString& key : screen.keys) {
+                SCOPED_TRACE(key.toStdString() + " at " + std::to_string(size.width()));
+                auto* b = frame.find<ZmToolbarButton>(key);
+                ASSERT_TRUE(b);
+                EXPECT_EQ(b->compact(), compact);
+                EXPECT_EQ(b->text().isEmpty(), compact);
+                EXPECT_EQ(b->toolTip(), compact ? b->label() : QString());
+                EXPECT_LE(b->mapTo(&frame.app, QPoint(b->width(), 0)).x(), frame.app.width());
+            }
+        }
+        frame.nav()->pop();
+        test::spin(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_drag_handle.h"
 #include "app/ui/zm_entrance.h"
+#include "app/ui/zm_layer_effect.h"
 #include "app/ui/zm_pill.h"
 #include "app/ui/zm_shimmer_list.h"
 #include "app/widgets/pill_look.h"
@@ -298,7 +299,13 @@ TEST(AppDialog, QuestionsFadeAndStandAtOnceUnderReducedMotion) {
             ASSERT_TRUE(test::waitUntil([&] { return dialog->animationValue() >= 1; }));
             EXPECT_GE(clock.elapsed(), dialogTransitionMs(c.t, false) - 10);
         } else {
-            test::spin(std::chrono::milliseconds(20));
+            // Stands in its place before any frame of the run is drawn; the
+            // run's 1 ms timer then reports the end, however busy the machine.
+            const ZmLayerEffect* content = ZmLayerEffect::of(dialog->content());
+            EXPECT_EQ(content->opacity(), 1);
+            EXPECT_EQ(content->offset(), QPointF(0, 0));
+            EXPECT_EQ(content->scale(), 1);
+            ASSERT_TRUE(test::waitUntil([&] { return dialog->animationValue() >= 1; }));
             EXPECT_EQ(dialog->animationValue(), 1);
         }
         dialog->dismiss();

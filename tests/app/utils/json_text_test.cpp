@@ -36,6 +36,30 @@ TEST(JsonText, TextFormOfValues) {
     EXPECT_TRUE(jsonTextForm(deep, 1000).has_value());
 }
 
+TEST(JsonText, NestingIsCountedOutsideStringsOnly) {
+    const auto nested = [](int n) {
+        return std::string(std::size_t(n), '[') + std::string(std::size_t(n), ']');
+    };
+    const struct {
+        std::string text;
+        int limit;
+        bool deeper;
+    } cases[] = {
+        {nested(3), 3, false},
+        {nested(4), 3, true},
+        {R"({"a": [{"b": []}], "c": {}})", 4, false},
+        {R"({"a": [{"b": [[]]}]})", 4, true},
+        {R"(["[[[[", "{{{{"])", 1, false},     // brackets in strings
+        {R"(["\"[[[[", "\\", [2]])", 2, false},  // escaped quotes and backslashes
+        {R"(["\\"], [[[]]])", 2, true},
+        {"]]]]" + nested(3), 2, true},  // closers before openers give no head room
+        {nested(kMaxJsonNesting), kMaxJsonNesting, false},
+        {nested(kMaxJsonNesting + 1), kMaxJsonNesting, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jsonNestsDeeperThan(c.text, c.limit), c.deeper) << c.text.substr(0, 40);
+}
+
 TEST(JsonText, RoundingIsHalfAwayFromZeroOnTheExactValue) {
     struct Case {
         double value;

@@ -3,6 +3,9 @@
 // memory across openings, history sent, accepting proposals.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QToolButton>
 
 #include "app/net/server_settings.h"
+#include "app/platform/platform_api.h"
 #include "app/structure/ai/structure_ai_chat.h"
 #include "app/structure/smiles_graph.h"
 #include "app/ui/app_dialog.h"
@@ -244,6 +248,27 @@ TEST_F(StructureAiChatTest, AnswersAndErrorsAsShown) {
     EXPECT_EQ(last(chat).text,
               "Serverga ulanib bo'lmadi. Internetni tekshirib, qayta urinib ko'ring.");
     EXPECT_TRUE(last(chat).error);
+}
+
+// The request carries this computer's platform identity: when its file could
+// not be read, a new one went with it, and the teacher is told.
+TEST_F(StructureAiChatTest, AnUnreadableSettingsFileIsTold) {
+    {
+        QFile settings(PlatformApi::profilePath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write("{\"token\": 12}");
+    }
+    StructureAiChat* chat = openChat();
+    ai->queue(200, Json::parse(R"({"ok": true, "note": "Suv H₂O."})"));
+    ask(chat, QStringLiteral("suv"));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return host->snackBarText().startsWith(
+            "Platforma sozlamalari faylini (settings.json) o'qib bo'lmadi");
+    })) << host->snackBarText().toStdString();
+    EXPECT_EQ(last(chat).text, "Suv H₂O.");
+    QDir folder = QFileInfo(PlatformApi::profilePath()).dir();
+    for (const QString& name : folder.entryList({"settings.json.corrupt*"}, QDir::Files))
+        folder.remove(name);
 }
 
 TEST_F(StructureAiChatTest, ServerTextsArePlainText) {

@@ -1,0 +1,47 @@
+#pragma once
+// The document the synchronisation exchanges with the server, built from the
+// three local files, and its three-way merge. Every entry's key carries its
+// kind: "s:" a saved set, "t:" a topic, "c:" a kept chain (the chain's own
+// JSON text), "k:" a stored test. Two values are the same when their JSON
+// texts are; a missing entry counts as null. There are no deletion marks: an
+// entry one side removed and the other left as it was is gone; an entry one
+// side removed and the other changed stays.
+
+#include <QList>
+#include <nlohmann/json.hpp>
+
+#include "app/reaction/reaction.h"
+
+namespace zm {
+
+class SyncMerge {
+public:
+    SyncMerge() = delete;
+    using Json = nlohmann::ordered_json;
+
+    // The local document: sets in base order, topics, chains, tests in store
+    // order. Throws UserError when one of the three files exists and did not
+    // read in full (a damaged file, or records that do not read): the stores
+    // would hand on less than the file holds, and the merge would delete the
+    // rest everywhere.
+    static Json collectLocal();
+    // The merge of local and server against the last agreed base.
+    static Json mergeDocs(const Json& local, const Json& base, const Json& server);
+    // Writes the document into "baza.json", "mavzular.json" and, when the
+    // tests differ, "testlar.json". The whole document is checked before the
+    // first write: an "items" that is not a list or a chain time that is not a
+    // number throws UserError and nothing is written. Store failures pass on.
+    static void applyLocal(const Json& doc);
+
+    static bool _equalDocs(const Json& a, const Json& b);
+    // Whether the two values have the same JSON text; null stands for a
+    // missing value.
+    static bool _same(const Json* a, const Json* b);
+    static Json _union(const Json& local, const Json& server);
+    static Json _unionTest(const Json& local, const Json& server);
+    // The reactions of an "items" list; elements that do not read are left
+    // out. Throws UserError when items is not a list.
+    static QList<ReactionPtr> _parse(const Json& items);
+};
+
+}  // namespace zm
