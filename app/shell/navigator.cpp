@@ -105,6 +105,8 @@ QCoro::Task<QVariant> Navigator::push(QWidget* screen) {
     screen->setAutoFillBackground(true);
     screen->setGeometry(rect());
     routes_.append(Route{screen, done});
+    // What a closed page gave back goes once this one has come in as well.
+    postponePictureRelease();
     screen->show();
     screen->raise();
     screen->setFocus();

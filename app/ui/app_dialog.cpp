@@ -170,6 +170,7 @@ AppDialog* openAppDialog(AppDialogBuilder builder, const QWidget* context,
                                  host ? static_cast<QWidget*>(host) : window, transition);
     QPointer<AppDialog> guard(dialog);
     QPointer<OverlayHost> hostGuard(host);
+    postponePictureRelease();
     releasePicturesAfter(dialog);
     QObject::connect(dialog, &AppDialog::closed, dialog, [guard, hostGuard] {
         if (!guard) return;

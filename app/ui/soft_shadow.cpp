@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <numbers>
 #include <vector>
@@ -77,19 +78,28 @@ struct SpriteKey {
 
 // The sprites last used, at most 96 and at most 24 MB of them: a shadow
 // under a window-sized dialog alone takes several megabytes, and a card
-// growing into place casts a shadow of another size at every frame.
+// growing into place casts a shadow of another size at every frame. Each
+// sprite carries when it was last asked for, so that those no shown widget
+// has asked for since a moment can go.
 struct Lru {
+    struct Item {
+        SpriteKey key;
+        QImage image;
+        quint64 used;
+    };
     QMutex mutex;
-    std::list<std::pair<SpriteKey, QImage>> items;
+    std::list<Item> items;
     size_t capacity = 96;
     qsizetype bytes = 0;
+    quint64 clock = 0;
     static constexpr qsizetype kBudget = 24 << 20;
     bool find(const SpriteKey& key, QImage* out) {
         QMutexLocker lock(&mutex);
         for (auto it = items.begin(); it != items.end(); ++it) {
-            if (it->first == key) {
+            if (it->key == key) {
                 items.splice(items.begin(), items, it);
-                *out = it->second;
+                it->used = ++clock;
+                *out = it->image;
                 return true;
             }
         }
@@ -97,17 +107,32 @@ struct Lru {
     }
     void put(const SpriteKey& key, const QImage& img) {
         QMutexLocker lock(&mutex);
-        items.emplace_front(key, img);
+        items.push_front({key, img, ++clock});
         bytes += img.sizeInBytes();
         while (items.size() > capacity || (bytes > kBudget && items.size() > 1)) {
-            bytes -= items.back().second.sizeInBytes();
+            bytes -= items.back().image.sizeInBytes();
             items.pop_back();
         }
     }
-    void clear() {
+    void dropUnusedSince(quint64 mark) {
         QMutexLocker lock(&mutex);
-        items.clear();
-        bytes = 0;
+        for (auto it = items.begin(); it != items.end();) {
+            if (it->used > mark) {
+                ++it;
+                continue;
+            }
+            bytes -= it->image.sizeInBytes();
+            it = items.erase(it);
+        }
+    }
+    bool holds(const SpriteKey& key) {
+        QMutexLocker lock(&mutex);
+        return std::any_of(items.begin(), items.end(),
+                           [&](const Item& item) { return item.key == key; });
+    }
+    quint64 now() {
+        QMutexLocker lock(&mutex);
+        return clock;
     }
 };
 
@@ -149,7 +174,20 @@ void blurAlpha(QImage& img, double sigma) {
 }
 
 void clearShadowCache() {
-    spriteCache().clear();
+    spriteCache().dropUnusedSince(std::numeric_limits<quint64>::max());
+}
+
+quint64 shadowSpriteClock() {
+    return spriteCache().now();
+}
+
+void dropShadowSpritesUnusedSince(quint64 mark) {
+    spriteCache().dropUnusedSince(mark);
+}
+
+bool shadowSpriteIsKept(const QSizeF& box, double radius, double blurRadius, QRgb color) {
+    return spriteCache().holds(
+        SpriteKey{box.width(), box.height(), radius, blurRadius, color & 0xFFFFFF});
 }
 
 int shadowSpritesKept() {

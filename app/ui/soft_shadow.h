@@ -26,6 +26,12 @@ ShadowSprite shadowSprite(const QSizeF& box, double radius, double blurRadius, Q
 // many are kept now.
 void clearShadowCache();
 int shadowSpritesKept();
+// A moment of the kept sprites' use: the sprites not asked for after it are
+// dropped by dropShadowSpritesUnusedSince, those painted since are kept.
+quint64 shadowSpriteClock();
+void dropShadowSpritesUnusedSince(quint64 mark);
+// Whether the sprite of that shape is kept (asking does not count as a use).
+bool shadowSpriteIsKept(const QSizeF& box, double radius, double blurRadius, QRgb opaqueColor);
 
 // Paints a shadow of a rounded box (the colour's alpha is the shadow's opacity).
 void paintShadow(QPainter& p, const QRectF& box, double radius, const ZmShadow& shadow,

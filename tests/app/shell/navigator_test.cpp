@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsEffect>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTest>
@@ -95,28 +96,66 @@ TEST(Navigator, ReducedMotionShowsThePageAtOnce) {
     ZmMotion::setReducedOverride(std::nullopt);
 }
 
+// A page that casts one soft shadow of its own shape.
+class ShadowPage : public QWidget {
+public:
+    explicit ShadowPage(QSizeF box) : box_(box) {}
+    bool kept() const { return shadowSpriteIsKept(box_, 18, 18, 0xFF0A4A3E); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintShadow(p, QRectF(QPointF(40, 40), box_), 18,
+                    ZmShadow{QColor(0x0A, 0x4A, 0x3E, 60), QPointF(0, 4), 18});
+    }
+
+private:
+    QSizeF box_;
+};
+
 // A closed page's pictures go back once it is gone and the page below has
-// settled: the kept shadow sprites are dropped then, not while the page stands.
+// settled: the shadow sprites only it painted with are dropped then, not
+// while it stands nor while another page comes in; the sprites of the page
+// still shown stay.
 TEST(Navigator, AClosedPageLetsItsPicturesGo) {
     ZmMotion::setReducedOverride(true);
     const int delay = releaseDelayMs();
-    setReleaseDelayMs(250);
+    setReleaseDelayMs(10000);
     QWidget window;
     window.resize(640, 480);
-    auto* nav = new Navigator(new QWidget, &window);
+    auto* below = new ShadowPage(QSizeF(200, 50));
+    auto* nav = new Navigator(below, &window);
     nav->resize(window.size());
     window.show();
-    QPointer<QWidget> page = pageOfCards();
-    nav->pushDetached(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     clearShadowCache();
-    shadowSprite(QSizeF(300, 60), 18, 18, 0xFF0A4A3E);
-    test::spin(std::chrono::milliseconds(60));
-    const int kept = shadowSpritesKept();
-    EXPECT_GE(kept, 1);
+    below->update();
+    ASSERT_TRUE(test::waitUntil([&] { return below->kept(); }));
+    QPointer<ShadowPage> page = new ShadowPage(QSizeF(300, 60));
+    nav->pushDetached(page);
+    ASSERT_TRUE(test::waitUntil([&] { return page->kept(); }));
+    auto closedKept = [] { return shadowSpriteIsKept(QSizeF(300, 60), 18, 18, 0xFF0A4A3E); };
+
     nav->pop();
     ASSERT_TRUE(test::waitUntil([&] { return !page; }));
-    EXPECT_GE(shadowSpritesKept(), 1);  // not before the wait
-    EXPECT_TRUE(test::waitUntil([&] { return shadowSpritesKept() == 0; }));
+    EXPECT_TRUE(closedKept());  // not before the wait
+    test::spin(std::chrono::milliseconds(300));
+    const int left = releaseDueInMs();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 9800);
+    // Another page coming in while the release waits puts it off until that
+    // page has settled too.
+    auto* next = new QWidget;
+    nav->pushDetached(next);
+    EXPECT_GT(releaseDueInMs(), left);
+    EXPECT_TRUE(closedKept());
+    // Once it is gone too, the wait ends: what only the closed page painted
+    // with goes, what the page still shown paints with stays.
+    setReleaseDelayMs(150);
+    nav->pop();
+    EXPECT_TRUE(test::waitUntil([&] { return !closedKept(); }));
+    EXPECT_TRUE(below->kept());
+    EXPECT_EQ(releaseDueInMs(), -1);
     setReleaseDelayMs(delay);
     ZmMotion::setReducedOverride(std::nullopt);
 }
