@@ -97,6 +97,15 @@ UpdateCheckDialog::UpdateCheckDialog(AppDialog* dialog, bool check, QWidget* par
     iconAnim_.setEndValue(1.0);
     iconAnim_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&iconAnim_, &QVariantAnimation::valueChanged, this, [this] { restyle(); });
+    heightAnim_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&heightAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        animatedHeight_ = v.toInt();
+        if (dialog_) dialog_->relayout();
+    });
+    connect(&heightAnim_, &QVariantAnimation::finished, this, [this] {
+        animatedHeight_.reset();
+        if (dialog_) dialog_->relayout();
+    });
     connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, this, [this] { restyle(); });
     rebuild();
     if (check) runCheck();
@@ -165,7 +174,19 @@ void UpdateCheckDialog::setError(std::optional<QString> error) {
     rebuild();
 }
 
+int UpdateCheckDialog::heightForWidth(int width) const {
+    if (animatedHeight_) return *animatedHeight_;
+    return layout() ? layout()->totalHeightForWidth(width) : QFrame::heightForWidth(width);
+}
+
+QSize UpdateCheckDialog::sizeHint() const {
+    QSize s = QFrame::sizeHint();
+    if (animatedHeight_) s.setHeight(*animatedHeight_);
+    return s;
+}
+
 void UpdateCheckDialog::rebuild() {
+    const int before = isVisible() ? height() : 0;
     const bool available = result_ && result_->state == UpdateCheckState::available;
     const bool failed = result_ && result_->state == UpdateCheckState::failed;
     title_->setText(titleText());
@@ -193,7 +214,18 @@ void UpdateCheckDialog::rebuild() {
     }
     restyle();
     if (layout()) layout()->activate();
-    adjustSize();
+    const int after =
+        layout() ? layout()->totalHeightForWidth(std::max(width(), minimumWidth())) : height();
+    const int ms = ZmMotion::d(kFadeMs);
+    heightAnim_.stop();
+    animatedHeight_.reset();
+    if (before > 0 && after != before && ms > 0) {
+        animatedHeight_ = before;
+        heightAnim_.setDuration(ms);
+        heightAnim_.setStartValue(before);
+        heightAnim_.setEndValue(after);
+        heightAnim_.start();
+    }
     if (dialog_) dialog_->relayout();
 }
 

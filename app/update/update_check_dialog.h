@@ -43,6 +43,11 @@ public:
     QString titleText() const;
     QString bodyText() const;
 
+    // The height follows the content's over 220 ms.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
 protected:
     void changeEvent(QEvent*) override;
 
@@ -65,6 +70,8 @@ private:
     QPushButton* retry_ = nullptr;
     QPushButton* update_ = nullptr;
     QVariantAnimation iconAnim_;
+    QVariantAnimation heightAnim_;
+    std::optional<int> animatedHeight_;
     QString shownIcon_;
     int checkRun_ = 0;
 };

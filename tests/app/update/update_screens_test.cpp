@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
+#include "app/theme/zm_motion.h"
 #include "app/ui/app_dialog.h"
 #include "app/update/update_bar.h"
 #include "app/update/update_check_dialog.h"
@@ -164,6 +166,30 @@ TEST(UpdateCheckDialogTest, UpdatingWithoutAProgramArchiveSaysItCouldNot) {
     EXPECT_EQ(error->text(), "Yangilab bo'lmadi. Qaytadan urinib ko'ring.");
     EXPECT_FALSE(dialog.busy());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("update_dialog_update")->isEnabled());
+}
+
+TEST(UpdateCheckDialogTest, ItsHeightFollowsTheContentOverTime) {
+    ZmMotion::setReducedOverride(false);
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    UpdateCheckDialog* content = nullptr;
+    AppDialog* dialog = openAppDialog(
+        [&](AppDialog* d) -> QWidget* { return content = new UpdateCheckDialog(d, false); },
+        &window);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->animationValue() >= 1.0; }));
+    ASSERT_TRUE(content);
+    const int checking = content->height();
+    content->setResult(UpdateCheckResult{UpdateCheckState::failed, std::nullopt});
+    content->setError(QString::fromUtf8(kUpdateFailedText));
+    EXPECT_EQ(content->heightForWidth(content->width()), checking) << "it starts where it was";
+    const int natural = content->layout()->totalHeightForWidth(content->width());
+    EXPECT_NE(natural, checking);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return content->heightForWidth(content->width()) == natural; }));
+    EXPECT_EQ(content->height(), natural);
+    dialog->close();
+    ZmMotion::setReducedOverride(std::nullopt);
 }
 
 class UpdateCheckDialogServer : public test::LocalServers {};
