@@ -301,7 +301,8 @@ QList<ReactionPtr> SyncMerge::_parse(const Json& items) {
     return out;
 }
 
-void SyncMerge::applyLocal(const Json& doc) {
+void SyncMerge::applyLocal(const Json& doc,
+                           const std::function<void(std::string_view file)>& written) {
     if (!doc.is_object())
         throw UserError(QStringLiteral("Sinxronlab bo'lmadi: serverdagi ma'lumot buzilgan."));
     // Everything is read and checked first; the files are written only when
@@ -384,9 +385,17 @@ void SyncMerge::applyLocal(const Json& doc) {
     std::stable_sort(tests.begin(), tests.end(), sortedByCreation);
     const bool testsDiffer = testsText(tests) != testsText(TestStore::load());
 
+    auto told = [&](std::string_view file) {
+        if (written) written(file);
+    };
     BaseStore::_write(sets);
+    told("baza.json");
     TopicStore::save(data);
-    if (testsDiffer) TestStore::save(tests);
+    told("mavzular.json");
+    if (testsDiffer) {
+        TestStore::save(tests);
+        told("testlar.json");
+    }
 }
 
 }  // namespace zm

@@ -8,7 +8,9 @@
 // side removed and the other changed stays.
 
 #include <QList>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/reaction/reaction.h"
 
@@ -31,7 +33,9 @@ public:
     // tests differ, "testlar.json". The whole document is checked before the
     // first write: an "items" that is not a list or a chain time that is not a
     // number throws UserError and nothing is written. Store failures pass on.
-    static void applyLocal(const Json& doc);
+    // `written`, when given, hears each file's name once it is written.
+    static void applyLocal(const Json& doc,
+                           const std::function<void(std::string_view file)>& written = {});
 
     static bool _equalDocs(const Json& a, const Json& b);
     // Whether the two values have the same JSON text; null stands for a
