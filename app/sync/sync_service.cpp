@@ -130,8 +130,21 @@ bool exists(const QString& path) {
     return QFileInfo::exists(path);
 }
 
-// The state last agreed with the server for this user; empty in every other case.
-Json readBase(const QString& userId) {
+std::string textOf(const Json* value) {
+    return value ? value->dump(-1, ' ', false, Json::error_handler_t::replace) : "null";
+}
+
+const Json* entry(const Json& doc, const std::string& key) {
+    const auto it = doc.find(key);
+    return it == doc.end() ? nullptr : &*it;
+}
+
+// The state last agreed with the server for this user; empty in every other
+// case. A run stopped while it wrote remote changes into the files leaves
+// the merge it was writing beside the old state ("applying"): an entry that
+// the local files hold as that merge has it was written by the run, not
+// changed by the teacher, and its agreed value is the merge's.
+Json readBase(const QString& userId, const Json& local) {
     const StoreFileBytes file = readStoreFile(SyncService::filePath());
     if (file.state != StoreFileBytes::State::Read) return Json::object();
     std::optional<Json> json = net::decodeJson(file.bytes);
@@ -141,7 +154,21 @@ Json readBase(const QString& userId) {
     if (uid == json->end() || !uid->is_string() || base == json->end() || !base->is_object())
         return Json::object();
     if (QString::fromStdString(uid->get<std::string>()) != userId) return Json::object();
-    return std::move(*base);
+    const auto applying = json->find("applying");
+    if (applying == json->end() || !applying->is_object()) return std::move(*base);
+    Json out = Json::object();
+    auto decide = [&](const std::string& key) {
+        if (out.contains(key)) return;
+        const Json* written = entry(*applying, key);
+        if (textOf(written) == textOf(entry(local, key))) {
+            if (written) out[key] = *written;
+        } else if (const Json* agreed = entry(*base, key)) {
+            out[key] = *agreed;
+        }
+    };
+    for (auto it = base->begin(); it != base->end(); ++it) decide(it.key());
+    for (auto it = applying->begin(); it != applying->end(); ++it) decide(it.key());
+    return out;
 }
 
 void dropKeys(Json& doc, const std::function<bool(const std::string&)>& drop) {
@@ -184,7 +211,7 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     State& s = state();
     const QString stampA = SyncService::_stamp();
     const Json local = SyncMerge::collectLocal();
-    Json base = readBase(userId);
+    Json base = readBase(userId, local);
     // What the base lacks counts as new on the server's side: a file removed
     // by hand gets the server's copy back instead of deleting it everywhere.
     if (!exists(BaseStore::_file()))
@@ -235,6 +262,14 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
             SyncService::instance().setStatus(SyncService::deferredText());
             co_return;
         }
+        // Should the run stop among the writes, the next one knows what it
+        // wrote: the base this merge was made against, and the merge.
+        Json applying = Json::object();
+        applying["uid"] = userId.toStdString();
+        applying["base"] = base;
+        applying["applying"] = merged;
+        writeOrFail(SyncService::filePath(), QByteArray::fromStdString(applying.dump()));
+        reach("applying");
         keepBackup(BaseStore::_file());
         keepBackup(TopicStore::_file());
         reach("backups");

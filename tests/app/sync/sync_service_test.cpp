@@ -463,6 +463,44 @@ TEST_F(SyncServiceTest, HandRemovedBaseAndTopicsComeBackFromTheServer) {
     EXPECT_TRUE(stored().data.contains("t:oksidlar"));
 }
 
+// A run stopped after it wrote remote changes into the files and before it
+// wrote "sync.json": what it wrote is not the teacher's change, so a deletion
+// made meanwhile on the other computer still goes through.
+TEST_F(SyncServiceTest, WhatAStoppedRunWroteDoesNotCountAsTheTeachersChange) {
+    for (const char* stop : {"baza.json", "mavzular.json", "sync.json"}) {
+        SCOPED_TRACE(stop);
+        TearDown();
+        SetUp();
+        syncedOnce();
+        const Json water = ReactionJson::toJson(test::water());
+        auto serverSet = [&](std::initializer_list<const char*> tags) {
+            TestServer::SyncState state = stored();
+            Json items = Json::array();
+            for (const char* tag : tags) {
+                Json item = water;
+                item["c"] = tag;
+                items.push_back(item);
+            }
+            state.data["s:kislotalar"] = Json{{"name", "Kislotalar"}, {"items", items}};
+            state.rev += 1;
+            server->syncStates[server->defaultUserId] = state;
+        };
+        serverSet({"a", "b"});
+        SyncService::setWriteHook([stop](std::string_view point) {
+            if (point == stop) throw std::runtime_error("stopped");
+        });
+        run();
+        SyncService::setWriteHook({});
+        ASSERT_EQ(BaseStore::load().first().items.size(), 2);
+        serverSet({"b"});  // the other computer deleted a
+        run();
+        const QList<SavedSet> sets = BaseStore::load();
+        ASSERT_EQ(sets.first().items.size(), 1);
+        EXPECT_EQ(sets.first().items.first()->c, QStringLiteral("b"));
+        EXPECT_EQ(stored().data["s:kislotalar"]["items"].size(), 1u);
+    }
+}
+
 TEST_F(SyncServiceTest, AnotherUsersStateIsNoBase) {
     syncedOnce();
     // What another teacher agreed on this computer deletes nothing of this one's.
