@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <exception>
+#include <unordered_set>
 #include <utility>
 
 #include "app/account/auth.h"
@@ -139,35 +140,61 @@ const Json* entry(const Json& doc, const std::string& key) {
     return it == doc.end() ? nullptr : &*it;
 }
 
-// The state last agreed with the server for this user; empty in every other
-// case. A run stopped while it wrote remote changes into the files leaves
-// the merge it was writing beside the old state ("applying"): an entry that
-// the local files hold as that merge has it was written by the run, not
-// changed by the teacher, and its agreed value is the merge's.
-Json readBase(const QString& userId, const Json& local) {
+// What "sync.json" holds for this user: the state last agreed with the
+// server, and, when a run stopped before it finished, what that run was about
+// to agree on ("pending": its merge, and in "write" the entries it was to
+// write into the local files). Empty in every other case.
+struct Agreed {
+    Json base = Json::object();
+    std::optional<Json> pending;
+    std::unordered_set<std::string> write;
+};
+
+Agreed readAgreed(const QString& userId) {
+    Agreed out;
     const StoreFileBytes file = readStoreFile(SyncService::filePath());
-    if (file.state != StoreFileBytes::State::Read) return Json::object();
+    if (file.state != StoreFileBytes::State::Read) return out;
     std::optional<Json> json = net::decodeJson(file.bytes);
-    if (!json || !json->is_object()) return Json::object();
+    if (!json || !json->is_object()) return out;
     const auto uid = json->find("uid");
     const auto base = json->find("base");
     if (uid == json->end() || !uid->is_string() || base == json->end() || !base->is_object())
-        return Json::object();
-    if (QString::fromStdString(uid->get<std::string>()) != userId) return Json::object();
-    const auto applying = json->find("applying");
-    if (applying == json->end() || !applying->is_object()) return std::move(*base);
+        return out;
+    if (QString::fromStdString(uid->get<std::string>()) != userId) return out;
+    out.base = std::move(*base);
+    const auto pending = json->find("pending");
+    const auto write = json->find("write");
+    if (pending != json->end() && pending->is_object() && write != json->end() &&
+        write->is_array()) {
+        out.pending = std::move(*pending);
+        for (const Json& key : *write)
+            if (key.is_string()) out.write.insert(key.get<std::string>());
+    }
+    return out;
+}
+
+// The base of this run. After a run that stopped, an entry counts as agreed
+// as that run merged it where that merge took hold: an entry it was to write
+// into the files, when the files hold it so (the teacher did not change it
+// since); any other, when the server holds it so (its write went through). So
+// what a stopped run wrote is not taken for the teacher's change, and what the
+// server took is not taken for the other computer's.
+Json baseOf(const Agreed& agreed, const Json& local, const Json& server) {
+    if (!agreed.pending) return agreed.base;
+    const Json& pending = *agreed.pending;
     Json out = Json::object();
     auto decide = [&](const std::string& key) {
         if (out.contains(key)) return;
-        const Json* written = entry(*applying, key);
-        if (textOf(written) == textOf(entry(local, key))) {
-            if (written) out[key] = *written;
-        } else if (const Json* agreed = entry(*base, key)) {
-            out[key] = *agreed;
+        const Json* merged = entry(pending, key);
+        const Json& side = agreed.write.count(key) ? local : server;
+        if (textOf(merged) == textOf(entry(side, key))) {
+            if (merged) out[key] = *merged;
+        } else if (const Json* before = entry(agreed.base, key)) {
+            out[key] = *before;
         }
     };
-    for (auto it = base->begin(); it != base->end(); ++it) decide(it.key());
-    for (auto it = applying->begin(); it != applying->end(); ++it) decide(it.key());
+    for (auto it = agreed.base.begin(); it != agreed.base.end(); ++it) decide(it.key());
+    for (auto it = pending.begin(); it != pending.end(); ++it) decide(it.key());
     return out;
 }
 
@@ -211,7 +238,21 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     State& s = state();
     const QString stampA = SyncService::_stamp();
     const Json local = SyncMerge::collectLocal();
-    Json base = readBase(userId, local);
+    const Agreed agreed = readAgreed(userId);
+
+    const Answer read = co_await exchange("GET", token, std::nullopt);
+    if (read.status != 200)
+        throw SyncFailure("the read was answered " + std::to_string(read.status));
+    const auto rev = read.body.find("rev");
+    if (rev == read.body.end() || !rev->is_number_integer())
+        throw SyncFailure("the read has no revision");
+    const qint64 revision = rev->get<qint64>();
+    const auto data = read.body.find("data");
+    if (data == read.body.end() || !data->is_object())
+        throw SyncFailure("the read has no document");
+    const Json& server = *data;
+
+    Json base = baseOf(agreed, local, server);
     // What the base lacks counts as new on the server's side: a file removed
     // by hand gets the server's copy back instead of deleting it everywhere.
     if (!exists(BaseStore::_file()))
@@ -222,29 +263,30 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
         // The tests are kept nowhere else on this computer; deleting every
         // test in the program leaves "[]", so this is a file removed by hand.
         dropKeys(base, [](const std::string& key) { return key.starts_with("k:"); });
-
-    const Answer read = co_await exchange("GET", token, std::nullopt);
-    if (read.status != 200)
-        throw SyncFailure("the read was answered " + std::to_string(read.status));
-    const auto rev = read.body.find("rev");
-    if (rev == read.body.end() || !rev->is_number_integer())
-        throw SyncFailure("the read has no revision");
-    const qint64 revision = rev->get<qint64>();
+    // The server was reset or never held anything: nothing counts as deleted.
     if (revision == 0) base = Json::object();
-    const auto data = read.body.find("data");
-    if (data == read.body.end() || !data->is_object())
-        throw SyncFailure("the read has no document");
-    const Json& server = *data;
 
-    const Json merged = SyncMerge::mergeDocs(local, base, server);
+    // The merge tells whether it equals either side and gives its text, so
+    // that no document is compared or written out again.
+    SyncMerge::Facts facts;
+    const Json merged = SyncMerge::mergeDocs(local, base, server, &facts);
     s.lastStamp = SyncService::_stamp();
+    const std::string uid = Json(userId.toStdString()).dump();
 
-    if (!SyncMerge::_equalDocs(merged, server)) {
-        Json body = Json::object();
-        body["rev"] = revision;
-        body["data"] = merged;
-        const Answer write =
-            co_await exchange("PUT", token, QByteArray::fromStdString(body.dump()));
+    // Should the run stop before it ends (killed, refused, or waiting for the
+    // home screen), the next one knows what it was about to agree on.
+    if (!facts.equalsServer || !facts.equalsLocal) {
+        writeOrFail(SyncService::filePath(),
+                    QByteArray::fromStdString("{\"uid\":" + uid + ",\"base\":" + base.dump() +
+                                              ",\"pending\":" + facts.text + ",\"write\":" +
+                                              Json(facts.differFromLocal).dump() + "}"));
+        reach("pending");
+    }
+
+    if (!facts.equalsServer) {
+        const std::string body =
+            "{\"rev\":" + std::to_string(revision) + ",\"data\":" + facts.text + "}";
+        const Answer write = co_await exchange("PUT", token, QByteArray::fromStdString(body));
         // The server moved on since the read (or took this very write before
         // the connection dropped and the layer sent it again): nothing here
         // changes, the next run reads the new revision and merges again.
@@ -256,31 +298,21 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
 
     // From here to the last write nothing waits, so no other code of the
     // interface thread comes between the stamp check and the files.
-    if (!SyncMerge::_equalDocs(merged, local)) {
+    if (!facts.equalsLocal) {
         if ((!s.forced && !SyncService::isHome()) || SyncService::_stamp() != stampA) {
             s.changesWaiting = true;
             SyncService::instance().setStatus(SyncService::deferredText());
             co_return;
         }
-        // Should the run stop among the writes, the next one knows what it
-        // wrote: the base this merge was made against, and the merge.
-        Json applying = Json::object();
-        applying["uid"] = userId.toStdString();
-        applying["base"] = base;
-        applying["applying"] = merged;
-        writeOrFail(SyncService::filePath(), QByteArray::fromStdString(applying.dump()));
-        reach("applying");
         keepBackup(BaseStore::_file());
         keepBackup(TopicStore::_file());
         reach("backups");
         SyncMerge::applyLocal(merged, [](std::string_view file) { reach(file); });
     }
     s.changesWaiting = false;
-    Json agreed = Json::object();
-    agreed["uid"] = userId.toStdString();
-    agreed["base"] = merged;
     reach("sync.json");
-    writeOrFail(SyncService::filePath(), QByteArray::fromStdString(agreed.dump()));
+    writeOrFail(SyncService::filePath(),
+                QByteArray::fromStdString("{\"uid\":" + uid + ",\"base\":" + facts.text + "}"));
     s.lastStamp = SyncService::_stamp();
     SyncService::instance().setStatus(SyncService::syncedText(timeOfDay()));
 }

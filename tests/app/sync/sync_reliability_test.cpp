@@ -387,6 +387,15 @@ TEST_F(SyncReliability, TwoComputersAgreeAfterDroppedRequestsConflictsAndKills) 
             deletable[computer].insert(deletable[computer].begin(), deleted);
         }
         if (!run.killed) EXPECT_TRUE(run.out.contains("status ")) << run.err.toStdString();
+        if (qEnvironmentVariableIsSet("ZM_SYNC_DEBUG")) {
+            std::string tags;
+            const Json own = server.syncStates.value(kUser).data.value("s:own1", Json());
+            if (own.is_object())
+                for (const Json& item : own["items"]) tags += item.value("c", std::string()) + " ";
+            std::fprintf(stderr, "round %zu pc%d del %d edited %d killed %d rev %lld | %s\n%s\n", r,
+                         computer, deleted, int(run.edited), int(run.killed),
+                         server.syncStates.value(kUser).rev, tags.c_str(), run.out.constData());
+        }
     }
     server.clearFaults();
     EXPECT_EQ(server.count("PUT", "/api/sync"), putsBeforeQuiet) << "quiet rounds send nothing";

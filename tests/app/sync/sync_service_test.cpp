@@ -121,6 +121,10 @@ public:
         server->syncStates[server->defaultUserId] = state;
     }
     static bool hasSet(const QString& name) { return BaseStore::exists(name); }
+    // The state "sync.json" holds as agreed.
+    static Json agreedBase() {
+        return Json::parse(test::readAll(SyncService::filePath()).toStdString())["base"];
+    }
 
     qint64 clockMs = 1'000'000;
     QTime timeOfDay{9, 5};
@@ -216,7 +220,7 @@ TEST_F(SyncServiceTest, RunsAgainstTheServer) {
              BaseStore::saveSet(QStringLiteral("Yangi"), {tagged("n")});
              t.serverAddsSet(QStringLiteral("Tuzlar"));
              const QStringList before = stamps();
-             const QByteArray agreed = test::readAll(SyncService::filePath());
+             const Json agreed = agreedBase();
              // The server refuses before acting: a body of its own.
              t.srv().setFault("PUT", "/api/sync",
                               Fault{Fault::Kind::Answer, 409, QByteArray(R"({"rev":9})"), 0, 1});
@@ -225,7 +229,7 @@ TEST_F(SyncServiceTest, RunsAgainstTheServer) {
              EXPECT_EQ(t.puts(), 1);
              EXPECT_EQ(status(), QStringLiteral("Sinxronlandi 08:00"));
              EXPECT_EQ(stamps(), before);
-             EXPECT_EQ(test::readAll(SyncService::filePath()), agreed);
+             EXPECT_EQ(agreedBase(), agreed) << "the agreed state stays";
          }},
         {"a write the server carried out before the connection dropped changes nothing here; "
          "the next run agrees",
@@ -234,13 +238,13 @@ TEST_F(SyncServiceTest, RunsAgainstTheServer) {
              BaseStore::saveSet(QStringLiteral("Yangi"), {tagged("n")});
              t.serverAddsSet(QStringLiteral("Tuzlar"));
              const qint64 rev = t.stored().rev;
-             const QByteArray agreed = test::readAll(SyncService::filePath());
+             const Json agreed = agreedBase();
              t.srv().setFault("PUT", "/api/sync", Fault{Fault::Kind::DropAfter, 0, {}, 0, 1});
              SyncService::instance().setStatus(QString());
              t.run();
              EXPECT_EQ(t.stored().rev, rev + 1) << "the server took the merge once";
              EXPECT_FALSE(hasSet(QStringLiteral("Tuzlar")));
-             EXPECT_EQ(test::readAll(SyncService::filePath()), agreed);
+             EXPECT_EQ(agreedBase(), agreed) << "the agreed state stays";
              t.srv().clearRequests();
              t.run();
              EXPECT_EQ(t.puts(), 0) << "the server already holds the merge";
@@ -499,6 +503,48 @@ TEST_F(SyncServiceTest, WhatAStoppedRunWroteDoesNotCountAsTheTeachersChange) {
         EXPECT_EQ(sets.first().items.first()->c, QStringLiteral("b"));
         EXPECT_EQ(stored().data["s:kislotalar"]["items"].size(), 1u);
     }
+}
+
+// A run killed after the server took its write, and the next one refused
+// with 409: what the server took still counts as agreed, so a reaction the
+// teacher then deletes stays deleted.
+TEST_F(SyncServiceTest, WhatTheServerTookCountsAsAgreedAfterAStoppedRun) {
+    syncedOnce();
+    BaseStore::saveSet(QStringLiteral("Kislotalar"), {tagged("a"), tagged("b")});
+    SyncService::setWriteHook([](std::string_view point) {
+        if (point == "put") throw std::runtime_error("stopped");
+    });
+    run();
+    SyncService::setWriteHook({});
+    ASSERT_EQ(stored().data["s:kislotalar"]["items"].size(), 2u);
+    serverAddsSet(QStringLiteral("Tuzlar"));
+    BaseStore::saveSet(QStringLiteral("Yangi"), {tagged("n")});
+    server->setFault("PUT", "/api/sync",
+                     Fault{Fault::Kind::Answer, 409, QByteArray(R"({"rev":9})"), 0, 1});
+    run();
+    ASSERT_EQ(server->count("PUT", "/api/sync"), 2) << "the second met 409";
+    BaseStore::saveSet(QStringLiteral("Kislotalar"), {tagged("b")});
+    run();
+    const Json items = stored().data["s:kislotalar"]["items"];
+    ASSERT_EQ(items.size(), 1u) << items.dump();
+    EXPECT_EQ(items[0]["c"], "b");
+    EXPECT_EQ(BaseStore::load().first().items.size(), 1);
+}
+
+// A write the server did not take leaves what the run was about to agree
+// on; the next run must not take it for agreed: the teacher's addition goes
+// up instead of being deleted.
+TEST_F(SyncServiceTest, AWriteTheServerDidNotTakeLosesNothing) {
+    syncedOnce();
+    BaseStore::saveSet(QStringLiteral("Kislotalar"), {tagged("a"), tagged("b")});
+    server->setFault("PUT", "/api/sync",
+                     Fault{Fault::Kind::Answer, 500, QByteArray(R"({"error":"x"})"), 0, 1});
+    run();
+    ASSERT_EQ(status(), SyncService::failedText());
+    run();
+    EXPECT_EQ(status(), SyncService::syncedText(timeOfDay));
+    EXPECT_EQ(stored().data["s:kislotalar"]["items"].size(), 2u);
+    EXPECT_EQ(BaseStore::load().first().items.size(), 2);
 }
 
 TEST_F(SyncServiceTest, AnotherUsersStateIsNoBase) {
