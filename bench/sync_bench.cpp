@@ -6,7 +6,7 @@
 // in the same iteration (goal: at most 2×, `ratio`). BM_ApplyLocal writes
 // the merge into the files; BM_RunSynchronousPart is everything a run does on
 // the interface thread without waiting (collect, the agreed state read, the
-// merge, the write's body, backups, the local files and
+// merge, the pending state, the write's body, backups, the local files and
 // "sync.json"; budget 300 ms, `of_budget`).
 
 #include <benchmark/benchmark.h>
