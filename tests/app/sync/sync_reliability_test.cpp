@@ -274,12 +274,21 @@ protected:
 // What a round does: the computer, whether it edits (and deletes), the fault
 // the server shows it, and where it is killed.
 struct Round {
+    enum Kind { Edit, EditDelete, Sync };
+    Round(const char* what, Kind kind, std::optional<std::pair<QByteArray, Fault>> fault = {},
+          QString killPhase = QStringLiteral("-"), QString killPoint = {}, bool randomKill = false)
+        : what(what),
+          kind(kind),
+          fault(std::move(fault)),
+          killPhase(std::move(killPhase)),
+          killPoint(std::move(killPoint)),
+          randomKill(randomKill) {}
     const char* what;
-    enum Kind { Edit, EditDelete, Sync } kind;
+    Kind kind;
     std::optional<std::pair<QByteArray, Fault>> fault;
-    QString killPhase = QStringLiteral("-");
+    QString killPhase;
     QString killPoint;
-    bool randomKill = false;
+    bool randomKill;
 };
 
 bool hasItem(const Json& entry, const QString& tag) {
@@ -373,8 +382,9 @@ TEST_F(SyncReliability, TwoComputersAgreeAfterDroppedRequestsConflictsAndKills) 
                    round.killPoint, QString::number(deleted)},
                   round.randomKill ? std::make_optional(int(random.bounded(25))) : std::nullopt);
         ASSERT_FALSE(run.err.contains("no child program")) << run.err.toStdString();
-        if (!round.killPoint.isEmpty())
+        if (!round.killPoint.isEmpty()) {
             EXPECT_TRUE(run.killed) << "the kill point was not reached: " << run.out.toStdString();
+        }
         if (run.edited) {
             added.emplace_back(int(r), computer);
             latestBoth = std::max(latestBoth, int(r) * 2 + computer);
@@ -386,7 +396,11 @@ TEST_F(SyncReliability, TwoComputersAgreeAfterDroppedRequestsConflictsAndKills) 
             // Not carried out: it may be tried again.
             deletable[computer].insert(deletable[computer].begin(), deleted);
         }
-        if (!run.killed) EXPECT_TRUE(run.out.contains("status ")) << run.err.toStdString();
+        if (!run.killed) {
+            EXPECT_TRUE(run.out.contains("status ")) << run.err.toStdString();
+        }
+        // ZM_SYNC_DEBUG=1 prints each round and the second computer's own set
+        // on the server, to follow a failing run.
         if (qEnvironmentVariableIsSet("ZM_SYNC_DEBUG")) {
             std::string tags;
             const Json own = server.syncStates.value(kUser).data.value("s:own1", Json());
@@ -426,7 +440,9 @@ TEST_F(SyncReliability, TwoComputersAgreeAfterDroppedRequestsConflictsAndKills) 
             hasItem(entryOf(onServer, computer ? "s:own1" : "s:own0"), QStringLiteral("o-") + tag),
             !gone);
         EXPECT_EQ(hasChain(onServer, tag), !gone);
-        if (round < 8) EXPECT_EQ(onServer.contains("s:del-" + tag.toStdString()), !gone);
+        if (round < 8) {
+            EXPECT_EQ(onServer.contains("s:del-" + tag.toStdString()), !gone);
+        }
         EXPECT_FALSE(resultOf(tag).is_null());
     }
     EXPECT_EQ(resultOf(QStringLiteral("umumiy")).value("s", -1), latestBoth)
