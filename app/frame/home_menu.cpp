@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "app/shell/navigator.h"
+#include "app/sync/sync_button.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/theme_mode.h"
 #include "app/theme/zm_motion.h"
@@ -434,6 +435,7 @@ void HomeMenu::prepareIcons(double scale) {
         zmIconImage(settingsIconName(), pal->ink, kBarIconSize, scale);
         ZmIconBadge::prepareShadow(kTitleBadgeSize, *pal);
     }
+    SyncButton::prepareIcons(scale);
 }
 
 void HomeMenu::prepareHeading(double width) {

@@ -31,6 +31,7 @@
 #include "app/platform/screens/import_screen.h"
 #include "app/platform/screens/platform_screen.h"
 #include "app/shell/navigator.h"
+#include "app/sync/sync_button.h"
 #include "app/sync/sync_service.h"
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/memorize_screen.h"
@@ -84,6 +85,8 @@ private:
 // Which screen each home card opens. A card whose screen is not listed is
 // present and opens nothing.
 void wireHomeCards(HomeMenu* home) {
+    // The synchronisation button, first in the bar after the title.
+    home->addBarControl(new SyncButton);
     wireBaseRoutes(home);
     home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
     home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
@@ -512,6 +515,10 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
     ZmTheme::init();
     ZmThemeMode::instance().load();
     SyncService::isHome = [] { return homeIsShowing(); };
+    // The login gate's first read of the login starts a run: it waits until
+    // the first frame is on the screen.
+    SyncService::hold();
+    SyncService::start();
     // Made in the view, where it is shown: moved in, every widget of the
     // frame would be styled again.
     auto* root = new ZelmoranApp(engine->appMessenger(), nullptr, engine->view());
@@ -525,6 +532,7 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
         if (made) made->ensureHome();
         // The silent look for a newer build, once the window shows.
         if (made) made->updatePrompt()->startCheck();
+        SyncService::release();
     };
     QWidget* top = engine->view()->window();
     top->winId();  // the native window, made hidden if it is not yet

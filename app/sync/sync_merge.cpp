@@ -235,8 +235,9 @@ Json SyncMerge::_union(const Json& local, const Json& server) {
     return local;
 }
 
-Json SyncMerge::mergeDocs(const Json& local, const Json& base, const Json& server) {
+Json SyncMerge::mergeDocs(const Json& local, const Json& base, const Json& server, Facts* facts) {
     const Indexed L(local), B(base), R(server);
+    if (facts) facts->differFromLocal.clear();
     std::vector<std::string> keys;
     keys.reserve(L.entries.size() + R.entries.size());
     if (local.is_object())
@@ -245,43 +246,87 @@ Json SyncMerge::mergeDocs(const Json& local, const Json& base, const Json& serve
         for (auto it = server.begin(); it != server.end(); ++it)
             if (!L.find(it.key())) keys.push_back(it.key());
 
+    // Each taken value's text is one the sides already have, or is made once.
+    bool equalsLocal = true, equalsServer = true;
+    std::string text = "{";
+    size_t taken = 0;
     Json out = Json::object();
     for (const std::string& key : keys) {
         const Json* l = valueIn(L, key);
         const Json* r = valueIn(R, key);
+        const std::string& lText = textIn(L, key);
+        const std::string& rText = textIn(R, key);
         const std::string& bText = textIn(B, key);
-        const bool lChanged = textIn(L, key) != bText;
-        const bool rChanged = textIn(R, key) != bText;
-        Json taken;
+        const bool lChanged = lText != bText;
+        const bool rChanged = rText != bText;
+        Json value;
+        const std::string* valueText = nullptr;  // when the value is one side's own
         bool missing = false;
         if (lChanged && rChanged) {
-            if (!l)
-                taken = *r;
-            else if (!r)
-                taken = *l;
-            else
-                taken = _union(*l, *r);
+            if (!l) {
+                value = *r;
+                valueText = &rText;
+            } else if (!r) {
+                value = *l;
+                valueText = &lText;
+            } else {
+                value = _union(*l, *r);
+            }
         } else if (lChanged) {
-            if (l)
-                taken = *l;
-            else
+            if (l) {
+                value = *l;
+                valueText = &lText;
+            } else {
                 missing = true;
+            }
         } else {
-            if (r)
-                taken = *r;
-            else
+            if (r) {
+                value = *r;
+                valueText = &rText;
+            } else {
                 missing = true;
+            }
         }
-        if (missing) continue;
-        if (isTestRecord(taken) && member(taken, "match").is_null()) {
+        if (missing) {
+            // Gone from the merge: it differs from a side that has it.
+            if (l) equalsLocal = false;
+            if (r) equalsServer = false;
+            if (facts && l) facts->differFromLocal.push_back(key);
+            continue;
+        }
+        if (isTestRecord(value) && member(value, "match").is_null()) {
             const Json* match = nullptr;
             if (l && presentValue(&member(*l, "match")))
                 match = &member(*l, "match");
             else if (r && presentValue(&member(*r, "match")))
                 match = &member(*r, "match");
-            if (match) taken["match"] = *match;
+            if (match) {
+                value["match"] = *match;
+                valueText = nullptr;
+            }
         }
-        out[key] = std::move(taken);
+        if (facts) {
+            std::string made;
+            if (!valueText) {
+                made = textOf(value);
+                valueText = &made;
+            }
+            const bool asLocal = l && *valueText == lText;
+            if (!asLocal) facts->differFromLocal.push_back(key);
+            equalsLocal = equalsLocal && asLocal;
+            equalsServer = equalsServer && r && *valueText == rText;
+            if (taken++) text += ',';
+            text += Json(key).dump();
+            text += ':';
+            text += *valueText;
+        }
+        out[key] = std::move(value);
+    }
+    if (facts) {
+        text += '}';
+        facts->text = std::move(text);
+        facts->equalsLocal = equalsLocal && out.size() == L.entries.size();
+        facts->equalsServer = equalsServer && out.size() == R.entries.size();
     }
     return out;
 }
@@ -301,7 +346,8 @@ QList<ReactionPtr> SyncMerge::_parse(const Json& items) {
     return out;
 }
 
-void SyncMerge::applyLocal(const Json& doc) {
+void SyncMerge::applyLocal(const Json& doc,
+                           const std::function<void(std::string_view file)>& written) {
     if (!doc.is_object())
         throw UserError(QStringLiteral("Sinxronlab bo'lmadi: serverdagi ma'lumot buzilgan."));
     // Everything is read and checked first; the files are written only when
@@ -384,9 +430,17 @@ void SyncMerge::applyLocal(const Json& doc) {
     std::stable_sort(tests.begin(), tests.end(), sortedByCreation);
     const bool testsDiffer = testsText(tests) != testsText(TestStore::load());
 
+    auto told = [&](std::string_view file) {
+        if (written) written(file);
+    };
     BaseStore::_write(sets);
+    told("baza.json");
     TopicStore::save(data);
-    if (testsDiffer) TestStore::save(tests);
+    told("mavzular.json");
+    if (testsDiffer) {
+        TestStore::save(tests);
+        told("testlar.json");
+    }
 }
 
 }  // namespace zm

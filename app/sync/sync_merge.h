@@ -8,7 +8,10 @@
 // side removed and the other changed stays.
 
 #include <QList>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "app/reaction/reaction.h"
 
@@ -25,13 +28,25 @@ public:
     // would hand on less than the file holds, and the merge would delete the
     // rest everywhere.
     static Json collectLocal();
+    // What the merge knows without comparing again: whether it equals each
+    // side (document equality, as _equalDocs), and its compact JSON text.
+    struct Facts {
+        bool equalsLocal = false;
+        bool equalsServer = false;
+        std::string text;
+        // The keys whose entry the merge has otherwise than the local side.
+        std::vector<std::string> differFromLocal;
+    };
     // The merge of local and server against the last agreed base.
-    static Json mergeDocs(const Json& local, const Json& base, const Json& server);
+    static Json mergeDocs(const Json& local, const Json& base, const Json& server,
+                          Facts* facts = nullptr);
     // Writes the document into "baza.json", "mavzular.json" and, when the
     // tests differ, "testlar.json". The whole document is checked before the
     // first write: an "items" that is not a list or a chain time that is not a
     // number throws UserError and nothing is written. Store failures pass on.
-    static void applyLocal(const Json& doc);
+    // `written`, when given, hears each file's name once it is written.
+    static void applyLocal(const Json& doc,
+                           const std::function<void(std::string_view file)>& written = {});
 
     static bool _equalDocs(const Json& a, const Json& b);
     // Whether the two values have the same JSON text; null stands for a

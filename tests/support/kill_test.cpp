@@ -26,6 +26,13 @@ const QString kFromSwitch = QStringLiteral("--zm-kill-from=");
 constexpr qint64 kChildLifetimeMs = 30000;
 constexpr int kStartLimitMs = 30000;
 
+const QString kProgramSwitch = QStringLiteral("--zm-child-program=");
+
+std::map<QString, std::function<int(const QStringList&)>>& programs() {
+    static std::map<QString, std::function<int(const QStringList&)>> map;
+    return map;
+}
+
 std::map<QString, std::function<KillTarget()>>& targets() {
     static std::map<QString, std::function<KillTarget()>> map;
     return map;
@@ -175,7 +182,32 @@ const char* registerKillTarget(const char* name, std::function<KillTarget()> mak
            << kills << " kills, " << landedInSave << " of them inside a save";
 }
 
+const char* registerChildProgram(const char* name,
+                                 std::function<int(const QStringList& arguments)> run) {
+    programs()[QString::fromUtf8(name)] = std::move(run);
+    return name;
+}
+
+QString childProgramSwitch(const char* name) {
+    return kProgramSwitch + QString::fromUtf8(name);
+}
+
 std::optional<int> runKillChild(int argc, char** argv) {
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]).startsWith(kProgramSwitch)) {
+#ifdef Q_OS_LINUX
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        QCoreApplication app(argc, argv);
+        const QString name = QString::fromLocal8Bit(argv[1]).mid(kProgramSwitch.size());
+        const auto found = programs().find(name);
+        if (found == programs().end()) {
+            std::fprintf(stderr, "no child program named %s\n", name.toLocal8Bit().constData());
+            return 2;
+        }
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+        return found->second(arguments);
+    }
     QString name;
     int from = 1;
     bool child = false;

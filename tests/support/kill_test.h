@@ -50,9 +50,17 @@ const char* registerKillTarget(const char* name, std::function<KillTarget()> mak
 // the file after each kill.
 ::testing::AssertionResult survivesKills(const char* name, int kills = 30);
 
+// A program of its own that this test binary runs when it is started again
+// with childProgramSwitch(name) as its first argument: `run` gets the
+// arguments after it and answers the exit code. It runs under a
+// QCoreApplication, with the environment the parent gave it. Answers the name.
+const char* registerChildProgram(const char* name,
+                                 std::function<int(const QStringList& arguments)> run);
+QString childProgramSwitch(const char* name);
+
 // For the test main, before anything else: when this process was started as
 // a kill test's child, runs the saves until it is killed and answers the exit
-// code; otherwise answers nothing.
+// code; started as a child program, runs it; otherwise answers nothing.
 std::optional<int> runKillChild(int argc, char** argv);
 
 }  // namespace zm::test

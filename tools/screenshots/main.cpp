@@ -37,6 +37,7 @@
 #include <QCommandLineParser>
 #include <QCoroTimer>
 #include <QCursor>
+#include <QToolTip>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -77,6 +78,8 @@
 #include "app/compose/formula_screen.h"
 #include "app/compose/substance_field.h"
 #include "app/frame/home_menu.h"
+#include "app/sync/sync_button.h"
+#include "app/sync/sync_service.h"
 #include "app/frame/settings_screen.h"
 #include "app/frame/zelmoran_app.h"
 #include "app/groups/guruhlar_screen.h"
@@ -873,6 +876,7 @@ int main(int argc, char** argv) {
                    "state", "none"});
     cli.addOption({"check", "update: the check dialog checking, latest, available, busy or failed",
                    "state", ""});
+    cli.addOption({"sync", "home: the sync button in the bar, its status none, done, waiting or failed, its tooltip shown", "status", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -1212,6 +1216,18 @@ int main(int argc, char** argv) {
     root.resize(size);
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
+    // --sync: the synchronisation button first in the bar, with that status.
+    zm::SyncButton* syncButton = nullptr;
+    if (cli.isSet("sync")) {
+        const QString kind = cli.value("sync");
+        zm::SyncService::instance().setStatus(
+            kind == QLatin1String("done")      ? zm::SyncService::syncedText(QTime(9, 5))
+            : kind == QLatin1String("waiting") ? zm::SyncService::deferredText()
+            : kind == QLatin1String("failed")  ? zm::SyncService::failedText()
+                                               : QString());
+        syncButton = new zm::SyncButton;
+        home.addBarControl(syncButton);
+    }
     zm::NewsBanner* news = nullptr;
     if (!cli.value("news").isEmpty()) {
         // Seeded as if the server had answered; nothing is asked for.
@@ -1272,6 +1288,11 @@ int main(int argc, char** argv) {
         QEnterEvent enter(card->rect().center(), card->mapTo(&home, card->rect().center()),
                           card->mapToGlobal(card->rect().center()));
         QApplication::sendEvent(card, &enter);
+    }
+    if (syncButton) {
+        QTest::mouseMove(syncButton, syncButton->rect().center());
+        QToolTip::showText(syncButton->mapToGlobal(syncButton->rect().bottomLeft()),
+                           syncButton->toolTip(), syncButton);
     }
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     QTest::qWait(100);

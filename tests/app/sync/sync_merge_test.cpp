@@ -82,8 +82,24 @@ TEST(SyncMerge, DecidesEachEntryByWhichSideChangedIt) {
          R"({"s:a":{"name":"A","items":[]},"x:odd":1})", R"({"x:odd":2})", R"({"x:odd":2})"},
     };
     for (const Case& c : cases) {
-        const Json merged = SyncMerge::mergeDocs(parse(c.local), parse(c.base), parse(c.server));
+        const Json local = parse(c.local), server = parse(c.server);
+        SyncMerge::Facts facts;
+        const Json merged = SyncMerge::mergeDocs(local, parse(c.base), server, &facts);
         EXPECT_EQ(merged.dump(), parse(c.merged).dump()) << c.what;
+        // What the merge tells of itself is what comparing and writing it out give.
+        EXPECT_EQ(facts.text, merged.dump()) << c.what;
+        EXPECT_EQ(facts.equalsLocal, SyncMerge::_equalDocs(merged, local)) << c.what;
+        EXPECT_EQ(facts.equalsServer, SyncMerge::_equalDocs(merged, server)) << c.what;
+        std::vector<std::string> differ;
+        for (auto it = local.begin(); it != local.end(); ++it)
+            if (!merged.contains(it.key()) || merged[it.key()].dump() != it.value().dump())
+                differ.push_back(it.key());
+        for (auto it = merged.begin(); it != merged.end(); ++it)
+            if (!local.contains(it.key())) differ.push_back(it.key());
+        std::sort(differ.begin(), differ.end());
+        std::vector<std::string> told = facts.differFromLocal;
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, differ) << c.what;
     }
 }
 
