@@ -117,3 +117,7 @@ zm_app(app/platform/screens/platform_screen.cpp)
 zm_app(app/platform/screens/platform_search.cpp)
 zm_app(app/platform/screens/platform_delete_dialog.cpp)
 zm_app(app/platform/screens/import_screen.cpp)
+
+# Going back from a screen, and the operator assistant's walk and actions.
+zm_app(app/shell/back_request.cpp)
+zm_app(app/operator/ui_agent.cpp)

@@ -78,6 +78,18 @@ private:
     std::function<void()> run_;
 };
 
+// The box of the navigator and the overlay host; both fill it.
+class StageBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QObject* child : children())
+            if (child->isWidgetType()) static_cast<QWidget*>(child)->setGeometry(rect());
+    }
+};
+
 // Which screen each home card opens. A card whose screen is not listed is
 // present and opens nothing.
 void wireHomeCards(HomeMenu* home) {
@@ -216,7 +228,11 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     frame_->setObjectName(QStringLiteral("frame"));
     gate_ = new AuthGate(frame_);
     installSetScreens();
-    navigator_ = new Navigator(home, gate_->content());
+    // The pages, then the layers above them, in one box: what the teacher
+    // sees of the application, and what the operator assistant walks.
+    stage_ = new StageBox(gate_->content());
+    stage_->setObjectName(QStringLiteral("app_stage"));
+    navigator_ = new Navigator(home, stage_);
     if (home) {
         homeMade_ = true;
     } else if (gate_->shownPage() == gate_->content()) {
@@ -226,7 +242,7 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
         connect(Auth::notifier(), &AuthNotifier::currentChanged, this, &ZelmoranApp::ensureHome);
     }
     zmNavigatorKey().attach(navigator_);
-    overlays_ = new OverlayHost(gate_->content());
+    overlays_ = new OverlayHost(stage_);
 
     // Top layer: the exit question.
     exitLayer_ = new ExitLayer(this);
@@ -307,8 +323,9 @@ void ZelmoranApp::changeEvent(QEvent* event) {
 void ZelmoranApp::layoutLayers() {
     frame_->setGeometry(rect());
     gate_->setGeometry(frame_->rect());
-    navigator_->setGeometry(frame_->rect());
-    overlays_->setGeometry(frame_->rect());
+    stage_->setGeometry(gate_->content()->rect());
+    navigator_->setGeometry(stage_->rect());
+    overlays_->setGeometry(stage_->rect());
     exitLayer_->setGeometry(rect());
     if (exitLayer_->isVisible()) exitLayer_->raise();
 }

@@ -76,6 +76,8 @@ public:
     AuthGate* gate() const { return gate_; }
     Navigator* navigator() const { return navigator_; }
     OverlayHost* overlays() const { return overlays_; }
+    // The box of the navigator's pages and the overlay layers above them.
+    QWidget* stage() const { return stage_; }
     ExitLayer* exitLayer() const { return exitLayer_; }
 
     // Exit (true) or cancel (false). Asks the user unless a close was
@@ -97,6 +99,7 @@ private:
 
     QWidget* frame_ = nullptr;  // the bottom layer: hosts around the navigator
     AuthGate* gate_ = nullptr;
+    QWidget* stage_ = nullptr;  // the navigator, then the overlay host
     Navigator* navigator_ = nullptr;
     OverlayHost* overlays_ = nullptr;
     ExitLayer* exitLayer_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "tools/test_server/ai_structure_stub.h"
+#include "tools/test_server/operator_stub.h"
 #include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     }
     zm::testserver::AiStructureStub ai(server);
     zm::testserver::QvRegisterStub classRegister(server);
+    zm::testserver::OperatorStub operatorAssistant(server);
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

@@ -25,6 +25,7 @@
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 
@@ -335,8 +336,8 @@ void StructureAiChat::redraw() {
     // Icons follow the look in force.
     sparkle_->setPixmap(
         zmIcon(QStringLiteral("auto_awesome"), QColor::fromRgba(p.accent), 24).pixmap(24, 24));
-    clear_->setIcon(zmIcon(QStringLiteral("delete_sweep"), QColor::fromRgba(p.inkSoft), 22));
-    close_->setIcon(zmIcon(QStringLiteral("close"), QColor::fromRgba(p.inkSoft), 22));
+    setThemedIcon(clear_, QStringLiteral("delete_sweep"), 22, QColor::fromRgba(p.inkSoft));
+    setThemedIcon(close_, QStringLiteral("close"), 22, QColor::fromRgba(p.inkSoft));
     send_->setIcon(
         zmIcon(QStringLiteral("send"),
                busy_ ? withOpacity(p.ink, 0.38) : QColor(p.isDark ? 0xFF05201A : 0xFFFFFFFF), 20));
