@@ -24,6 +24,7 @@ namespace zm {
 class AuthGate;
 class Navigator;
 class OverlayHost;
+class OperatorHost;
 class ExitLayer;
 class HomeMenu;
 
@@ -78,6 +79,8 @@ public:
     OverlayHost* overlays() const { return overlays_; }
     // The box of the navigator's pages and the overlay layers above them.
     QWidget* stage() const { return stage_; }
+    // The assistant's layer beside the stage.
+    OperatorHost* operatorHost() const { return operator_; }
     ExitLayer* exitLayer() const { return exitLayer_; }
 
     // Exit (true) or cancel (false). Asks the user unless a close was
@@ -100,6 +103,7 @@ private:
     QWidget* frame_ = nullptr;  // the bottom layer: hosts around the navigator
     AuthGate* gate_ = nullptr;
     QWidget* stage_ = nullptr;  // the navigator, then the overlay host
+    OperatorHost* operator_ = nullptr;
     Navigator* navigator_ = nullptr;
     OverlayHost* overlays_ = nullptr;
     ExitLayer* exitLayer_ = nullptr;

@@ -16,4 +16,27 @@ bool goBack(QWidget* screen) {
     return true;
 }
 
+BackRequests& BackRequests::instance() {
+    static BackRequests requests;
+    return requests;
+}
+
+int BackRequests::add(Observer observer) {
+    const int id = next_++;
+    observers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void BackRequests::remove(int id) {
+    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool BackRequests::request() {
+    const auto observers = observers_;
+    for (const auto& [id, observer] : observers)
+        if (observer()) return true;
+    Navigator* nav = zmNavigatorKey().currentState();
+    return nav && goBack(nav->current());
+}
+
 }  // namespace zm

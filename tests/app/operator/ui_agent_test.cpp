@@ -167,6 +167,7 @@ TEST_F(UiAgentTest, GridCellsOfTapAreasNameTheirRowAndColumn) {
         }
     }
     s->layout()->addWidget(grid);
+    static_cast<QVBoxLayout*>(s->layout())->addStretch(1);
     settle();
     const UiSnapshot snap = agent.snapshot();
     const UiItem* b = itemOf(snap, cells[1]);
@@ -175,7 +176,7 @@ TEST_F(UiAgentTest, GridCellsOfTapAreasNameTheirRowAndColumn) {
     EXPECT_TRUE(snap.text.contains(
         QStringLiteral("[%1] katak \"qator: Ali Valiyev 1, ustun: 2\" ichida=\"B\"").arg(b->n)));
     const UiItem* e = itemOf(snap, cells[5]);
-    ASSERT_TRUE(e);
+    ASSERT_TRUE(e) << snap.text.toStdString();
     EXPECT_TRUE(snap.text.contains(
         QStringLiteral("[%1] katak \"qator: Ali Valiyev 2, ustun: 3\" bo'sh").arg(e->n)));
 }
