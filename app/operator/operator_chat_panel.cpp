@@ -171,11 +171,18 @@ OperatorChatPanel::OperatorChatPanel(bool floating, QWidget* parent)
     title->setObjectName(QStringLiteral("operator_title"));
     title->setFont(poppins(16, 700));
     title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    auto* sub = new QLabel(QStringLiteral("● Ilova bo'yicha yordamchi"), header);
+    auto* subRow = new QHBoxLayout;
+    subRow->setSpacing(5);
+    auto* dot = new QLabel(header);
+    dot->setFixedSize(7, 7);
+    dot->setStyleSheet(QStringLiteral("background: #4ADE80; border-radius: 3px;"));
+    auto* sub = new QLabel(QStringLiteral("Ilova bo'yicha yordamchi"), header);
     sub->setFont(poppins(11.5, 500));
     sub->setStyleSheet(QStringLiteral("color: rgba(255,255,255,217); background: transparent;"));
+    subRow->addWidget(dot);
+    subRow->addWidget(sub, 1);
     titles->addWidget(title);
-    titles->addWidget(sub);
+    titles->addLayout(subRow);
     hrow->addLayout(titles, 1);
     auto headerButton = [&](const char* key, const char* tip, const char* icon) {
         auto* b = new QToolButton(header);
@@ -200,9 +207,8 @@ OperatorChatPanel::OperatorChatPanel(bool floating, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     list_ = new QWidget;
-    list_->setAttribute(Qt::WA_TranslucentBackground);
+    list_->setObjectName(QStringLiteral("operator_list_body"));
     column_ = new QVBoxLayout(list_);
     column_->setContentsMargins(14, 14, 14, 14);
     column_->setSpacing(10);
@@ -224,6 +230,11 @@ OperatorChatPanel::OperatorChatPanel(bool floating, QWidget* parent)
     crow->addWidget(send_, 0, Qt::AlignBottom);
     outer->addWidget(bar);
     const OpColors c = OpColors::of(this);
+    const QString ground = (c.dark ? c.card : QColor(0xF6, 0xF5, 0xFF)).name();
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea#operator_list { background: %1; border: "
+                                          "none; } QWidget#operator_list_body { background: %1; }")
+                               .arg(ground));
+    scroll_->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(ground));
     bar->setStyleSheet(QStringLiteral("QWidget#operator_composer { background: %1; border-top: 1px "
                                       "solid %2; }")
                            .arg(c.card.name(), c.border.name()));
@@ -263,7 +274,13 @@ void OperatorChatPanel::send(const QString& given) {
 
 void OperatorChatPanel::changed() {
     const OperatorSession& session = OperatorSession::instance();
-    clear_->setEnabled(!session.messages().isEmpty());
+    const bool any = !session.messages().isEmpty();
+    if (clear_->isEnabled() != any || lastSignature_ < 0) {
+        clear_->setEnabled(any);
+        // Faint while there is nothing to clear.
+        setThemedIcon(clear_, QStringLiteral("delete_sweep"), 20,
+                      any ? QColor(Qt::white) : QColor(255, 255, 255, 100));
+    }
     restyleSend();
     rebuildList();
     const int signature =

@@ -1,9 +1,11 @@
 #include "app/operator/operator_fab.h"
 
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "app/account/auth.h"
@@ -194,7 +196,12 @@ void OperatorFab::updateHint() {
                                             "border-radius: 14px; border-bottom-right-radius: 4px; "
                                             "padding: 9px 12px; }")
                                  .arg(c.card.name(), c.text.name()));
-        hint_->setMaximumWidth(250);
+        // As wide as its longest line, at most 250 px.
+        int natural = 0;
+        const QFontMetrics fm(hint_->font());
+        for (const QString& line : hint_->text().split(QLatin1Char('\n')))
+            natural = std::max(natural, fm.horizontalAdvance(line));
+        hint_->setFixedWidth(std::min(250, natural + 26));
     }
     if (!hint_) return;
     const bool was = hint_->isVisible();

@@ -11,13 +11,17 @@
 #include <QVBoxLayout>
 
 #include "app/account/auth.h"
+#include "app/base/base_screen.h"
+#include "app/frame/section_screens.h"
 #include "app/operator/operator_chat_panel.h"
 #include "app/operator/operator_fab.h"
 #include "app/operator/operator_host.h"
 #include "app/operator/operator_session.h"
 #include "app/shell/back_request.h"
+#include "tests/support/local_servers.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/test_support.h"
+#include "tools/test_server/operator_stub.h"
 
 using namespace zm;
 using namespace std::chrono_literals;
@@ -523,6 +527,45 @@ TEST_F(HostTest, TheComposerKeepsAThousandCharactersAndDailyLimitHasNoRetry) {
     QCoro::waitFor(s.retry());
     test::spin(20ms);
     EXPECT_TRUE(shownIn<QPushButton>(panel, "operator_retry"));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road against the stand-in server: the teacher asks for the base,
+// the server names the section, the base screen opens, the answer follows.
+struct WiredTest : test::LocalServers {
+    void SetUp() override {
+        test::LocalServers::SetUp();
+        // Signed in at the stand-in, so that the frame shows its screens.
+        AuthUser user;
+        user.name = QStringLiteral("Test O'qituvchi");
+        Auth::save(std::make_shared<const AuthSession>(
+            AuthSession{server->issueToken(server->defaultUserId), user}));
+    }
+};
+
+TEST_F(WiredTest, AskingForTheBaseOpensItThenAnswers) {
+    testserver::OperatorStub stub(*server);
+    OperatorSession::setWaitsForTesting({0ms, 0ms, 0ms});
+    test::ScreenFrame f{QSize(1280, 800)};
+    OperatorSession& s = OperatorSession::instance();
+    QCoro::waitFor(s.clear());
+    s.show();
+    QCoro::waitFor(s.send(QStringLiteral("Zelmoranlar bazasini ochib ber")));
+    test::spin(30ms);
+    EXPECT_TRUE(qobject_cast<BaseScreen*>(f.nav()->current()));
+    ASSERT_EQ(stub.received().size(), 2);
+    EXPECT_EQ(stub.received()[1]["log"], nlohmann::ordered_json::array({"bo'lim ochildi: baza"}));
+    EXPECT_EQ(s.messages().last().text, "Zelmoranlar bazasi ochildi. Yana nima qilay?");
+    EXPECT_TRUE(s.isOpen());
+    // An id outside the table opens nothing.
+    EXPECT_FALSE(openOperatorTarget(QStringLiteral("platform")));
+    EXPECT_EQ(operatorTargetSection(QStringLiteral("sozlamalar")), "settings");
+    QCoro::waitFor(s.clear());
+    s.close();
+    OperatorSession::setWaitsForTesting({});
 }
 
 }  // namespace
