@@ -2,9 +2,11 @@
 // agent in a shown frame; the host's layer, the button and the chat panel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "app/operator/operator_host.h"
 #include "app/operator/operator_session.h"
 #include "app/shell/back_request.h"
+#include "app/ui/app_dialog.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/test_support.h"
@@ -527,6 +530,117 @@ TEST_F(HostTest, TheComposerKeepsAThousandCharactersAndDailyLimitHasNoRetry) {
     QCoro::waitFor(s.retry());
     test::spin(20ms);
     EXPECT_TRUE(shownIn<QPushButton>(panel, "operator_retry"));
+}
+
+TEST_F(HostTest, ChangesKeepThePanelAndItsComposer) {
+    s.show();
+    test::spin(20ms);
+    OperatorChatPanel* panel = host()->panel();
+    panel->composer()->setPlainText(QStringLiteral("yarim yozilgan"));
+    // Any change of the session (a send, a failure, opening again) keeps it.
+    s.show();
+    script = [](int) -> OperatorMsg { throw OperatorException(QStringLiteral("x")); };
+    send(QStringLiteral("salom"));
+    test::spin(20ms);
+    EXPECT_EQ(host()->panel(), panel);
+    EXPECT_EQ(panel->composer()->toPlainText(), "yarim yozilgan");
+}
+
+TEST_F(HostTest, SendStopsWhileBusy) {
+    Completer<OperatorMsg> never;
+    struct Held {
+        Completer<OperatorMsg> c;
+        QCoro::Task<OperatorMsg> ask() { co_return co_await c; }
+    };
+    auto held = std::make_shared<Held>(Held{never});
+    s.setAsker(
+        [held](QList<OperatorMsg>, std::optional<QString>, QStringList) { return held->ask(); });
+    s.show();
+    test::spin(20ms);
+    OperatorChatPanel* panel = host()->panel();
+    panel->send(QStringLiteral("salom"));
+    test::spin(20ms);
+    ASSERT_TRUE(s.busy());
+    EXPECT_TRUE(shownIn(panel, "operator_typing"));
+    // Typing while busy sends nothing and keeps the text.
+    panel->composer()->setPlainText(QStringLiteral("yana"));
+    QTest::keyClick(panel->composer(), Qt::Key_Return);
+    EXPECT_EQ(panel->composer()->toPlainText(), "yana");
+    QTest::mouseClick(panel->findChild<QToolButton*>("operator_send"), Qt::LeftButton);
+    EXPECT_FALSE(s.busy());
+    test::spin(20ms);
+    EXPECT_FALSE(shownIn(panel, "operator_typing"));
+    never.complete(reply(QStringLiteral("kech")));
+    test::spin(20ms);
+    EXPECT_NE(lastText(), "kech");
+}
+
+TEST_F(HostTest, AStoredPlaceIsClampedAndADragIsKept) {
+    QFile file(OperatorClient::placesPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"fab": [5000, 5000], "panel": ["10", 20]})");
+    file.close();
+    test::ScreenFrame g{QSize(1280, 720)};
+    test::spin(30ms);
+    OperatorHost* h = g.app.operatorHost();
+    ASSERT_TRUE(h->fab());
+    EXPECT_EQ(h->fabPlace(), QPointF(5000, 5000));
+    EXPECT_FALSE(h->panelPlace());
+    // The circle's right and bottom edges 1210 and 620 from the window's.
+    const QRect circle(h->fab()->geometry().topLeft() + QPoint(8, 5),
+                       QSize(OperatorFab::kSize, OperatorFab::kSize));
+    EXPECT_EQ(1280 - (circle.right() + 1), 1210);
+    EXPECT_EQ(720 - (circle.bottom() + 1), 620);
+    QFile::remove(OperatorClient::placesPath());
+    // A drag past the start distance moves it and is kept on release; no tap.
+    OperatorFab* fab = h->fab();
+    const QPoint at = fab->rect().center();
+    QTest::mousePress(fab, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)),
+                     fab->mapToGlobal(QPointF(at + QPoint(40, 30))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(fab, &move);
+    QTest::mouseRelease(fab, Qt::LeftButton, {}, at + QPoint(40, 30));
+    test::spin(20ms);
+    EXPECT_FALSE(s.isOpen());
+    // Dragged right and down from its shown (clamped) place.
+    ASSERT_TRUE(h->fabPlace());
+    EXPECT_EQ(*h->fabPlace(), QPointF(1210 - 40, 620 - 30));
+    const nlohmann::ordered_json stored = QCoro::waitFor(OperatorClient::instance().loadPlaces());
+    ASSERT_TRUE(stored.contains("fab"));
+    EXPECT_FALSE(stored.contains("panel"));
+    QFile::remove(OperatorClient::placesPath());
+}
+
+TEST_F(HostTest, TheRobotStaysAboveDialogs) {
+    QWidget* screen = push();
+    openAppDialog([](AppDialog*) { return new QLabel(QStringLiteral("Oyna")); }, screen);
+    test::spin(400ms);
+    OperatorFab* fab = host()->fab();
+    ASSERT_TRUE(fab);
+    QWidget* win = f.app.window();
+    const QPoint centre = fab->mapTo(win, fab->rect().center());
+    QWidget* hit = win->childAt(centre);
+    EXPECT_TRUE(hit == fab || fab->isAncestorOf(hit));
+}
+
+TEST_F(HostTest, TheTimedHintShowsOncePerRun) {
+    setOpAnimateForTesting(true);
+    OperatorFab::resetHintForTesting();
+    OperatorFab::setHintTimesForTesting(10, 60);
+    {
+        OperatorFab first(f.app.operatorHost());
+        first.show();
+        ASSERT_TRUE(test::waitUntil([&] { return first.hintShowing(); }));
+        EXPECT_TRUE(OperatorFab::hintShownOnce());
+        ASSERT_TRUE(test::waitUntil([&] { return !first.hintShowing(); }));
+    }
+    OperatorFab second(f.app.operatorHost());
+    second.show();
+    test::spin(100ms);
+    EXPECT_FALSE(second.hintShowing());
+    setOpAnimateForTesting(false);
+    OperatorFab::setHintTimesForTesting(1400, 5000);
 }
 
 }  // namespace
