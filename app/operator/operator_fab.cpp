@@ -1,7 +1,7 @@
 #include "app/operator/operator_fab.h"
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +10,7 @@
 
 #include "app/account/auth.h"
 #include "app/operator/operator_client.h"
+#include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/utils/data_folder.h"
@@ -209,8 +210,33 @@ void OperatorFab::updateHint() {
     if (show) {
         hint_->adjustSize();
         const QRect g = geometry();
-        hint_->move(g.right() - 8 - hint_->width(), g.top() - 10 - hint_->height() + 8);
+        const QPoint place(g.right() - 8 - hint_->width(), g.top() - 10 - hint_->height() + 8);
+        hint_->move(place);
         hint_->raise();
+        const int ms = ZmMotion::d(220);
+        if (!was && ms > 0) {
+            // It fades in and slides up a little into its place.
+            auto* fade = new QGraphicsOpacityEffect(hint_);
+            hint_->setGraphicsEffect(fade);
+            auto* anim = new QVariantAnimation(hint_);
+            anim->setStartValue(0.0);
+            anim->setEndValue(1.0);
+            anim->setDuration(ms);
+            anim->setEasingCurve(QEasingCurve::OutCubic);
+            const QPoint from(int(0.06 * hint_->width()), int(0.2 * hint_->height()));
+            QPointer<QLabel> label = hint_;
+            connect(
+                anim, &QVariantAnimation::valueChanged, hint_,
+                [label, fade, from, place](const QVariant& v) {
+                    const double t = v.toDouble();
+                    fade->setOpacity(std::min(1.0, t * 220.0 / 200.0));
+                    label->move(place + QPoint(int(from.x() * (1 - t)), int(from.y() * (1 - t))));
+                });
+            connect(anim, &QVariantAnimation::finished, hint_, [label] {
+                if (label) label->setGraphicsEffect(nullptr);
+            });
+            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        }
     }
     if (was != show) Q_EMIT hintChanged();
 }
