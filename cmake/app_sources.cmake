@@ -121,3 +121,15 @@ zm_app(app/platform/screens/platform_screen.cpp)
 zm_app(app/platform/screens/platform_search.cpp)
 zm_app(app/platform/screens/platform_delete_dialog.cpp)
 zm_app(app/platform/screens/import_screen.cpp)
+
+# Going back from a screen, and the operator assistant's walk and actions.
+zm_app(app/shell/back_request.cpp)
+zm_app(app/operator/ui_agent.cpp)
+
+# The operator assistant's session, host, button and chat panel; the shared chat pieces.
+zm_app(app/ui/chat_bubble.cpp)
+zm_app(app/operator/operator_session.cpp)
+zm_app(app/frame/section_screens.cpp)
+zm_app(app/operator/operator_fab.cpp)
+zm_app(app/operator/operator_chat_panel.cpp)
+zm_app(app/operator/operator_host.cpp)

@@ -126,3 +126,7 @@ zm_core(app/utils/module_entry.cpp)
 zm_core(app/utils/vector_state.cpp)
 zm_core(app/utils/heap_release.cpp)
 zm_core(app/utils/file_names.cpp)
+
+# The operator assistant: its server client and the screen picture as records.
+zm_core(app/operator/operator_client.cpp)
+zm_core(app/operator/ui_snapshot.cpp)

@@ -320,7 +320,7 @@ void PictureScreen::refreshControls() {
         blank.fill(Qt::transparent);
         save_->setIcon(QIcon(blank));
     } else {
-        save_->setIcon(zmIcon(QStringLiteral("image"), Qt::white, kSpinnerSize));
+        setThemedIcon(save_, QStringLiteral("image"), kSpinnerSize, Qt::white);
     }
     spinner_->setVisible(busy_);
     placeSpinner();

@@ -24,6 +24,7 @@
 #include "app/theme/zm_theme.h"
 #include "app/ui/anchored_popup.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_elided_label.h"
 
 namespace zm {
@@ -795,7 +796,7 @@ void GeneticLinks::placeControls() {
             btn->setObjectName(QStringLiteral("g_link_") + QLatin1String(b.what) +
                                QLatin1Char('_') + QString::number(i));
             btn->setFixedSize(22, 22);
-            btn->setIcon(zmIcon(QLatin1String(b.icon), muted, 13));
+            setThemedIcon(btn, QLatin1String(b.icon), 13, muted);
             btn->setIconSize(QSize(13, 13));
             btn->setToolTip(b.tip);
             btn->setCursor(Qt::PointingHandCursor);

@@ -20,6 +20,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_tips_card.h"
@@ -61,7 +62,7 @@ QToolButton* zoomButton(QWidget* parent, const QString& key, const QString& icon
     b->setIconSize(QSize(20, 20));
     b->setCursor(Qt::PointingHandCursor);
     auto recolour = [b, icon] {
-        b->setIcon(zmIcon(icon, QColor::fromRgba(ZmContext::zm(b).accent), 20));
+        setThemedIcon(b, icon, 20, QColor::fromRgba(ZmContext::zm(b).accent));
     };
     recolour();
     QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, b, recolour);

@@ -31,6 +31,7 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_empty.h"
 #include "app/utils/file_names.h"
@@ -108,7 +109,7 @@ CheckScreen::CheckScreen(QWidget* parent) : QWidget(parent) {
             "font-weight: 600; } QPushButton:disabled { background: %2; }")
             .arg(QColor::fromRgba(ZmContext::zm(this).danger).name(),
                  withOpacity(ZmContext::zm(this).danger, 0.35).name(QColor::HexArgb)));
-    delete_->setIcon(zmIcon(QStringLiteral("delete"), Qt::white, 20));
+    setThemedIcon(delete_, QStringLiteral("delete"), 20, Qt::white);
     connect(delete_, &QPushButton::clicked, this, [this] { _deleteSelected(); });
     bottomRow->addWidget(delete_);
     col->addWidget(bottom_);
@@ -232,8 +233,8 @@ void CheckScreen::rebuild() {
     select_->setVisible(any);
     select_->setToolTip(selecting_ ? QStringLiteral("Bekor qilish")
                                    : QStringLiteral("Kartochkalarni o'chirish"));
-    select_->setIcon(zmIcon(selecting_ ? QStringLiteral("close") : QStringLiteral("delete_outline"),
-                            ZmContext::zm(this).ink, 24));
+    setThemedIcon(select_, selecting_ ? QStringLiteral("close") : QStringLiteral("delete_outline"),
+                  24, ZmContext::zm(this).ink);
     bottom_->setVisible(selecting_);
     delete_->setText(QStringLiteral("O'chirish (%1)").arg(selected_.size()));
     delete_->setEnabled(!selected_.isEmpty());

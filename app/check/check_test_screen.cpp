@@ -32,6 +32,7 @@
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 
 namespace zm {
@@ -332,7 +333,7 @@ void CheckTestScreen::rebuild() {
     auto* scan = new QPushButton(QStringLiteral("Skanerlash"), body_);
     scan->setObjectName(QStringLiteral("check_scan"));
     setZmVariant(scan, ZmVariant::filled);
-    scan->setIcon(zmIcon(QStringLiteral("document_scanner"), QColor::fromRgba(pal.onAccent), 20));
+    setThemedIcon(scan, QStringLiteral("document_scanner"), 20, QColor::fromRgba(pal.onAccent));
     scan->setMinimumSize(200, 50);
     scan->setCursor(Qt::PointingHandCursor);
     connect(scan, &QPushButton::clicked, this, [this] { _scan(); });

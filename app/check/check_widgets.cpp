@@ -8,6 +8,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 
@@ -32,7 +33,7 @@ QToolButton* checkBarButton(const QString& icon, const QString& tip, const QStri
     b->setToolTip(tip);
     b->setAutoRaise(true);
     b->setIconSize(QSize(24, 24));
-    b->setIcon(zmIcon(icon, ZmContext::zm(parent).ink, 24));
+    setThemedIcon(b, icon, 24, ZmContext::zm(parent).ink);
     return b;
 }
 

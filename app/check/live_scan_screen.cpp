@@ -23,6 +23,7 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_max_width.h"
 #include "app/utils/user_error.h"
@@ -154,7 +155,7 @@ void LiveScanScreen::rebuild() {
     auto* pick = new QPushButton(QStringLiteral("Rasm faylini tanlash"), inner);
     pick->setObjectName(QStringLiteral("scan_file"));
     setZmVariant(pick, ZmVariant::filled);
-    pick->setIcon(zmIcon(QStringLiteral("image"), QColor::fromRgba(pal.onAccent), 20));
+    setThemedIcon(pick, QStringLiteral("image"), 20, QColor::fromRgba(pal.onAccent));
     pick->setMinimumHeight(48);
     pick->setCursor(Qt::PointingHandCursor);
     connect(pick, &QPushButton::clicked, this, [this] { _fromFile(); });

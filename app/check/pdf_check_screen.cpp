@@ -23,6 +23,7 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/utils/user_error.h"
 #include "app/widgets/virtual_grid.h"
@@ -187,7 +188,7 @@ void PdfCheckScreen::rebuildControls() {
         auto* pick = new QPushButton(QStringLiteral("PDF faylni tanlash"), controls_);
         pick->setObjectName(QStringLiteral("pdf_pick"));
         setZmVariant(pick, ZmVariant::filled);
-        pick->setIcon(zmIcon(QStringLiteral("picture_as_pdf"), QColor::fromRgba(pal.onAccent), 20));
+        setThemedIcon(pick, QStringLiteral("picture_as_pdf"), 20, QColor::fromRgba(pal.onAccent));
         pick->setMinimumHeight(48);
         pick->setCursor(Qt::PointingHandCursor);
         connect(pick, &QPushButton::clicked, this, [this] { _pick(); });

@@ -17,6 +17,7 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/bottom_sheet.h"
+#include "app/ui/themed_icon.h"
 #include "app/widgets/scan_answer_chips.h"
 
 namespace zm {
@@ -198,7 +199,7 @@ void ScanResultScreen::rebuild() {
     back->setToolTip(QStringLiteral("Orqaga"));
     back->setAutoRaise(true);
     back->setIconSize(QSize(24, 24));
-    back->setIcon(zmIcon(QStringLiteral("arrow_back"), Qt::white, 24));
+    setThemedIcon(back, QStringLiteral("arrow_back"), 24, Qt::white);
     back->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (auto* nav = Navigator::of(this); nav && nav->current() == this) nav->pop();
@@ -280,7 +281,7 @@ void ScanResultScreen::rebuild() {
         if (v.key) {
             auto* chips = new QPushButton(QStringLiteral("Javoblar (har savol)"), page_);
             chips->setObjectName(QStringLiteral("scan_chips_btn"));
-            chips->setIcon(zmIcon(QStringLiteral("grid_view"), Qt::white, 18));
+            setThemedIcon(chips, QStringLiteral("grid_view"), 18, Qt::white);
             chips->setIconSize(QSize(18, 18));
             chips->setCursor(Qt::PointingHandCursor);
             chips->setFont(baseFont(14, 600));

@@ -22,6 +22,7 @@
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_elided_label.h"
@@ -452,8 +453,8 @@ void HomeMenu::refreshThemeButton() {
     // pictures are drawn on another thread while the screen is built.
     if (!shownOnce_) return;
     const ZmPalette& pal = ZmContext::zm(this);
-    themeBtn_->setIcon(zmIcon(themeIconName(dark), QColor::fromRgba(pal.ink), kBarIconSize));
-    settingsBtn_->setIcon(zmIcon(settingsIconName(), QColor::fromRgba(pal.ink), kBarIconSize));
+    setThemedIcon(themeBtn_, themeIconName(dark), kBarIconSize, QColor::fromRgba(pal.ink));
+    setThemedIcon(settingsBtn_, settingsIconName(), kBarIconSize, QColor::fromRgba(pal.ink));
 }
 
 void HomeMenu::showEvent(QShowEvent* e) {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -25,11 +26,14 @@
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/frame/home_menu.h"
+#include "app/frame/section_screens.h"
 #include "app/frame/settings_screen.h"
 #include "app/news/news_banner.h"
+#include "app/operator/operator_host.h"
 #include "app/picture/reaction_picture.h"
 #include "app/platform/screens/import_screen.h"
 #include "app/platform/screens/platform_screen.h"
+#include "app/shell/back_request.h"
 #include "app/shell/navigator.h"
 #include "app/sync/sync_button.h"
 #include "app/sync/sync_service.h"
@@ -82,19 +86,50 @@ private:
     std::function<void()> run_;
 };
 
+// The system's back request: the back key and the mouse's back button
+// anywhere in the application's window.
+class SystemBack : public QObject {
+public:
+    explicit SystemBack(QWidget* app) : QObject(app), app_(app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool key = event->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Back;
+        const bool mouse = event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
+        if (!key && !mouse) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != app_->window()) return false;
+        BackRequests::instance().request();
+        return true;
+    }
+
+private:
+    QWidget* app_;
+};
+
+// The box of the navigator and the overlay host; both fill it.
+class StageBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QObject* child : children())
+            if (child->isWidgetType()) static_cast<QWidget*>(child)->setGeometry(rect());
+    }
+};
+
 // Which screen each home card opens. A card whose screen is not listed is
 // present and opens nothing.
 void wireHomeCards(HomeMenu* home) {
     // The synchronisation button, first in the bar after the title.
     home->addBarControl(new SyncButton);
     wireBaseRoutes(home);
-    home->setCardScreen(QStringLiteral("compose"), [] { return new ComposeScreen; });
-    home->setCardScreen(QStringLiteral("check"), [] { return new CheckScreen; });
-    home->setCardScreen(QStringLiteral("formula"), [] { return new FormulaScreen; });
-    home->setCardScreen(QStringLiteral("memorize"), [] { return new MemorizeScreen; });
-    home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
-    home->setCardScreen(QStringLiteral("genetic"), [] { return new GeneticScreen; });
-    home->setCardScreen(QStringLiteral("platform"), [] { return new PlatformScreen(false); });
+    for (const char* id :
+         {"compose", "check", "formula", "memorize", "topics", "genetic", "platform"})
+        home->setCardScreen(QString::fromLatin1(id), sectionScreen(QString::fromLatin1(id)));
     // The check for a newer build on demand, in the top bar.
     home->addBarControl(new UpdateCheckButton(home));
     // The maker's news above the sections, asked for once the home shows.
@@ -158,10 +193,9 @@ void applyThemeMode(const QWidget* context, bool animate) {
 }  // namespace
 
 std::function<QWidget*()> baseRoute(const QString& id) {
-    if (id == QLatin1String("base")) return [] { return new BaseScreen(false); };
-    if (id == QLatin1String("picture")) return [] { return new BaseScreen(true); };
-    if (id == QLatin1String("generate")) return [] { return new GenerateScreen; };
-    if (id == QLatin1String("settings")) return [] { return new SettingsScreen; };
+    if (id == QLatin1String("base") || id == QLatin1String("picture") ||
+        id == QLatin1String("generate") || id == QLatin1String("settings"))
+        return sectionScreen(id);
     return {};
 }
 
@@ -230,7 +264,11 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     gate_ = new AuthGate(updateBar_);
     updateBar_->setChild(gate_);
     installSetScreens();
-    navigator_ = new Navigator(home, gate_->content());
+    // The pages, then the layers above them, in one box: what the teacher
+    // sees of the application, and what the operator assistant walks.
+    stage_ = new StageBox(gate_->content());
+    stage_->setObjectName(QStringLiteral("app_stage"));
+    navigator_ = new Navigator(home, stage_);
     if (home) {
         homeMade_ = true;
     } else if (gate_->shownPage() == gate_->content()) {
@@ -240,7 +278,16 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
         connect(Auth::notifier(), &AuthNotifier::currentChanged, this, &ZelmoranApp::ensureHome);
     }
     zmNavigatorKey().attach(navigator_);
-    overlays_ = new OverlayHost(gate_->content());
+    overlays_ = new OverlayHost(stage_);
+    // The assistant's layer beside the stage, above every page and dialog.
+    operator_ = new OperatorHost(
+        zmNavigatorKey(),
+        [](QList<OperatorMsg> history, std::optional<QString> screen, QStringList log) {
+            return OperatorClient::instance().ask(std::move(history), std::move(screen),
+                                                  std::move(log));
+        },
+        [](const QString& id) { openOperatorTarget(id); }, gate_->content());
+    qApp->installEventFilter(new SystemBack(this));
 
     // Top layer: the exit question.
     exitLayer_ = new ExitLayer(this);
@@ -332,10 +379,10 @@ void ZelmoranApp::layoutLayers() {
     frame_->setGeometry(rect());
     updatePrompt_->setGeometry(frame_->rect());
     updateBar_->setGeometry(updatePrompt_->rect());
-    const QRect below = updateBar_->childArea();
-    gate_->setGeometry(below);
-    navigator_->setGeometry(QRect(QPoint(), below.size()));
-    overlays_->setGeometry(QRect(QPoint(), below.size()));
+    gate_->setGeometry(updateBar_->childArea());
+    stage_->setGeometry(gate_->content()->rect());
+    navigator_->setGeometry(stage_->rect());
+    overlays_->setGeometry(stage_->rect());
     exitLayer_->setGeometry(rect());
     if (exitLayer_->isVisible()) exitLayer_->raise();
 }
@@ -519,6 +566,7 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
     // the first frame is on the screen.
     SyncService::hold();
     SyncService::start();
+    registerOperatorBackGuard();
     // Made in the view, where it is shown: moved in, every widget of the
     // frame would be styled again.
     auto* root = new ZelmoranApp(engine->appMessenger(), nullptr, engine->view());

@@ -24,6 +24,7 @@ namespace zm {
 class AuthGate;
 class Navigator;
 class OverlayHost;
+class OperatorHost;
 class ExitLayer;
 class HomeMenu;
 class UpdateBarHost;
@@ -80,6 +81,10 @@ public:
     UpdateBarHost* updateBar() const { return updateBar_; }
     Navigator* navigator() const { return navigator_; }
     OverlayHost* overlays() const { return overlays_; }
+    // The box of the navigator's pages and the overlay layers above them.
+    QWidget* stage() const { return stage_; }
+    // The assistant's layer beside the stage.
+    OperatorHost* operatorHost() const { return operator_; }
     ExitLayer* exitLayer() const { return exitLayer_; }
 
     // Exit (true) or cancel (false). Asks the user unless a close was
@@ -103,6 +108,8 @@ private:
     UpdatePromptHost* updatePrompt_ = nullptr;
     UpdateBarHost* updateBar_ = nullptr;
     AuthGate* gate_ = nullptr;
+    QWidget* stage_ = nullptr;  // the navigator, then the overlay host
+    OperatorHost* operator_ = nullptr;
     Navigator* navigator_ = nullptr;
     OverlayHost* overlays_ = nullptr;
     ExitLayer* exitLayer_ = nullptr;

@@ -136,7 +136,7 @@ QCoro::Task<> showNewsDialog(QWidget* context, NewsItem item) {
             QPushButton* open = box->addAction(
                 QStringLiteral("Batafsil"), true, [url = *link] { openNewsLink(url); },
                 QStringLiteral("news_dialog_link"));
-            open->setIcon(zmIcon(QStringLiteral("open_in_new"), Qt::white, 18));
+            setThemedIcon(open, QStringLiteral("open_in_new"), 18, Qt::white);
         }
         box->addAction(
             QStringLiteral("Yopish"), false, [dialog] { dialog->dismiss(); },

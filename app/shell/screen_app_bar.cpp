@@ -5,9 +5,10 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "app/shell/navigator.h"
+#include "app/shell/back_request.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_elided_label.h"
 
 namespace zm {
@@ -24,18 +25,9 @@ QWidget* makeScreenAppBar(QWidget* screen, const QString& title, QLabel** titleL
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("back"));
     back->setToolTip(QStringLiteral("Orqaga"));
-    back->setIconSize(QSize(24, 24));
-    back->setIcon(zmIcon(QStringLiteral("arrow_back"), ZmContext::zm(screen).ink, 24));
-    QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, back, [back] {
-        back->setIcon(zmIcon(QStringLiteral("arrow_back"), ZmContext::zm(back).ink, 24));
-    });
+    setThemedIcon(back, QStringLiteral("arrow_back"), 24, inkColour());
     QPointer<QWidget> guard(screen);
-    QObject::connect(back, &QToolButton::clicked, bar, [guard] {
-        if (!guard) return;
-        if (auto* taker = dynamic_cast<BackGuard*>(guard.data()); taker && taker->takeBack())
-            return;
-        if (auto* nav = Navigator::of(guard); nav && nav->current() == guard) nav->pop();
-    });
+    QObject::connect(back, &QToolButton::clicked, bar, [guard] { goBack(guard); });
     row->addWidget(back);
     // A long title is cut with an ellipsis rather than widening the bar.
     auto* label = new ZmElidedLabel(title, bar);

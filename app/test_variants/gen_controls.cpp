@@ -17,6 +17,7 @@
 #include "app/theme/zm_palette.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/anchored_popup.h"
+#include "app/ui/themed_icon.h"
 #include "app/widgets/pill_button.h"
 
 namespace zm {
@@ -96,7 +97,7 @@ void ToolIconBtn::restyle() {
     button_->setStyleSheet(
         QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:10px;}")
             .arg(rgba(bg), rgba(border)));
-    if (!custom_) button_->setIcon(zmIcon(icon_, ink, 20));
+    if (!custom_) setThemedIcon(button_, icon_, 20, ink);
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(isEnabled() ? 1.0 : 0.45);
     setGraphicsEffect(effect);
@@ -238,7 +239,7 @@ ZoomButton::ZoomButton(const QString& icon, const QString& key, std::function<vo
     button_->setIconSize(QSize(22, 22));
     button_->setCursor(Qt::PointingHandCursor);
     const ZmPalette& p = ZmContext::zm(this);
-    button_->setIcon(zmIcon(icon, comboSel(this), 22));
+    setThemedIcon(button_, icon, 22, comboSel(this));
     button_->setStyleSheet(
         QStringLiteral("QToolButton{background:%1;border:%2;border-radius:22px;}")
             .arg(p.isDark ? rgba(QColor::fromRgba(p.surface)) : QStringLiteral("white"),
@@ -266,7 +267,7 @@ HoverFrame::HoverFrame(std::function<void()> onRemove, QWidget* parent)
     remove_->setFixedSize(22, 22);
     remove_->setToolTip(QStringLiteral("Bu zelmoranni o'chirish"));
     remove_->setCursor(Qt::PointingHandCursor);
-    remove_->setIcon(zmIcon(QStringLiteral("close"), Qt::white, 16));
+    setThemedIcon(remove_, QStringLiteral("close"), 16, Qt::white);
     remove_->setIconSize(QSize(16, 16));
     remove_->setStyleSheet(
         QStringLiteral("QToolButton{background:#E53935;border:none;border-radius:11px;}"));

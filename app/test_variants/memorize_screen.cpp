@@ -19,6 +19,7 @@
 #include "app/test_variants/revealed.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 #include "app/ui/zm_card.h"
 #include "app/widgets/reaction_picture_view.h"
 #include "app/widgets/virtual_grid.h"
@@ -116,7 +117,7 @@ MemorizeScreen::MemorizeScreen(QWidget* parent)
     QWidget* bar = makeScreenAppBar(this, QStringLiteral("Yod olish uchun chop etish"));
     doneButton_ = new QPushButton(bar);
     doneButton_->setObjectName(QStringLiteral("mem_done"));
-    doneButton_->setIcon(zmIcon(QStringLiteral("check"), Qt::white, 18));
+    setThemedIcon(doneButton_, QStringLiteral("check"), 18, Qt::white);
     doneButton_->setProperty("zmRole", QStringLiteral("filled"));
     connect(doneButton_, &QPushButton::clicked, this, &MemorizeScreen::done);
     static_cast<QHBoxLayout*>(bar->layout())->addWidget(doneButton_);

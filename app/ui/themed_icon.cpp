@@ -13,10 +13,15 @@ void setThemedIcon(QAbstractButton* button, const QString& icon, int size, IconC
         button->setIcon(zmIcon(icon, colour(ZmContext::zm(button)), size));
     };
     button->setIconSize(QSize(size, size));
+    button->setProperty(kThemedIconProperty, icon);
     apply();
     // Replaces an earlier connection for this button.
     QObject::disconnect(&ZmTheme::instance(), &ZmTheme::paletteChanged, button, nullptr);
     QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, button, apply);
+}
+
+void setThemedIcon(QAbstractButton* button, const QString& icon, int size, const QColor& colour) {
+    setThemedIcon(button, icon, size, [colour](const ZmPalette&) { return colour; });
 }
 
 void setThemedIcon(QLabel* label, const QString& icon, int size, IconColour colour) {
@@ -24,6 +29,7 @@ void setThemedIcon(QLabel* label, const QString& icon, int size, IconColour colo
         label->setPixmap(zmIcon(icon, colour(ZmContext::zm(label)), size).pixmap(size, size));
     };
     label->setFixedSize(size, size);
+    label->setProperty(kThemedIconProperty, icon);
     apply();
     QObject::disconnect(&ZmTheme::instance(), &ZmTheme::paletteChanged, label, nullptr);
     QObject::connect(&ZmTheme::instance(), &ZmTheme::paletteChanged, label, apply);

@@ -11,6 +11,7 @@
 
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/tap_target.h"
 #include "app/ui/zm_hover_builder.h"
 #include "app/ui/zm_layer_effect.h"
 
@@ -100,6 +101,7 @@ void ZmCard::setHighlight(bool h) {
 void ZmCard::setOnTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     hover_->setEnabled(bool(onTap_));
+    setTapTarget(this, bool(onTap_));
     // A card that does something is reached by Tab and opened by Enter or Space.
     setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -2,6 +2,7 @@
 
 #include "app/theme/app_fonts.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 
@@ -54,7 +55,7 @@ void ZmToolbarButton::refreshIcon() {
     QColor c = primary_ ? QColor::fromRgba(p.isDark ? 0xFF05201A : 0xFFFFFFFF)
                         : QColor::fromRgba(p.accent);
     if (!isEnabled()) c = withOpacity(p.ink, 0.38);
-    setIcon(zmIcon(iconName_, c, iconSize().width()));
+    setThemedIcon(this, iconName_, iconSize().width(), c);
 }
 
 }  // namespace zm

@@ -73,6 +73,8 @@ QColor EquationText::currentInk() const {
 void EquationText::rebuild() {
     ink_ = currentInk();
     text_ = std::make_unique<RichText>(spanFor(*reaction_, options_, ink_), ink_);
+    // The equation is painted: the name is what reads it out.
+    setAccessibleName(text_->plainText());
     if (chainPreview_) prefix_ = std::make_unique<RichText>(prefixSpan(options_, ink_), ink_);
     heightAt_ = {-1, 0};
     hints_.reset();

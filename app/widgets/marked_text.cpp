@@ -82,6 +82,8 @@ MarkedText::MarkedText(QWidget* parent) : QWidget(parent), font_(font()) {
 void MarkedText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    // The text is painted: the name is what reads it out.
+    setAccessibleName(text_);
     updateGeometry();
     update();
 }

@@ -8,6 +8,7 @@
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
+#include "app/ui/tap_target.h"
 #include "app/ui/zm_hover_builder.h"
 #include "app/ui/zm_layer_effect.h"
 
@@ -20,6 +21,9 @@ PillButton::PillButton(bool active, const QString& icon, const QString& label,
     : QWidget(parent), active_(active), icon_(icon), label_(label), onTap_(std::move(onTap)) {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTapTarget(this, true);
+    // The label is painted: the name is what reads it out.
+    setAccessibleName(label_);
     hover_ =
         new ZmHoverBuilder(this, Qt::PointingHandCursor, [this](bool, bool) { restyle(true); });
     connect(hover_, &ZmHoverBuilder::tapped, this, [this] {
@@ -67,6 +71,7 @@ void PillButton::setLabel(const QString& label) {
     if (label == label_) return;
     oldLabel_ = label_;
     label_ = label;
+    setAccessibleName(label_);
     updateGeometry();
     const int ms = ZmMotion::d(kPillStateMs);
     labelAnim_.stop();
@@ -258,6 +263,7 @@ ShimmerButton::ShimmerButton(QWidget* child, std::function<void()> onTap,
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     overlay_ = new ShimmerBand(this);
+    setTapTarget(this, true);
     hover_ = new ZmHoverBuilder(this, Qt::PointingHandCursor, [this](bool hovered, bool pressed) {
         pressAnim_.stop();
         pressAnim_.setStartValue(press_);

@@ -39,8 +39,10 @@
 #include <QCursor>
 #include <QToolTip>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -53,6 +55,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
 
@@ -85,6 +88,8 @@
 #include "app/groups/guruhlar_screen.h"
 #include "app/net/server_settings.h"
 #include "app/news/news_banner.h"
+#include "app/operator/operator_fab.h"
+#include "app/operator/operator_session.h"
 #include "app/platform/platform_api.h"
 #include "app/platform/screens/import_screen.h"
 #include "app/platform/screens/platform_delete_dialog.h"
@@ -1003,6 +1008,75 @@ int main(int argc, char** argv) {
         dialog->resize(std::min(size.width() - 40, 860), std::min(size.height() - 60, 520));
         QTest::qWait(400);
         const QPixmap shot = dialog->screen()->grabWindow(dialog->winId());
+        return shot.save(cli.positionalArguments().first()) ? 0 : 1;
+    }
+
+    if (cli.value("screen") == QLatin1String("operator")) {
+        // The assistant over the home screen (--open fab, hint, panel, reply,
+        // card or asking), for a signed-in teacher.
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Karimova Dilnoza");
+        zm::Auth::save(session);
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.move(0, 0);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        QTest::qWait(300);
+        zm::OperatorSession& op = zm::OperatorSession::instance();
+        const QString what = cli.value("open");
+        auto* fab = frame.findChild<zm::OperatorFab*>();
+        if (what == QLatin1String("hint") && fab) {
+            QEnterEvent enter(QPointF(30, 30), QPointF(30, 30), QPointF(30, 30));
+            QApplication::sendEvent(fab, &enter);
+        }
+        if (what == QLatin1String("panel")) op.show();
+        if (what == QLatin1String("reply")) {
+            op.setAsker([](QList<zm::OperatorMsg>, std::optional<QString>, QStringList) {
+                return [](zm::OperatorMsg m)
+                           -> QCoro::Task<zm::OperatorMsg> {
+                    co_return m;
+                }(zm::OperatorMsg{false,
+                                  QStringLiteral("Zelmoranlar bazasida saqlangan to'plamlaringiz "
+                                                 "bor. Quyidagi tugma bilan ochishingiz mumkin."),
+                                  {{QStringLiteral("baza"), QStringLiteral("Bazani ochish")}},
+                                  {}});
+            });
+            op.show();
+            op.send(QStringLiteral("Bazamda nima bor?"));
+        }
+        if (what == QLatin1String("card") || what == QLatin1String("asking")) {
+            auto* screen = new QWidget;
+            auto* col = new QVBoxLayout(screen);
+            col->addWidget(new QLabel(QStringLiteral("Saqlangan to'plam: Kimyo 9-sinf")));
+            col->addWidget(new QPushButton(QStringLiteral("O'chirish")));
+            col->addStretch(1);
+            frame.navigator()->pushDetached(screen);
+            QTest::qWait(100);
+            const zm::UiSnapshot snap = zm::UiAgent(zm::zmNavigatorKey()).snapshot();
+            int n = 0;
+            for (const zm::UiItem& i : snap.items)
+                if (i.label == QLatin1String("O'chirish")) n = i.n;
+            const bool ask = what == QLatin1String("asking");
+            zm::OperatorSession::setWaitsForTesting({std::chrono::milliseconds(250),
+                                                     std::chrono::milliseconds(1500),
+                                                     std::chrono::milliseconds(60000)});
+            op.setAsker([ask, n](QList<zm::OperatorMsg>, std::optional<QString>, QStringList) {
+                return
+                    [](zm::OperatorMsg m) -> QCoro::Task<zm::OperatorMsg> {
+                        co_return m;
+                    }(zm::OperatorMsg{false,
+                                          QStringLiteral("To'plamni o'chiryapman."),
+                                          {},
+                                          {ask ? zm::OperatorStep{QStringLiteral("tap"), n, {}}
+                                               : zm::OperatorStep{QStringLiteral("wait"), 0, {}}}});
+            });
+            op.send(QStringLiteral("Shu to'plamni o'chir"));
+        }
+        QTest::qWait(700);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        const QPixmap shot = frame.screen()->grabWindow(frame.winId());
         return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 

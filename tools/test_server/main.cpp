@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include "tools/test_server/ai_structure_stub.h"
+#include "tools/test_server/operator_stub.h"
 #include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
 #include "tools/test_server/update_stub.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         updates.setBuild(updateBuild, QStringLiteral("1.80.0"));
         updates.setPacing(256 * 1024, 20);
     }
+    zm::testserver::OperatorStub operatorAssistant(server);
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

@@ -24,7 +24,9 @@
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
 #include "app/ui/app_dialog.h"
+#include "app/ui/chat_bubble.h"
 #include "app/ui/overlay_host.h"
+#include "app/ui/themed_icon.h"
 
 namespace zm {
 
@@ -58,53 +60,6 @@ ChatColours chatColours(const ZmPalette& p) {
     c.text = QColor::fromRgba(p.ink);
     return c;
 }
-
-// A rounded box filled in one colour (a bubble, the structure panel).
-class RoundedBox : public QFrame {
-public:
-    RoundedBox(QColor fill, QColor frame, double radius, QWidget* parent = nullptr)
-        : QFrame(parent), fill_(fill), frame_(frame), radius_(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(frame_.isValid() ? QPen(frame_, 1) : Qt::NoPen);
-        p.setBrush(fill_);
-        p.drawRoundedRect(r, radius_, radius_);
-    }
-
-private:
-    QColor fill_, frame_;
-    double radius_;
-};
-
-// Wrapped plain text that asks for the width of its longest line, up to a limit.
-class BubbleText : public QLabel {
-public:
-    BubbleText(const QString& text, int maxWidth, QWidget* parent = nullptr) : QLabel(parent) {
-        setObjectName(QStringLiteral("ai_text"));
-        // The service's texts are shown as they are, never as markup.
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setWordWrap(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setFont(baseFont(14));
-        setCursor(Qt::IBeamCursor);
-        int natural = 0;
-        const QFontMetrics fm(font());
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            natural = std::max(natural, fm.horizontalAdvance(line));
-        width_ = std::clamp(natural + 2, 1, maxWidth);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    }
-    QSize sizeHint() const override { return {width_, heightForWidth(width_)}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-private:
-    int width_ = 1;
-};
 
 // A small spinning ring in the primary colour.
 class ProgressRing : public QWidget {
@@ -335,8 +290,8 @@ void StructureAiChat::redraw() {
     // Icons follow the look in force.
     sparkle_->setPixmap(
         zmIcon(QStringLiteral("auto_awesome"), QColor::fromRgba(p.accent), 24).pixmap(24, 24));
-    clear_->setIcon(zmIcon(QStringLiteral("delete_sweep"), QColor::fromRgba(p.inkSoft), 22));
-    close_->setIcon(zmIcon(QStringLiteral("close"), QColor::fromRgba(p.inkSoft), 22));
+    setThemedIcon(clear_, QStringLiteral("delete_sweep"), 22, QColor::fromRgba(p.inkSoft));
+    setThemedIcon(close_, QStringLiteral("close"), 22, QColor::fromRgba(p.inkSoft));
     send_->setIcon(
         zmIcon(QStringLiteral("send"),
                busy_ ? withOpacity(p.ink, 0.38) : QColor(p.isDark ? 0xFF05201A : 0xFFFFFFFF), 20));

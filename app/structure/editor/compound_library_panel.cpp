@@ -234,8 +234,8 @@ CompoundLibraryPanel::CompoundLibraryPanel(std::function<void(const Structure&)>
 
 void CompoundLibraryPanel::setOpen(Section& sec, bool open) {
     sec.header->setChecked(open);
-    sec.header->setIcon(zmIcon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                               QColor::fromRgba(ZmContext::zm(this).inkSoft), 20));
+    setThemedIcon(sec.header, open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                  20, QColor::fromRgba(ZmContext::zm(this).inkSoft));
     sec.rows->setVisible(open);
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,8 @@
 #include "app/frame/settings_screen.h"
 #include "app/frame/zelmoran_app.h"
 #include "app/groups/guruhlar_screen.h"
+#include "app/operator/operator_host.h"
+#include "app/operator/operator_session.h"
 #include "app/shell/navigator.h"
 #include "app/stores/guruh_store.h"
 #include "app/stores/test_store.h"
@@ -577,6 +580,72 @@ TEST_F(ScreenTour, EveryScreenAndDialogOpensShowsItsTitleAndCloses) {
         ASSERT_TRUE(app.findChild<LoginScreen*>());
         EXPECT_TRUE(showsText(app.findChild<LoginScreen*>(), "Zelmoran tuzish"));
     }
+}
+
+// The assistant's three faces in each form: the button, the chat panel
+// (docked on a narrow window, floating on a wide one) and the status card
+// (working, and asking before a risky tap); each shows and goes.
+TEST_F(ScreenTour, TheAssistantsButtonPanelAndCardOpenAndClose) {
+    OperatorSession& op = OperatorSession::instance();
+    OperatorSession::setWaitsForTesting({0ms, 0ms, 60000ms});
+    for (const QSize size : {QSize(599, 800), QSize(800, 600), QSize(1280, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        Frame f(size);
+        OperatorHost* host = f.app.operatorHost();
+        ASSERT_TRUE(host->fab() && host->fab()->isVisible());
+        op.show();
+        test::spin(20ms);
+        ASSERT_TRUE(host->panel() && host->panel()->isVisible());
+        EXPECT_TRUE(showsText(host->panel(), "Revadeve DU"));
+        EXPECT_EQ(host->dim() != nullptr, size.width() < 600);
+        QTest::keyClick(host->panel()->composer(), Qt::Key_Escape);
+        test::spin(20ms);
+        EXPECT_FALSE(op.isOpen());
+        ASSERT_TRUE(host->fab() && host->fab()->isVisible());
+
+        for (bool asking : {false, true}) {
+            auto* screen = new QWidget;
+            auto* col = new QVBoxLayout(screen);
+            col->addWidget(new QPushButton(QStringLiteral("O'chirish")));
+            col->addStretch(1);
+            f.nav()->pushDetached(screen);
+            test::spin(20ms);
+            int n = 0;
+            for (const UiItem& i : UiAgent(zmNavigatorKey()).snapshot().items)
+                if (i.label == QLatin1String("O'chirish")) n = i.n;
+            op.setAsker([asking, n](QList<OperatorMsg>, std::optional<QString>, QStringList) {
+                return [](OperatorMsg m) -> QCoro::Task<OperatorMsg> {
+                    co_return m;
+                }(OperatorMsg{false,
+                                         QStringLiteral("Ishlayapman"),
+                                         {},
+                                         {asking ? OperatorStep{QStringLiteral("tap"), n, {}}
+                                                 : OperatorStep{QStringLiteral("wait"), 0, {}}}});
+            });
+            op.send(QStringLiteral("bajar"));
+            test::spin(20ms);
+            ASSERT_TRUE(host->card() && host->card()->isVisible());
+            EXPECT_EQ(host->card()->findChild<QWidget*>("operator_stop")->isVisible(), !asking);
+            EXPECT_EQ(host->card()->findChild<QWidget*>("operator_confirm_yes")->isVisible(),
+                      asking);
+            if (asking)
+                QTest::mouseClick(host->card()->findChild<QPushButton*>("operator_confirm_no"),
+                                  Qt::LeftButton);
+            else
+                QTest::mouseClick(host->card()->findChild<QPushButton*>("operator_stop"),
+                                  Qt::LeftButton);
+            ASSERT_TRUE(test::waitUntil([&] { return !op.busy(); }));
+            test::spin(20ms);
+            EXPECT_FALSE(host->card() && host->card()->isVisible());
+            f.nav()->pop();
+            test::spin(20ms);
+            op.close();
+            test::spin(20ms);
+        }
+    }
+    OperatorSession::setWaitsForTesting({});
+    QCoro::waitFor(op.clear());
+    op.close();
 }
 
 }  // namespace
