@@ -1,14 +1,17 @@
 // Serves the local stand-in of the maker's servers on 127.0.0.1 until ended.
 //   zm_test_server [--port N] [--port-file PATH] [--log] [--state PATH] [--links]
+//                  [--market-clip PATH]
 // With --port 0 (the default) a free port is chosen; --port-file receives it.
 // --log prints every request with the status it got. --state keeps users and
 // sessions in a file across runs. --links prints the bot link of every login
-// that is waiting, for machines where no browser opens.
+// that is waiting, for machines where no browser opens. --market-clip serves
+// the given mp4 file as every guide video.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
 #include "tools/test_server/ai_structure_stub.h"
+#include "tools/test_server/market_stub.h"
 #include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
 
@@ -19,6 +22,7 @@ int main(int argc, char** argv) {
     bool log = false;
     bool links = false;
     QString stateFile;
+    QString marketClip;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size())
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
             links = true;
         else if (args[i] == QLatin1String("--state") && i + 1 < args.size())
             stateFile = args[++i];
+        else if (args[i] == QLatin1String("--market-clip") && i + 1 < args.size())
+            marketClip = args[++i];
     }
     const QString bot = qEnvironmentVariable("ZM_LOGIN_BOT");
     zm::testserver::TestServer server;
@@ -46,9 +52,19 @@ int main(int argc, char** argv) {
     }
     zm::testserver::AiStructureStub ai(server);
     zm::testserver::QvRegisterStub classRegister(server);
+    // The catalog names this server's own archive: it needs the port first.
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
+    }
+    zm::testserver::MarketStub market(server);
+    if (!marketClip.isEmpty()) {
+        QFile clip(marketClip);
+        if (!clip.open(QIODevice::ReadOnly)) {
+            QTextStream(stderr) << "zm_test_server: cannot read " << marketClip << "\n";
+            return 1;
+        }
+        market.setClip(clip.readAll());
     }
     QTextStream(stdout) << "zm_test_server: " << server.baseUrl() << "\n" << Qt::flush;
     if (!portFile.isEmpty()) {
