@@ -18,13 +18,14 @@
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
+#include "app/utils/zip_extract.h"
 
 #ifdef Q_OS_WIN
-#include <QCoro/QCoroProcess>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <windows.h>
+#include <QCoro/QCoroProcess>
 #endif
 
 namespace zm {
@@ -77,8 +78,8 @@ public:
         const std::wstring target = QDir::toNativeSeparators(exe).toStdWString();
         const std::wstring workDir = QDir::toNativeSeparators(dir).toStdWString();
         IShellLinkW* link = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IShellLinkW, reinterpret_cast<void**>(&link))))
+        if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    reinterpret_cast<void**>(&link))))
             return;
         link->SetPath(target.c_str());
         link->SetWorkingDirectory(workDir.c_str());
@@ -100,7 +101,7 @@ public:
                   {QStringLiteral("query"), QStringLiteral("HKCU\\Software\\Classes\\") + scheme});
         if (!co_await qCoro(reg).waitForStarted()) co_return false;
         if (!co_await qCoro(reg).waitForFinished(-1)) co_return false;
-        co_return reg.exitStatus() == QProcess::NormalExit && reg.exitCode() == 0;
+        co_return reg.exitStatus() == QProcess::NormalExit&& reg.exitCode() == 0;
     }
 };
 #endif
@@ -152,45 +153,75 @@ QString sha256Of(const QString& path) {
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// Streams the archive at url into file; the expected size is the limit.
+// The total a download's progress counts against: the announced length,
+// else the size the catalog gives.
+qint64 announcedLength(const QList<std::pair<QByteArray, QByteArray>>& headers) {
+    for (const auto& [name, value] : headers)
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 length = value.trimmed().toLongLong(&ok);
+            if (ok && length >= 0) return length;
+        }
+    return -1;
+}
+
+// Streams the archive at url into the file at path, opened only once the
+// server answered 200; the expected size is the most it takes.
 QCoro::Task<void> downloadArchive(QString url, QString path, qint64 size,
                                   MarketInstaller::Progress progress) {
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(file->errorString().toStdString());
-    auto received = std::make_shared<qint64>(0);
-    auto failedWrite = std::make_shared<bool>(false);
+    struct Transfer {
+        QFile file;
+        int status = 0;
+        qint64 total = 0;
+        qint64 received = 0;
+        bool failedWrite = false;
+    };
+    auto transfer = std::make_shared<Transfer>();
+    transfer->file.setFileName(path);
     net::HttpRequest request;
     request.url = QUrl(url);
     request.timeouts.response = timing.response;
     request.timeouts.betweenChunks = timing.betweenChunks;
+    // The wait between chunks guards a stalled transfer; a slow one may take long.
     request.timeouts.total = std::chrono::hours(6);
     request.maxBodyBytes = size;
-    request.sink = [file, received, failedWrite, size, progress](const QByteArray& chunk) {
-        if (file->write(chunk) != chunk.size()) {
-            *failedWrite = true;
+    request.onHeaders = [transfer, size](int status,
+                                         const QList<std::pair<QByteArray, QByteArray>>& headers) {
+        transfer->status = status;
+        if (status != 200) return false;
+        const qint64 length = announcedLength(headers);
+        transfer->total = length >= 0 ? length : size;
+        if (!transfer->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            transfer->failedWrite = true;
             return false;
         }
-        *received += chunk.size();
-        if (progress && size >= 1)
-            progress(std::clamp(double(*received) / double(size), 0.0, 1.0) * 0.8,
-                     QStringLiteral("download"));
+        return true;
+    };
+    request.sink = [transfer, progress](const QByteArray& chunk) {
+        if (!transfer->file.isOpen()) return false;
+        if (transfer->file.write(chunk) != chunk.size()) {
+            transfer->failedWrite = true;
+            return false;
+        }
+        transfer->received += chunk.size();
+        if (progress && transfer->total >= 1)
+            progress(
+                std::clamp(double(transfer->received) / double(transfer->total), 0.0, 1.0) * 0.8,
+                QStringLiteral("download"));
         return true;
     };
     const net::HttpResponse response = co_await net::send(std::move(request));
-    file->close();
-    if (*failedWrite) throw std::runtime_error(file->errorString().toStdString());
-    if (response.failure == net::HttpFailure::TooLarge) throw UserError(QString::fromUtf8(kWrongSize));
+    const bool flushed = !transfer->file.isOpen() || transfer->file.flush();
+    transfer->file.close();
+    if (transfer->failedWrite || !flushed)
+        throw std::runtime_error(transfer->file.errorString().toStdString());
+    if (transfer->status != 0 && transfer->status != 200)
+        throw std::runtime_error("Server javobi: " + std::to_string(transfer->status));
+    if (response.failure == net::HttpFailure::TooLarge)
+        throw UserError(QString::fromUtf8(kWrongSize));
     if (!response.ok()) throw std::runtime_error(response.failureText.toStdString());
     if (response.status != 200)
         throw std::runtime_error("Server javobi: " + std::to_string(response.status));
-}
-
-QCoro::Task<void> unpackArchive(QString zip, QString folder) {
-    Q_UNUSED(zip);
-    Q_UNUSED(folder);
-    throw std::runtime_error("no archive reader");
-    co_return;
 }
 
 }  // namespace
@@ -250,7 +281,8 @@ std::optional<QString> MarketInstaller::findExe(const QString& folder,
     for (const QString& name : programs) {
         const QString lower = name.toLower();
         if (lower.contains(QStringLiteral("unins")) || lower.contains(QStringLiteral("crashpad")) ||
-            lower.startsWith(QStringLiteral("ffmpeg")) || lower.contains(QStringLiteral("vc_redist")))
+            lower.startsWith(QStringLiteral("ffmpeg")) ||
+            lower.contains(QStringLiteral("vc_redist")))
             continue;
         return dir.filePath(name);
     }
@@ -335,13 +367,18 @@ QCoro::Task<InstalledApp> MarketInstaller::install(MarketApp app, MarketTarget t
     const qint64 length = QFileInfo(zip).size();
     if (length < kSmallestArchive) throw UserError(QString::fromUtf8(kShort));
     if (length != *target.size) throw UserError(QString::fromUtf8(kWrongSize));
-    const QString digest = co_await QtConcurrent::run([zip] { return sha256Of(zip); });
+    // GCC miscompiles a task's future awaited as a temporary: named futures only.
+    QFuture<QString> hashing = QtConcurrent::run([zip] { return sha256Of(zip); });
+    const QString digest = co_await hashing;
     if (digest.isEmpty() || digest != target.sha256->toLower())
         throw UserError(QString::fromUtf8(kWrongDigest));
 
     report(0.86, "extract");
     if (!QDir().mkpath(files)) throw std::runtime_error("cannot make the folder");
-    co_await unpackArchive(zip, files);
+    QFuture<ZipExtraction> unpacking =
+        QtConcurrent::run([zip, files] { return extractZip(zip, files); });
+    const ZipExtraction unpacked = co_await unpacking;
+    if (!unpacked.ok) throw std::runtime_error(unpacked.failure.toStdString());
     const std::optional<QString> found = findExe(files, target.exe);
     if (!found) throw UserError(QString::fromUtf8(kNoExe));
     const QString exeName = QFileInfo(*found).fileName();

@@ -79,7 +79,8 @@ public:
     // The application's id with everything but a-z, 0-9 and "_" removed.
     static QString safeId(const QString& id);
     // The program file among the top-level files of folder (see the .cpp).
-    static std::optional<QString> findExe(const QString& folder, const std::optional<QString>& wanted);
+    static std::optional<QString> findExe(const QString& folder,
+                                          const std::optional<QString>& wanted);
     // The shortcut's name: the application's name without \ / : * ? " < > |
     // and control characters.
     static QString shortcutName(const QString& name);

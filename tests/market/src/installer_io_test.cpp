@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTemporaryDir>
+#include <random>
 
-#include "app/utils/user_error.h"
 #include "app/net/http_client.h"
+#include "app/utils/user_error.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/task_outcome.h"
 #include "tests/support/test_support.h"
 #include "tools/test_server/market_stub.h"
+#include "tools/test_server/update_stub.h"
 
 namespace zm {
 namespace {
@@ -50,6 +56,25 @@ void touch(const QString& path, const QByteArray& bytes = "x") {
     file.write(bytes);
 }
 
+// Resident memory now and at its highest since resetPeak(), in bytes (Linux).
+std::optional<std::pair<qint64, qint64>> memory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    qint64 now = 0, peak = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const qint64 kib = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmRSS:")) now = kib * 1024;
+        if (line.startsWith("VmHWM:")) peak = kib * 1024;
+    }
+    if (now == 0 || peak == 0) return std::nullopt;
+    return std::pair{now, peak};
+}
+
+bool resetPeak() {
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+}
+
 TEST(MarketInstaller, NamesOfFoldersAndShortcuts) {
     // Capital letters and the hyphen go.
     EXPECT_EQ(MarketInstaller::safeId("My-App_2"), "ypp_2");
@@ -73,7 +98,8 @@ TEST(MarketInstaller, TheProgramIsTheWantedOrTheFirstThatIsNoHelper) {
         {{"unins000.exe", "app.exe"}, "APP.EXE", "app.exe"},
         {{"vc_redist.x64.exe"}, std::nullopt, std::nullopt},
         {{"sub/app.exe", "readme.txt"}, std::nullopt, std::nullopt},
-        {{"crashpad_handler.exe", "ffmpeg_x.exe", "MyUninstall.EXE", "Main.EXE"}, std::nullopt,
+        {{"crashpad_handler.exe", "ffmpeg_x.exe", "MyUninstall.EXE", "Main.EXE"},
+         std::nullopt,
          "Main.EXE"},
         {{"b.exe", "a.exe"}, "missing.exe", "a.exe"},  // no match: the first of the others
         {{"vc_redist.exe", "a.exe"}, "VC_REDIST.exe", "vc_redist.exe"},  // asked for by name
@@ -234,12 +260,14 @@ TEST_F(InstallerTest, SchemesAreAskedOnlyWhenTheyArePlainNames) {
     system->registered = {"qivorajurnal", "a234567890123456789012345678901"};
     EXPECT_TRUE(QCoro::waitFor(MarketInstaller::schemeRegistered("qivorajurnal")));
     EXPECT_FALSE(QCoro::waitFor(MarketInstaller::schemeRegistered("orbaneltestchi")));
-    EXPECT_TRUE(QCoro::waitFor(MarketInstaller::schemeRegistered("a234567890123456789012345678901")));
-    for (const char* bad : {"ab", "Abc", "1abc", "a-bc", "abc\\x", "", "a2345678901234567890123456789012"})
+    EXPECT_TRUE(
+        QCoro::waitFor(MarketInstaller::schemeRegistered("a234567890123456789012345678901")));
+    for (const char* bad :
+         {"ab", "Abc", "1abc", "a-bc", "abc\\x", "", "a2345678901234567890123456789012"})
         EXPECT_FALSE(QCoro::waitFor(MarketInstaller::schemeRegistered(QString::fromLatin1(bad))))
             << bad;
-    EXPECT_EQ(system->asked, (QStringList{"qivorajurnal", "orbaneltestchi",
-                                          "a234567890123456789012345678901"}));
+    EXPECT_EQ(system->asked,
+              (QStringList{"qivorajurnal", "orbaneltestchi", "a234567890123456789012345678901"}));
     MarketInstaller::setSystemForTesting(platformInstallerSystem());
 #ifndef Q_OS_WIN
     EXPECT_FALSE(QCoro::waitFor(MarketInstaller::schemeRegistered("qivorajurnal")));
@@ -253,6 +281,244 @@ TEST_F(InstallerTest, LaunchingStartsTheProgramInItsFolderAndSaysWhenItDidNot) {
     EXPECT_EQ(system->started, (QList<QStringList>{{a.exe, a.dir}}));
     system->starts = false;
     EXPECT_THROW(MarketInstaller::launch(a), std::runtime_error);
+}
+
+// Installs from archives served over TLS by a stand-in that the tests trust.
+class InstallTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        QFile certFile(test::testData("tls/server.pem"));
+        QFile keyFile(test::testData("tls/server.key"));
+        QFile authority(test::testData("tls/ca.pem"));
+        ASSERT_TRUE(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly) &&
+                    authority.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(tls.listenTls(QSslCertificate(&certFile, QSsl::Pem),
+                                  QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem)));
+        net::addTrustedCertificates(authority.readAll());
+        tls.route("GET", "/app.zip", [this](const testserver::Request&) {
+            testserver::Reply reply;
+            reply.contentType = "application/zip";
+            reply.body = served;
+            reply.chunkBytes = chunkBytes;
+            reply.chunkIntervalMs = chunkIntervalMs;
+            return reply;
+        });
+        MarketInstaller::setTimingForTesting({2000ms, 300ms});
+    }
+    // An archive of these files ("dir/name" in a folder).
+    static QByteArray zipOf(const QMap<QString, QByteArray>& files) {
+        QTemporaryDir dir;
+        for (auto it = files.begin(); it != files.end(); ++it)
+            touch(dir.filePath(it.key()), it.value());
+        return testserver::UpdateStub::archiveOfFolder(dir.path());
+    }
+    // A program that does not compress below the smallest archive.
+    static QByteArray program() {
+        QByteArray bytes("MZ");
+        std::mt19937 random(3);
+        while (bytes.size() < 3000) bytes.append(char(random() & 0xff));
+        return bytes;
+    }
+    // A target matching the bytes served.
+    MarketTarget matching(const QByteArray& bytes) {
+        served = bytes;
+        MarketTarget t;
+        t.url = tls.baseUrl() + "/app.zip";
+        t.size = bytes.size();
+        t.sha256 = QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        t.version = "2.0";
+        t.build = 20;
+        return t;
+    }
+    QString message(const test::TaskOutcome<InstalledApp>& outcome) {
+        if (auto e = outcome.errorAs<UserError>()) return e->message();
+        if (auto e = outcome.errorAs<std::runtime_error>()) return QString::fromUtf8(e->what());
+        return QStringLiteral("<no failure>");
+    }
+    QStringList tempFolders() {
+        return QDir(QDir::tempPath()).entryList({"orbanel_market_*"}, QDir::Dirs | QDir::Hidden);
+    }
+    QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    testserver::TestServer tls;
+    QByteArray served;
+    qint64 chunkBytes = 0;
+    int chunkIntervalMs = 0;
+};
+
+TEST_F(InstallTest, AnArchiveIsCheckedUnpackedRegisteredAndLinked) {
+    const QByteArray zip =
+        zipOf({{"unins000.exe", "u"}, {"Demo.exe", program()}, {"data/a.txt", "a"}});
+    // The body in pieces, a few milliseconds apart: one progress report each.
+    chunkBytes = 1024;
+    chunkIntervalMs = 5;
+    MarketApp demo = app("demo");
+    demo.name = "Namuna: A/B";
+    const auto outcome = install(demo, matching(zip));
+    ASSERT_TRUE(outcome.value) << message(outcome).toStdString();
+    const QString dir = QDir(MarketInstaller::root()).filePath("demo");
+    EXPECT_EQ(outcome.value->dir, dir);
+    EXPECT_EQ(outcome.value->exe, QDir(dir).filePath("Demo.exe"));
+    EXPECT_EQ(read(QDir(dir).filePath("data/a.txt")), "a");
+    EXPECT_EQ(installed().value("demo"), *outcome.value);
+    const Json registry = Json::parse(read(MarketInstaller::registryPath()).toStdString());
+    EXPECT_EQ(registry["demo"].size(), 5);
+    EXPECT_EQ(registry["demo"]["build"], 20);
+    EXPECT_EQ(system->shortcuts, (QList<QStringList>{{"Namuna AB", outcome.value->exe, dir}}));
+    // Download shares of 0.8 rising to 0.8, then the stages.
+    ASSERT_GE(reports.size(), 6);
+    double last = 0;
+    int downloads = 0;
+    for (const auto& [fraction, stage] : reports) {
+        if (stage != "download") break;
+        EXPECT_GE(fraction, last);
+        last = fraction;
+        ++downloads;
+    }
+    EXPECT_GT(downloads, 1);
+    EXPECT_DOUBLE_EQ(last, 0.8);
+    const QList<std::pair<double, QString>> stages = reports.mid(downloads);
+    EXPECT_EQ(stages, (QList<std::pair<double, QString>>{
+                          {0.82, "verify"}, {0.86, "extract"}, {0.97, "done"}, {1.0, "done"}}));
+    EXPECT_TRUE(tempFolders().isEmpty());
+}
+
+TEST_F(InstallTest, ArchivesThatFailTheirChecksAreNeverUnpacked) {
+    const QByteArray good = zipOf({{"app.exe", program()}});
+    const QByteArray tiny = zipOf({{"app.exe", "MZ"}});
+    ASSERT_LT(tiny.size(), 1024);
+    MarketTarget upper = matching(good);
+    upper.sha256 = upper.sha256->toUpper();
+    MarketTarget wrongSize = matching(good);
+    *wrongSize.size -= 1;
+    MarketTarget wrongDigest = matching(good);
+    wrongDigest.sha256 = QString(64, QLatin1Char('0'));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        MarketTarget target;
+        const char* message;  // nullptr: installed
+    } cases[] = {
+        {"a digest in capitals", good, upper, nullptr},
+        {"500 bytes matching", tiny, matching(tiny), "Fayl to'liq emas"},
+        {"one byte more than the size", good, wrongSize, "Fayl hajmi mos kelmadi"},
+        {"another digest", good, wrongDigest, "Nazorat raqami mos kelmadi: fayl buzilgan"},
+        {"the program in a folder", zipOf({{"bin/app.exe", program()}}),
+         matching(zipOf({{"bin/app.exe", program()}})), "Ilova fayli (.exe) topilmadi"},
+        {"only a helper", zipOf({{"vc_redist.x64.exe", program()}}),
+         matching(zipOf({{"vc_redist.x64.exe", program()}})), "Ilova fayli (.exe) topilmadi"},
+    };
+    for (const auto& c : cases) {
+        QDir(MarketInstaller::root()).removeRecursively();
+        served = c.bytes;
+        const auto outcome = install(app("demo"), c.target);
+        if (!c.message) {
+            EXPECT_TRUE(outcome.value) << c.name << ": " << message(outcome).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(outcome.value) << c.name;
+        EXPECT_EQ(message(outcome), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QDir(MarketInstaller::root()).filePath("demo"))) << c.name;
+        EXPECT_TRUE(installed().isEmpty()) << c.name;
+        EXPECT_TRUE(tempFolders().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(InstallTest, ABrokenTransferOrAHostileArchiveLeavesTheOldInstall) {
+    const QByteArray first = zipOf({{"app.exe", program()}, {"v.txt", "1"}});
+    ASSERT_TRUE(install(app("demo"), matching(first)).value);
+    const QString dir = QDir(MarketInstaller::root()).filePath("demo");
+    const QByteArray hostile = testserver::UpdateStub::archive("dotdot", program());
+    testserver::Fault stall;
+    stall.kind = testserver::Fault::Kind::StallAfterHeaders;
+    stall.afterBytes = 100;
+    testserver::Fault error;
+    error.status = 500;
+    const QByteArray second = zipOf({{"app.exe", program()}, {"v.txt", "2"}});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<testserver::Fault> fault;
+        const char* message;  // nullptr: any
+    } cases[] = {
+        {"a stall", second, stall, nullptr},
+        {"status 500", second, error, "Server javobi: 500"},
+        {"an entry leaving its folder", hostile, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        tls.clearFaults();
+        if (c.fault) tls.setFault("GET", "/app.zip", *c.fault);
+        const auto outcome = install(app("demo"), matching(c.bytes));
+        EXPECT_FALSE(outcome.value) << c.name;
+        EXPECT_FALSE(outcome.errorAs<InstallUnsupported>()) << c.name;
+        if (c.message) {
+            EXPECT_EQ(message(outcome), QString::fromUtf8(c.message)) << c.name;
+        }
+        EXPECT_EQ(read(QDir(dir).filePath("v.txt")), "1") << c.name;
+        EXPECT_TRUE(installed().contains("demo")) << c.name;
+        EXPECT_TRUE(tempFolders().isEmpty()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QDir(QDir::tempPath()).filePath("zm_evil"))) << c.name;
+    }
+}
+
+TEST_F(InstallTest, AnUpdateReplacesTheFolderAndAFailedOneBringsTheOldBack) {
+    ASSERT_TRUE(
+        install(app("demo"), matching(zipOf({{"app.exe", program()}, {"v.txt", "1"}}))).value);
+    const QString dir = QDir(MarketInstaller::root()).filePath("demo");
+    // A leftover folder of an earlier failed swap is cleared first.
+    touch(QDir(MarketInstaller::root()).filePath(".demo.old/stale.txt"));
+    // The registry cannot be written: the new files go and the old come back.
+    ASSERT_TRUE(QDir().mkpath(MarketInstaller::registryPath() + ".tmp"));
+    const auto failed =
+        install(app("demo"), matching(zipOf({{"app.exe", program()}, {"v.txt", "2"}})));
+    EXPECT_FALSE(failed.value);
+    EXPECT_EQ(read(QDir(dir).filePath("v.txt")), "1");
+    EXPECT_TRUE(installed().contains("demo"));
+    QDir(MarketInstaller::registryPath() + ".tmp").removeRecursively();
+    const auto updated =
+        install(app("demo"), matching(zipOf({{"app.exe", program()}, {"v.txt", "2"}})));
+    ASSERT_TRUE(updated.value) << message(updated).toStdString();
+    EXPECT_EQ(read(QDir(dir).filePath("v.txt")), "2");
+    EXPECT_EQ(QDir(MarketInstaller::root())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"demo", "installed.json"}));
+}
+
+TEST_F(InstallTest, ALargeArchiveInstallsInFlatMemory) {
+    QTemporaryDir dir;
+    QByteArray noise(64 * 1024 * 1024, Qt::Uninitialized);
+    std::mt19937_64 random(7);
+    for (qsizetype i = 0; i + 8 <= noise.size(); i += 8) {
+        const quint64 v = random();
+        std::memcpy(noise.data() + i, &v, 8);
+    }
+    touch(dir.filePath("data.bin"), noise);
+    touch(dir.filePath("app.exe"), program());
+    noise.clear();
+    noise.squeeze();
+    const MarketTarget target = matching(testserver::UpdateStub::archiveOfFolder(dir.path()));
+    ASSERT_GT(served.size(), 60 * 1024 * 1024);
+    // Paced so that the stand-in in this process does not queue the whole
+    // archive in its socket ahead of the reader.
+    chunkBytes = 1024 * 1024;
+    chunkIntervalMs = 10;
+    const bool measured = resetPeak();
+    const std::optional<std::pair<qint64, qint64>> before = memory();
+    const auto outcome = install(app("big"), target);
+    const std::optional<std::pair<qint64, qint64>> after = memory();
+    ASSERT_TRUE(outcome.value) << message(outcome).toStdString();
+    EXPECT_EQ(QFileInfo(QDir(outcome.value->dir).filePath("data.bin")).size(), 64 * 1024 * 1024);
+    if (measured && before && after) {
+        const qint64 growth = after->second - before->first;
+        std::printf("peak memory during the install: %lld MiB over the start\n",
+                    static_cast<long long>(growth >> 20));
+        EXPECT_LT(growth, 48ll * 1024 * 1024 * test::kSanitizerScale);
+    }
 }
 
 // The registry of a version: that many applications, each with the version
@@ -285,10 +551,11 @@ std::optional<int> versionOfRegistry() {
 }
 
 const char* const kRegistryKill = test::registerKillTarget("market_installed", [] {
-    return test::KillTarget{.save = [](int version) { MarketInstaller::save(registryOfVersion(version)); },
-                            .read = versionOfRegistry,
-                            .folder = MarketInstaller::root(),
-                            .files = {QStringLiteral("installed.json")}};
+    return test::KillTarget{
+        .save = [](int version) { MarketInstaller::save(registryOfVersion(version)); },
+        .read = versionOfRegistry,
+        .folder = MarketInstaller::root(),
+        .files = {QStringLiteral("installed.json")}};
 });
 
 TEST(MarketInstallerKill, KilledSavesLeaveTheOldOrTheNewRegistry) {
