@@ -1,7 +1,6 @@
 #include "market/src/installer_io.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <system_error>
 
 #include "app/net/http_client.h"
+#include "app/update/update_download.h"
 #include "app/utils/data_folder.h"
 #include "app/utils/json_text.h"
 #include "app/utils/safe_file.h"
@@ -141,16 +141,6 @@ QList<InstalledApp> registryEntries() {
         }
     }
     return out;
-}
-
-// The SHA-256 of a file as lower-case hexadecimal, read in pieces; empty
-// when the file cannot be read.
-QString sha256Of(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) return {};
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 // The total a download's progress counts against: the announced length,
@@ -368,7 +358,7 @@ QCoro::Task<InstalledApp> MarketInstaller::install(MarketApp app, MarketTarget t
     if (length < kSmallestArchive) throw UserError(QString::fromUtf8(kShort));
     if (length != *target.size) throw UserError(QString::fromUtf8(kWrongSize));
     // GCC miscompiles a task's future awaited as a temporary: named futures only.
-    QFuture<QString> hashing = QtConcurrent::run([zip] { return sha256Of(zip); });
+    QFuture<QString> hashing = QtConcurrent::run([zip] { return fileSha256(zip); });
     const QString digest = co_await hashing;
     if (digest.isEmpty() || digest != target.sha256->toLower())
         throw UserError(QString::fromUtf8(kWrongDigest));
