@@ -21,10 +21,12 @@
 #include "app/utils/zip_extract.h"
 
 #ifdef Q_OS_WIN
+// clang-format off
+#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
+// clang-format on
 #include <QCoro/QCoroProcess>
 #endif
 
@@ -100,7 +102,7 @@ public:
         reg.start(QStringLiteral("reg"),
                   {QStringLiteral("query"), QStringLiteral("HKCU\\Software\\Classes\\") + scheme});
         if (!co_await qCoro(reg).waitForStarted()) co_return false;
-        if (!co_await qCoro(reg).waitForFinished(-1)) co_return false;
+        if (!co_await qCoro(reg).waitForFinished()) co_return false;
         co_return reg.exitStatus() == QProcess::NormalExit&& reg.exitCode() == 0;
     }
 };
