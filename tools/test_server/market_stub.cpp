@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "tools/test_server/update_stub.h"
@@ -121,8 +122,11 @@ QByteArray makeDemoArchive() {
         QFile file(folder.filePath(name));
         if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     };
+    // Bytes that do not compress: the archive stays above the smallest one
+    // the installer takes.
     QByteArray program = "MZ demo program of the market's stand-in\n";
-    while (program.size() < 4096) program += program;
+    QRandomGenerator random(61);
+    while (program.size() < 8192) program.append(char(random.generate() & 0xff));
     put(QStringLiteral("Demo.exe"), program);
     put(QStringLiteral("unins000.exe"), "MZ uninstaller");
     put(QStringLiteral("readme.txt"), "Namuna ilova.\n");

@@ -388,6 +388,20 @@ TEST_F(InstallTest, AnArchiveIsCheckedUnpackedRegisteredAndLinked) {
     EXPECT_TRUE(tempFolders().isEmpty());
 }
 
+TEST_F(InstallTest, TheStandInsDemoRowInstallsFromItsOwnArchive) {
+    testserver::MarketStub overTls(tls);
+    std::optional<MarketApp> demo;
+    for (const auto& row : testserver::MarketStub::extraRows(tls.baseUrl(), overTls.demoArchive()))
+        if (row["id"] == "demo") demo = MarketApp::fromJson(row);
+    ASSERT_TRUE(demo && demo->target("windows"));
+    const auto outcome = install(*demo, *demo->target("windows"));
+    ASSERT_TRUE(outcome.value) << message(outcome).toStdString();
+    EXPECT_EQ(QFileInfo(outcome.value->exe).fileName(), "Demo.exe");
+    EXPECT_EQ(outcome.value->version, "1.0.0");
+    EXPECT_EQ(outcome.value->build, 1);
+    EXPECT_EQ(system->shortcuts.value(0).value(0), "Namuna ilova");
+}
+
 TEST_F(InstallTest, ArchivesThatFailTheirChecksAreNeverUnpacked) {
     const QByteArray good = zipOf({{"app.exe", program()}});
     const QByteArray tiny = zipOf({{"app.exe", "MZ"}});
