@@ -367,13 +367,16 @@ TEST_F(WindowsUpdaterTest, KilledCopiesLeaveEveryFileWholeAndTheNextStartFinishe
     writePending({{"build", 148}, {"dir", dir.toStdString()}, {"attempts", 0}});
 
     int mixed = 0;
+    // The kill moment moves later while the copy had not begun yet, and
+    // earlier once a copy got through, so that most kills land inside one.
+    int lo = 2, hi = 40;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     test::applierInstallChild(installed, dir));
         ASSERT_TRUE(child.waitForStarted());
-        test::spin(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 40)));
+        test::spin(std::chrono::milliseconds(QRandomGenerator::global()->bounded(lo, hi)));
         child.kill();
         child.waitForFinished();
         int news = 0;
@@ -384,12 +387,22 @@ TEST_F(WindowsUpdaterTest, KilledCopiesLeaveEveryFileWholeAndTheNextStartFinishe
         }
         ASSERT_TRUE(executable(installed + "/zelmoran_app"));
         if (news > 0 && news < kFiles) ++mixed;
+        // Once the copy has begun the backup is whole, and of the old build.
+        const std::optional<Json> record = WindowsUpdater::readPending();
+        ASSERT_TRUE(record);
+        if (record->value("copying", Json()) == Json(true))
+            for (int i = 0; i < kFiles; ++i)
+                ASSERT_EQ(readFile(root + QStringLiteral("/backup/data/f%1.bin").arg(i)),
+                          content('A', i));
+        else if (news == 0)
+            lo += 5, hi += 10;
         // A copy that got through is undone, so that the next kill lands in one.
-        if (news == kFiles) fillInstalled();
+        if (news == kFiles) {
+            fillInstalled();
+            lo = std::max(1, lo - 5);
+            hi = std::max(lo + 5, hi - 10);
+        }
     }
-    // The backup is of the old build, whatever the kills left in the folder.
-    for (int i = 0; i < kFiles; ++i)
-        ASSERT_EQ(readFile(root + QStringLiteral("/backup/data/f%1.bin").arg(i)), content('A', i));
     std::printf("[          ] %d of 30 kills left a mixed folder\n", mixed);
     // The next start launches the applier again: it finishes the copy.
     WindowsUpdater::setLauncherForTesting(
