@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that the folders of app/ include each other only downwards.
+"""Checks that the folders of app/ and market/ include each other only downwards.
 
 The layer order is docs/layers.txt: one layer a line, from the bottom up. A
 file may include its own folder and the folders of lower layers; two folders
-of one layer may include each other one way only. Every folder of app/ must be
-in a layer. Prints each include that breaks the order, with its file and line,
-and exits 1 when there is any.
+of one layer may include each other one way only. Names are folders of app/;
+a name that begins with "/" is a folder at the top of the project
+("/market/src"). Every folder of app/ and market/ must be in a layer. Prints
+each include that breaks the order, with its file and line, and exits 1 when
+there is any.
 
 usage: check_layers.py [PROJECT_DIR]
 """
@@ -14,7 +16,9 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"(app/[^"]+)"')
+# Top folders of the project whose files and includes are checked.
+ROOTS = ('app', 'market')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:app|market)/[^"]+)"')
 
 
 def read_layers(path):
@@ -34,13 +38,24 @@ def read_layers(path):
 
 
 def folder_of(path, layers):
-    """The longest folder named in the layers that holds path (app/... form)."""
-    parts = path.split('/')[1:-1]
+    """The longest folder named in the layers that holds path (app/... or
+    market/... form): "x/y" for app/x/y, "/market/src" for market/src."""
+    parts = path.split('/')[:-1]
+    if parts[0] == 'app':
+        parts = parts[1:]
+        prefix = ''
+    else:
+        prefix = '/'
     for n in range(len(parts), 0, -1):
-        name = '/'.join(parts[:n])
+        name = prefix + '/'.join(parts[:n])
         if name in layers:
             return name
-    return '/'.join(parts[:1]) or None
+    # A folder beside app/ is named by its top two parts (market/src).
+    return (prefix + '/'.join(parts[:2 if prefix else 1])) if parts else None
+
+
+def shown(folder):
+    return folder[1:] if folder.startswith('/') else 'app/' + folder
 
 
 def main():
@@ -52,7 +67,8 @@ def main():
     same_layer = collections.defaultdict(list)  # (from, to) -> first include
     unknown = set()
 
-    for directory, _, names in sorted(os.walk(os.path.join(root, 'app'))):
+    walks = [w for r in ROOTS for w in sorted(os.walk(os.path.join(root, r)))]
+    for directory, _, names in walks:
         for name in sorted(names):
             if not name.endswith(('.h', '.cpp')):
                 continue
@@ -73,17 +89,17 @@ def main():
                     if target not in layers:
                         unknown.add(target)
                     elif layers[target][0] > layers[source][0]:
-                        problems.append(f'{where}, but app/{target} is in a higher layer than '
-                                        f'app/{source} (docs/layers.txt line {layers[target][1]})')
+                        problems.append(f'{where}, but {shown(target)} is in a higher layer than '
+                                        f'{shown(source)} (docs/layers.txt line {layers[target][1]})')
                     elif layers[target][0] == layers[source][0]:
                         same_layer[(source, target)].append(where)
 
     for (source, target), wheres in sorted(same_layer.items()):
         if source < target and (target, source) in same_layer:
-            problems.append(f'app/{source} and app/{target} share a layer and include each other:\n'
+            problems.append(f'{shown(source)} and {shown(target)} share a layer and include each other:\n'
                             f'  {wheres[0]}\n  {same_layer[(target, source)][0]}')
     for folder in sorted(f for f in unknown if f):
-        problems.append(f'app/{folder} is in no layer of docs/layers.txt')
+        problems.append(f'{shown(folder)} is in no layer of docs/layers.txt')
 
     for problem in problems:
         print(problem)

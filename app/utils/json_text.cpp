@@ -193,6 +193,22 @@ std::optional<int> jsonInt(const Json& value) {
     return int(whole);
 }
 
+std::optional<qint64> jsonInt64(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(u);
+    }
+    if (value.is_number_integer()) return qint64(value.get<std::int64_t>());
+    const std::optional<double> v = jsonFinite(value);
+    if (!v) return std::nullopt;
+    // 2^63 itself is the first whole value beyond the range; -2^63 is inside.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double whole = std::trunc(*v);
+    if (whole >= kLimit || whole < -kLimit) return std::nullopt;
+    return qint64(whole);
+}
+
 const Json& jsonAt(const Json& object, const char* key) {
     static const Json null;
     if (!object.is_object()) return null;

@@ -54,6 +54,9 @@ std::optional<int> jsonWholeNumber(const nlohmann::ordered_json& value);
 std::optional<double> jsonFinite(const nlohmann::ordered_json& value);
 // A JSON number cut to its whole part when that fits an int; else none.
 std::optional<int> jsonInt(const nlohmann::ordered_json& value);
+// A JSON number cut to its whole part when that fits 64 bits; else none
+// (sizes of files, counts of views and downloads).
+std::optional<qint64> jsonInt64(const nlohmann::ordered_json& value);
 
 // Only the JSON value true counts as set.
 inline bool jsonTrue(const nlohmann::ordered_json& value) {

@@ -1,16 +1,19 @@
 // Serves the local stand-in of the maker's servers on 127.0.0.1 until ended.
 //   zm_test_server [--port N] [--port-file PATH] [--log] [--state PATH] [--links]
+//                  [--market-clip PATH]
 // With --port 0 (the default) a free port is chosen; --port-file receives it.
 // --log prints every request with the status it got. --state keeps users and
 // sessions in a file across runs. --links prints the bot link of every login
 // that is waiting, for machines where no browser opens. --update-dir serves
 // that program folder, zipped, as the newer build --update-build (default 148).
+// --market-clip serves the given mp4 file as every guide video.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
 #include "tools/test_server/ai_structure_stub.h"
 #include "tools/test_server/operator_stub.h"
+#include "tools/test_server/market_stub.h"
 #include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
 #include "tools/test_server/update_stub.h"
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     bool log = false;
     bool links = false;
     QString stateFile;
+    QString marketClip;
     QString updateDir;
     int updateBuild = 148;
     const QStringList args = app.arguments();
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
             links = true;
         else if (args[i] == QLatin1String("--state") && i + 1 < args.size())
             stateFile = args[++i];
+        else if (args[i] == QLatin1String("--market-clip") && i + 1 < args.size())
+            marketClip = args[++i];
         else if (args[i] == QLatin1String("--update-dir") && i + 1 < args.size())
             updateDir = args[++i];
         else if (args[i] == QLatin1String("--update-build") && i + 1 < args.size())
@@ -70,6 +76,16 @@ int main(int argc, char** argv) {
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
+    }
+    // The catalog names this server's own archive: it needs the port first.
+    zm::testserver::MarketStub market(server);
+    if (!marketClip.isEmpty()) {
+        QFile clip(marketClip);
+        if (!clip.open(QIODevice::ReadOnly)) {
+            QTextStream(stderr) << "zm_test_server: cannot read " << marketClip << "\n";
+            return 1;
+        }
+        market.setClip(clip.readAll());
     }
     QTextStream(stdout) << "zm_test_server: " << server.baseUrl() << "\n" << Qt::flush;
     if (!portFile.isEmpty()) {

@@ -356,7 +356,8 @@ void TestServer::installControlRoutes() {
             {QStringLiteral("endless"), Fault::Kind::Endless},
             {QStringLiteral("drop_after"), Fault::Kind::DropAfter},
             {QStringLiteral("cut"), Fault::Kind::Cut},
-            {QStringLiteral("corrupt"), Fault::Kind::Corrupt}};
+            {QStringLiteral("corrupt"), Fault::Kind::Corrupt},
+            {QStringLiteral("no_length"), Fault::Kind::NoLength}};
         const QString kind = str(body.value("kind", Json("answer")));
         if (!kinds.contains(kind)) return error(400, "bad_data");
         Fault fault;
@@ -721,6 +722,9 @@ void TestServer::serve(Connection* connection, Request request) {
                     reply.body[reply.body.size() / 2] =
                         char(reply.body[reply.body.size() / 2] ^ 0x5a);
                 break;
+            case Fault::Kind::NoLength:
+                reply.noLength = true;
+                break;
         }
         if (fault->status) reply.status = fault->status;
         if (fault->body) reply.body = *fault->body;
@@ -779,7 +783,9 @@ void TestServer::write(QTcpSocket* socket, const Reply& reply, bool stall) {
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (stall) {
@@ -820,7 +826,9 @@ void TestServer::writePaced(QTcpSocket* socket, const Reply& reply, qint64 limit
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     const QByteArray body = limit < 0 ? reply.body : reply.body.left(limit);

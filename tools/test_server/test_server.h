@@ -11,7 +11,8 @@
 // can be set per method and path, in-process or, for a running server, over
 // its control paths:
 //   POST /_control/fault  {"method", "path", "kind": "answer" | "drop" | "stall" |
-//                          "bad_utf8" | "not_json" | "endless" | "cut" | "corrupt",
+//                          "bad_utf8" | "not_json" | "endless" | "cut" | "corrupt" |
+//                          "no_length",
 //                          "status", "body", "delayMs", "times", "afterBytes"}
 //                         ("stall" and "cut" after "afterBytes" bytes of the body)
 //   POST /_control/clear  removes every fault
@@ -69,6 +70,10 @@ struct Reply {
     // chunkIntervalMs (0: all at once).
     qint64 chunkBytes = 0;
     int chunkIntervalMs = 0;
+    // Headers beside the type and the length ("Content-Range" of a part).
+    QList<std::pair<QByteArray, QByteArray>> headers = {};
+    // No "Content-Length": the body ends when the connection closes.
+    bool noLength = false;
 
     static Reply json(int status, const Json& value);
     static Reply html(int status, const QString& text);
@@ -87,6 +92,7 @@ struct Fault {
         DropAfter,          // the endpoint acts, then the connection closes without a reply
         Cut,                // the headers and afterBytes of the body, then the connection closes
         Corrupt,            // the body with one byte changed, at its full length
+        NoLength,           // the reply without its length, ended by closing
     };
     Kind kind = Kind::Answer;
     int status = 0;                  // 0: the normal reply's status

@@ -93,3 +93,27 @@ TEST(JsonText, NumbersReadIntoTheModel) {
     for (const Json& v : {Json("true"), Json(1), Json(false), Json(nullptr)})
         EXPECT_FALSE(jsonTrue(v));
 }
+
+TEST(JsonText, WholeNumbersCutTowardZeroInsideTheirType) {
+    // jsonInt stops at int; jsonInt64 takes sizes and counts beyond it.
+    const struct {
+        Json value;
+        std::optional<int> asInt;
+        std::optional<qint64> asInt64;
+    } cases[] = {
+        {Json(2048.7), 2048, 2048},
+        {Json(-2.9), -2, -2},
+        {Json(3000000000.5), std::nullopt, 3000000000},
+        {Json(std::int64_t(9223372036854775807ll)), std::nullopt, 9223372036854775807ll},
+        {Json(std::uint64_t(9223372036854775808ull)), std::nullopt, std::nullopt},
+        {Json(9223372036854775808.0), std::nullopt, std::nullopt},  // 2^63
+        {Json(-9223372036854775808.0), std::nullopt, std::numeric_limits<qint64>::min()},
+        {Json(1e300), std::nullopt, std::nullopt},
+        {Json("12"), std::nullopt, std::nullopt},
+        {Json(nullptr), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jsonInt(c.value), c.asInt) << c.value.dump();
+        EXPECT_EQ(jsonInt64(c.value), c.asInt64) << c.value.dump();
+    }
+}
