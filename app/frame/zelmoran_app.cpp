@@ -46,6 +46,8 @@
 #include "app/ui/soft_shadow.h"
 #include "app/update/windows_updater.h"
 #include "app/utils/data_folder.h"
+#include "market/src/catalog.h"
+#include "market/src/market_button.h"
 #include "platform/engine.h"
 #include "platform/messenger.h"
 
@@ -93,6 +95,9 @@ void wireHomeCards(HomeMenu* home) {
     auto* news = new NewsBanner;
     home->setBanner(news);
     news->startWith(home);
+    // The market's button in the top bar: it counts what is new there.
+    home->addBarControl(new OrbanelMarketButton(QStringLiteral("zm"), QStringLiteral("uz"), false,
+                                                38, MarketCatalog::catalogUrl()));
 }
 
 // The screens that the base screens open for a set (a maker installed

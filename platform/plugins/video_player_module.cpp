@@ -3,6 +3,7 @@
 // multimedia stack and the sound server's client stay out of the start-up.
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 #include "platform/plugins/plugin_entry_points.h"
@@ -24,8 +25,10 @@ public:
     }
     ~QtVideoPlayer() override { delete view_; }
 
+    // Loads the source; the state then turns Ready once it can play, or
+    // Error when it cannot be opened.
     void initialize() override {
-        if (!view_) view_ = new QVideoWidget;
+        view();
         player_.setVideoOutput(view_);
         player_.setSource(source_);
     }
@@ -60,9 +63,18 @@ public:
         }
     }
     QWidget* view() override {
-        if (!view_) view_ = new QVideoWidget;
+        if (!view_) {
+            view_ = new QVideoWidget;
+            connect(view_->videoSink(), &QVideoSink::videoSizeChanged, this,
+                    [this] { Q_EMIT stateChanged(state()); });
+        }
         return view_;
     }
+    bool buffering() const override {
+        return player_.mediaStatus() == QMediaPlayer::BufferingMedia ||
+               player_.mediaStatus() == QMediaPlayer::StalledMedia;
+    }
+    QSize videoSize() const override { return view_ ? view_->videoSink()->videoSize() : QSize(); }
 
 private:
     QUrl source_;
