@@ -122,9 +122,14 @@ QCoro::Task<void> OrbanelMarketButton::_refreshNew() {
     QPointer<OrbanelMarketButton> self(this);
     const QString url = catalogUrl_;
     try {
-        auto loaded = co_await MarketCatalog::load(url);
-        const QStringList fresh = co_await MarketNew::newIds(loaded.first);
-        const int videos = co_await GuideApi::unseenCount();
+        // Each task is made before it is awaited: GCC 12 may destroy the
+        // temporaries of an await expression twice.
+        auto loading = MarketCatalog::load(url);
+        const auto loaded = co_await std::move(loading);
+        auto newIds = MarketNew::newIds(loaded.first);
+        const QStringList fresh = co_await std::move(newIds);
+        auto counting = GuideApi::unseenCount();
+        const int videos = co_await std::move(counting);
         const int n = int(fresh.size()) + videos;
         if (self && n != self->count_) {
             self->count_ = n;
@@ -141,8 +146,11 @@ QCoro::Task<void> OrbanelMarketButton::open() {
     Navigator* nav = Navigator::of(this);
     if (!nav) co_return;
     auto* screen = new OrbanelMarketScreen(appId_, lang_, catalogUrl_, flag_);
-    co_await nav->push(screen);
-    if (self) co_await self->_refreshNew();
+    auto pushed = nav->push(screen);
+    co_await std::move(pushed);
+    if (!self) co_return;
+    auto recount = self->_refreshNew();
+    co_await std::move(recount);
 }
 
 void OrbanelMarketButton::syncSpin() {

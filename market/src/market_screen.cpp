@@ -159,7 +159,8 @@ protected:
 private:
     QCoro::Task<void> startTask() {
         QPointer<MarketImageView> self(this);
-        const QImage image = co_await loadMarketImage(source_);
+        auto loading = loadMarketImage(source_);
+        const QImage image = co_await std::move(loading);
         if (self && !image.isNull()) self->set(image);
     }
     void start() { startTask(); }
@@ -406,7 +407,8 @@ protected:
 private:
     QCoro::Task<void> loadTask(QString source) {
         QPointer<ZoomView> self(this);
-        const QImage image = co_await loadMarketImage(source);
+        auto loading = loadMarketImage(source);
+        const QImage image = co_await std::move(loading);
         if (self) {
             self->image_ = image;
             self->update();
@@ -497,7 +499,8 @@ AppIcon::AppIcon(const MarketApp& app, int size, bool isNew, QWidget* parent)
         } else {
             QPointer<AppIcon> self(this);
             [](QPointer<AppIcon> self, QString source) -> QCoro::Task<void> {
-                const QImage image = co_await loadMarketImage(source);
+                auto loading = loadMarketImage(source);
+                const QImage image = co_await std::move(loading);
                 if (self && !image.isNull()) {
                     self->picture_ = image;
                     self->update();
@@ -862,11 +865,15 @@ QCoro::Task<void> OrbanelMarketScreen::load() {
     QStringList fresh;
     QMap<QString, int> unseen;
     try {
-        auto loaded = co_await MarketCatalog::load(catalogUrl_);
+        // Each task is made before it is awaited: GCC 12 may destroy the
+        // temporaries of an await expression twice.
+        auto catalog = MarketCatalog::load(catalogUrl_);
+        auto loaded = co_await std::move(catalog);
         apps = loaded.first;
         fromServer = loaded.second;
         MarketOs& os = MarketOs::instance();
-        installed = co_await os.installed();
+        auto asking = os.installed();
+        installed = co_await std::move(asking);
         // The scheme questions run side by side and are awaited together.
         std::vector<std::pair<QString, QCoro::Task<bool>>> asks;
         for (const MarketApp& app : apps)
@@ -880,9 +887,12 @@ QCoro::Task<void> OrbanelMarketScreen::load() {
             }
             if (registered) schemeOk.insert(id);
         }
-        fresh = co_await MarketNew::newIds(apps);
-        co_await MarketNew::markSeen(apps);
-        unseen = co_await GuideApi::unseenByApp();
+        auto newIds = MarketNew::newIds(apps);
+        fresh = co_await std::move(newIds);
+        auto marking = MarketNew::markSeen(apps);
+        co_await std::move(marking);
+        auto counting = GuideApi::unseenByApp();
+        unseen = co_await std::move(counting);
         GuideApi::markAllSeen();
     } catch (...) {
         // Each step answers a fallback of its own; a failure here leaves
@@ -911,7 +921,8 @@ QCoro::Task<void> OrbanelMarketScreen::run(MarketApp app) {
         bool ok = true;
         if (installed_.contains(app.id)) {
             try {
-                co_await MarketOs::instance().launch(installed_.value(app.id));
+                auto starting = MarketOs::instance().launch(installed_.value(app.id));
+                co_await std::move(starting);
             } catch (...) {
                 ok = false;
             }
@@ -923,7 +934,8 @@ QCoro::Task<void> OrbanelMarketScreen::run(MarketApp app) {
         if (!ok && self)
             self->setState([&] { self->errors_[app.id] = t(QStringLiteral("error")); });
     } else if (action.kind == QLatin1String("install") || action.kind == QLatin1String("update")) {
-        co_await install(app, *action.target);
+        auto installing = install(app, *action.target);
+        co_await std::move(installing);
     } else if (action.kind == QLatin1String("web") || action.kind == QLatin1String("telegram")) {
         // Only https addresses get here; a failure to open is not shown.
         if (launcher && action.target && action.target->url && isOpenableLink(*action.target->url))
@@ -939,10 +951,11 @@ QCoro::Task<void> OrbanelMarketScreen::install(MarketApp app, MarketTarget targe
     std::optional<QString> failure;
     try {
         MarketOs& os = MarketOs::instance();
-        const InstalledApp done =
-            co_await os.install(app, target, [self, id](double f, QString stage) {
-                if (self) self->setState([&] { self->progress_[id] = {f, stage}; });
-            });
+        MarketOs::Progress report = [self, id](double f, QString stage) {
+            if (self) self->setState([&] { self->progress_[id] = {f, stage}; });
+        };
+        auto installing = os.install(app, target, std::move(report));
+        const InstalledApp done = co_await std::move(installing);
         if (!self) co_return;
         setState([&] {
             progress_.remove(id);
@@ -950,7 +963,8 @@ QCoro::Task<void> OrbanelMarketScreen::install(MarketApp app, MarketTarget targe
             copy.insert(id, done);
             installed_ = copy;
         });
-        co_await os.launch(done);
+        auto starting = os.launch(done);
+        co_await std::move(starting);
     } catch (const UserError& e) {
         failure = e.message();
     } catch (const MarketUnsupported&) {
@@ -997,9 +1011,12 @@ Shots::Shots(const MarketApp& app, QWidget* parent) : QWidget(parent), app_(app)
     auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    for (int i = 0; i < app_.shots.size(); ++i)
-        row->addWidget(new ShotPicture(
-            app_.shots[i], height_, [this, i] { view(i); }, row_));
+    for (int i = 0; i < app_.shots.size(); ++i) {
+        auto* picture = new ShotPicture(
+            app_.shots[i], height_, [this, i] { view(i); }, row_);
+        pictures_.append(picture);
+        row->addWidget(picture);
+    }
     row->setSizeConstraint(QLayout::SetFixedSize);
     strip_->setWidget(row_);
     // The mouse drags the strip as a finger would.
@@ -1010,7 +1027,7 @@ Shots::Shots(const MarketApp& app, QWidget* parent) : QWidget(parent), app_(app)
 
 void Shots::setWindowWidth(int width) {
     height_ = int(std::lround(shotHeight(width)));
-    for (ShotPicture* pic : row_->findChildren<ShotPicture*>()) pic->setPictureHeight(height_);
+    for (QWidget* pic : pictures_) static_cast<ShotPicture*>(pic)->setPictureHeight(height_);
     setFixedHeight(height_ + 18);
 }
 

@@ -175,6 +175,7 @@ private:
     int height_ = 240;
     QScrollArea* strip_;
     QWidget* row_;
+    QList<QWidget*> pictures_;
 };
 
 // One entry in full, drawn from the market screen's state.

@@ -309,6 +309,7 @@ ZmCard* GuideVideosScreen::cardFor(int index) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto* thumb = new VideoThumb(v->id, inside);
+    thumb->setObjectName(QStringLiteral("video_thumb"));
     col->addWidget(thumb);
     QLabel* title = plainLabel(v->title, inside, 14, true);
     title->setWordWrap(true);
@@ -328,7 +329,8 @@ ZmCard* GuideVideosScreen::cardFor(int index) {
             thumb->setCover(reader.read());
         } else if (online_) {
             [](QPointer<VideoThumb> guard, QString url) -> QCoro::Task<void> {
-                const QImage image = co_await loadMarketImage(url);
+                auto loading = loadMarketImage(url);
+                const QImage image = co_await std::move(loading);
                 if (guard && !image.isNull()) guard->setCover(image);
             }(guard, GuideApi::coverUrl(v->id, v->at));
         }
@@ -344,7 +346,8 @@ void GuideVideosScreen::refreshCards() {
         const std::shared_ptr<GuideVideo> v = videos_.value(i);
         if (!v) continue;
         const bool available = online_ || saved_.contains(v->id);
-        card->findChild<VideoThumb*>()->setSaved(saved_.contains(v->id));
+        static_cast<VideoThumb*>(card->findChild<QWidget*>(QStringLiteral("video_thumb")))
+            ->setSaved(saved_.contains(v->id));
         card->findChild<QLabel*>(QStringLiteral("video_counts"))->setText(countsText(*v));
         if (available) {
             card->setGraphicsEffect(nullptr);
@@ -369,7 +372,10 @@ QCoro::Task<void> GuideVideosScreen::load() {
     bool fresh = false;
     QMap<QString, QString> covers;
     try {
-        auto answer = co_await GuideApi::list(appId_);
+        // Each task is made before it is awaited: GCC 12 may destroy the
+        // temporaries of an await expression twice.
+        auto listing = GuideApi::list(appId_);
+        auto answer = co_await std::move(listing);
         list = answer.first;
         fresh = answer.second;
         if (fresh) {
@@ -379,8 +385,8 @@ QCoro::Task<void> GuideVideosScreen::load() {
         }
         for (const auto& v : list) {
             if (!v->cover) continue;
-            const std::optional<QString> path =
-                co_await VideoCache::coverPath(v->id, v->at, GuideApi::coverUrl(v->id, v->at));
+            auto looking = VideoCache::coverPath(v->id, v->at, GuideApi::coverUrl(v->id, v->at));
+            const std::optional<QString> path = co_await std::move(looking);
             if (path) covers.insert(v->id, *path);
         }
     } catch (...) {
@@ -393,7 +399,8 @@ QCoro::Task<void> GuideVideosScreen::load() {
     cards_.clear();
     online_ = fresh;
     for (int i = 0; i < videos_.size(); ++i) cards_.append(cardFor(i));
-    co_await refreshSaved();
+    auto checking = refreshSaved();
+    co_await std::move(checking);
     if (!self) co_return;
     loading_ = false;
     refresh();
@@ -413,9 +420,11 @@ QCoro::Task<void> GuideVideosScreen::open(int index) {
     QPointer<GuideVideosScreen> self(this);
     Navigator* nav = Navigator::of(this);
     if (!nav) co_return;
-    co_await nav->push(new GuidePlayerPage(videos_, index, online_, QStringLiteral("uz")));
+    auto playing = nav->push(new GuidePlayerPage(videos_, index, online_, QStringLiteral("uz")));
+    co_await std::move(playing);
     if (!self) co_return;
-    co_await self->refreshSaved();
+    auto checking = self->refreshSaved();
+    co_await std::move(checking);
 }
 
 // ---------------------------------------------------------------- player
@@ -720,7 +729,8 @@ void GuidePlayerPage::tick() {
 QCoro::Task<void> GuidePlayerPage::reportView(std::shared_ptr<GuideVideo> v) {
     if (!v) co_return;
     QPointer<GuidePlayerPage> self(this);
-    const auto counts = co_await GuideApi::send(v->id, QStringLiteral("view"));
+    auto sending = GuideApi::send(v->id, QStringLiteral("view"));
+    const auto counts = co_await std::move(sending);
     if (counts && self) {
         v->likes = counts->first;
         v->views = counts->second;
@@ -778,7 +788,8 @@ QCoro::Task<void> GuidePlayerPage::toggleLike() {
     v->liked = n;
     v->likes = std::clamp<qint64>(v->likes + (n ? 1 : -1), 0, 2147483648LL);
     refresh();
-    const auto counts = co_await GuideApi::send(v->id, QStringLiteral("like"), n);
+    auto sending = GuideApi::send(v->id, QStringLiteral("like"), n);
+    const auto counts = co_await std::move(sending);
     if (counts && self) {
         v->likes = counts->first;
         v->views = counts->second;
@@ -799,14 +810,16 @@ QCoro::Task<void> GuidePlayerPage::save(std::shared_ptr<GuideVideo> v) {
     refresh();
     bool ok = false;
     try {
-        co_await VideoCache::download(id, GuideApi::urlOf(id), [self, id](double p) {
+        std::function<void(double)> report = [self, id](double p) {
             if (!self || !self->progress_.contains(id)) return;
             // Every chunk reports: the page follows in steps of a percent.
             if (p - self->progress_.value(id) > 0.01 || p >= 1) {
                 self->progress_[id] = p;
                 self->refresh();
             }
-        });
+        };
+        auto saving = VideoCache::download(id, GuideApi::urlOf(id), std::move(report));
+        co_await std::move(saving);
         ok = true;
     } catch (...) {
         // A save that fails is silent: the video stays unsaved.
