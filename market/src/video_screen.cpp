@@ -349,16 +349,19 @@ void GuideVideosScreen::refreshCards() {
         static_cast<VideoThumb*>(card->findChild<QWidget*>(QStringLiteral("video_thumb")))
             ->setSaved(saved_.contains(v->id));
         card->findChild<QLabel*>(QStringLiteral("video_counts"))->setText(countsText(*v));
-        if (available) {
-            card->setGraphicsEffect(nullptr);
-            card->setOnTap([this, i] { open(i); });
-        } else {
-            // Drawn faint and not tappable.
-            auto* faint = new QGraphicsOpacityEffect(card);
-            faint->setOpacity(0.45);
-            card->setGraphicsEffect(faint);
-            card->setOnTap({});
+        // A card that cannot open is drawn faint (its content: the card's
+        // own layer stays with the card) and cannot be tapped.
+        auto* faint = qobject_cast<QGraphicsOpacityEffect*>(card->child()->graphicsEffect());
+        if (!faint) {
+            faint = new QGraphicsOpacityEffect(card->child());
+            card->child()->setGraphicsEffect(faint);
         }
+        faint->setOpacity(available ? 1.0 : 0.45);
+        faint->setEnabled(!available);
+        if (available)
+            card->setOnTap([this, i] { open(i); });
+        else
+            card->setOnTap({});
         card->setEnabled(available);
     }
     grid_->setCards(shown);
