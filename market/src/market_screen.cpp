@@ -1034,8 +1034,11 @@ void Shots::setWindowWidth(int width) {
 void Shots::view(int index) {
     if (index < 0 || index >= app_.shots.size()) return;
     const QString source = app_.shots[index];
+    // The caption names the application and which picture of how many.
+    const QString caption =
+        QStringLiteral("%1 · %2 / %3").arg(app_.name).arg(index + 1).arg(app_.shots.size());
     showAppDialog<bool>(
-        [source](AppDialog* dialog) -> QWidget* {
+        [source, caption](AppDialog* dialog) -> QWidget* {
             dialog->setWindowSized(QSize(100000, 100000), 16);
             auto* box = new QFrame;
             box->setObjectName(QStringLiteral("shot_dialog"));
@@ -1053,6 +1056,14 @@ void Shots::view(int index) {
                                "border: none; border-radius: 18px; }"));
             close->setFixedSize(36, 36);
             close->raise();
+            auto* label = new QLabel(caption, box);
+            label->setObjectName(QStringLiteral("shot_caption"));
+            label->setTextFormat(Qt::PlainText);
+            label->setStyleSheet(
+                QStringLiteral("color: white; background: rgba(0,0,0,120); "
+                               "border-radius: 8px; padding: 4px 10px;"));
+            label->adjustSize();
+            label->move(12, 12);
             QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { dialog->dismiss(); });
             // The close button keeps to the top-right corner.
             class Corner : public QObject {
