@@ -13,10 +13,21 @@ BUILD_DIR=${ZM_BUILD_DIR:-build}
 
 if [ -z "${ZM_LOGIN_URL:-}" ]; then
   scratch=$(mktemp -d)
+  # The market's guide videos play a short clip of pictures and a tone, made
+  # once with ffmpeg where it is installed (else the stand-in's own bytes).
+  clip="$BUILD_DIR/market_clip.mp4"
+  if [ ! -s "$clip" ] && command -v ffmpeg > /dev/null; then
+    ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=3:size=640x360:rate=25 \
+      -f lavfi -i sine=frequency=440:duration=3 -c:v libx264 -pix_fmt yuv420p -c:a aac \
+      -shortest "$clip.part.mp4" && mv "$clip.part.mp4" "$clip" || rm -f "$clip.part.mp4"
+  fi
+  clip_args=()
+  [ -s "$clip" ] && clip_args=(--market-clip "$clip")
   # Users and sessions stay in the build folder, so that a teacher who signed
   # in once is still signed in at the next start.
   "$BUILD_DIR/zm_test_server" --port "${ZM_TEST_SERVER_PORT:-0}" --port-file "$scratch/port" \
-    --state "$BUILD_DIR/test_server_state.json" --links --log > "$scratch/server.log" 2>&1 &
+    --state "$BUILD_DIR/test_server_state.json" --links --log "${clip_args[@]}" \
+    > "$scratch/server.log" 2>&1 &
   server=$!
   # Every sign-in link the stand-in waits on is printed here too, for a
   # desktop where no browser opens: open it, or fetch it (curl LINK).

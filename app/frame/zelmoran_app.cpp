@@ -44,6 +44,9 @@
 #include "app/ui/backdrop_painter.h"
 #include "app/ui/overlay_host.h"
 #include "app/ui/soft_shadow.h"
+#include "app/update/update_bar.h"
+#include "app/update/update_check_dialog.h"
+#include "app/update/update_prompt_host.h"
 #include "app/update/windows_updater.h"
 #include "app/utils/data_folder.h"
 #include "market/src/catalog.h"
@@ -91,13 +94,16 @@ void wireHomeCards(HomeMenu* home) {
     home->setCardScreen(QStringLiteral("topics"), [] { return new TopicsScreen; });
     home->setCardScreen(QStringLiteral("genetic"), [] { return new GeneticScreen; });
     home->setCardScreen(QStringLiteral("platform"), [] { return new PlatformScreen(false); });
+    // The market's button in the top bar, before the update check: it
+    // counts what is new there.
+    home->addBarControl(new OrbanelMarketButton(QStringLiteral("zm"), QStringLiteral("uz"), false,
+                                                38, MarketCatalog::catalogUrl()));
+    // The check for a newer build on demand, in the top bar.
+    home->addBarControl(new UpdateCheckButton(home));
     // The maker's news above the sections, asked for once the home shows.
     auto* news = new NewsBanner;
     home->setBanner(news);
     news->startWith(home);
-    // The market's button in the top bar: it counts what is new there.
-    home->addBarControl(new OrbanelMarketButton(QStringLiteral("zm"), QStringLiteral("uz"), false,
-                                                38, MarketCatalog::catalogUrl()));
 }
 
 // The screens that the base screens open for a set (a maker installed
@@ -219,7 +225,13 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
     // operator host and the navigator. The hosts join as they are built.
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("frame"));
-    gate_ = new AuthGate(frame_);
+    // The update band sits above every screen and the login gate; the
+    // prompt host lives as long as the frame.
+    updatePrompt_ = new UpdatePromptHost(nullptr, frame_);
+    updateBar_ = new UpdateBarHost(nullptr, updatePrompt_);
+    updatePrompt_->setChild(updateBar_);
+    gate_ = new AuthGate(updateBar_);
+    updateBar_->setChild(gate_);
     installSetScreens();
     navigator_ = new Navigator(home, gate_->content());
     if (home) {
@@ -292,6 +304,16 @@ QCoro::Task<> ZelmoranApp::onCloseRequested() {
     const bool exit = co_await confirmExit();
     if (!self || !exit) co_return;
     self->closing_ = true;
+    // Every listener of the exit is asked (the frame's own agrees at once
+    // now); only an exit that goes ahead starts the applier of a ready build.
+    const bool allowed = co_await AppExitRequests::instance().request();
+    if (!self) co_return;
+    if (!allowed) {
+        self->closing_ = false;
+        co_return;
+    }
+    co_await self->updatePrompt_->beforeExit();
+    if (!self) co_return;
     if (self->windowChannel_) self->windowChannel_->invokeMethod(QStringLiteral("confirmClose"));
 }
 
@@ -311,9 +333,12 @@ void ZelmoranApp::changeEvent(QEvent* event) {
 
 void ZelmoranApp::layoutLayers() {
     frame_->setGeometry(rect());
-    gate_->setGeometry(frame_->rect());
-    navigator_->setGeometry(frame_->rect());
-    overlays_->setGeometry(frame_->rect());
+    updatePrompt_->setGeometry(frame_->rect());
+    updateBar_->setGeometry(updatePrompt_->rect());
+    const QRect below = updateBar_->childArea();
+    gate_->setGeometry(below);
+    navigator_->setGeometry(QRect(QPoint(), below.size()));
+    overlays_->setGeometry(QRect(QPoint(), below.size()));
     exitLayer_->setGeometry(rect());
     if (exitLayer_->isVisible()) exitLayer_->raise();
 }
@@ -504,6 +529,8 @@ QCoro::Task<> startApplication(platform::Engine* engine) {
         // in those faces registers them itself when it comes first.
         QThreadPool::globalInstance()->start([] { registerAppFonts(); });
         if (made) made->ensureHome();
+        // The silent look for a newer build, once the window shows.
+        if (made) made->updatePrompt()->startCheck();
     };
     QWidget* top = engine->view()->window();
     top->winId();  // the native window, made hidden if it is not yet

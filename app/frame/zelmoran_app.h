@@ -26,6 +26,8 @@ class Navigator;
 class OverlayHost;
 class ExitLayer;
 class HomeMenu;
+class UpdateBarHost;
+class UpdatePromptHost;
 
 // The screen a home card of the reaction base opens, by section id ("base",
 // "generate", "picture") or "settings" for the settings button; none for
@@ -74,6 +76,8 @@ public:
     ~ZelmoranApp() override;
 
     AuthGate* gate() const { return gate_; }
+    UpdatePromptHost* updatePrompt() const { return updatePrompt_; }
+    UpdateBarHost* updateBar() const { return updateBar_; }
     Navigator* navigator() const { return navigator_; }
     OverlayHost* overlays() const { return overlays_; }
     ExitLayer* exitLayer() const { return exitLayer_; }
@@ -96,6 +100,8 @@ private:
     void layoutLayers();
 
     QWidget* frame_ = nullptr;  // the bottom layer: hosts around the navigator
+    UpdatePromptHost* updatePrompt_ = nullptr;
+    UpdateBarHost* updateBar_ = nullptr;
     AuthGate* gate_ = nullptr;
     Navigator* navigator_ = nullptr;
     OverlayHost* overlays_ = nullptr;

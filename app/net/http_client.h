@@ -45,6 +45,12 @@ struct HttpRequest {
     // When set, body chunks go here instead of into HttpResponse::body;
     // answering false aborts the transfer.
     std::function<bool(const QByteArray&)> sink;
+    // When set, runs once when the response's status and headers have
+    // arrived, before any chunk of its body reaches the sink (a sink also
+    // gets the body of an error status); answering false aborts the transfer
+    // (Aborted). A download opens its file here, on a 200 only.
+    std::function<bool(int status, const QList<std::pair<QByteArray, QByteArray>>& headers)>
+        onHeaders;
     // A body longer than this (announced or received, with or without a
     // sink) ends the request as TooLarge. A download sets the size it expects.
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;

@@ -101,9 +101,26 @@ QCoro::Task<HttpResponse> transport(HttpRequest request, QList<QByteArray> trust
         expired = HttpFailure::TooLarge;
         return false;
     };
+    // The caller's look at the status and headers, once, before the first chunk.
+    bool headersReported = false;
+    auto reportHeaders = [&] {
+        if (headersReported || !request.onHeaders) return true;
+        const QVariant code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid()) return true;
+        headersReported = true;
+        QList<std::pair<QByteArray, QByteArray>> pairs;
+        for (const auto& [name, value] : r->rawHeaderPairs()) pairs.append({name, value});
+        if (request.onHeaders(code.toInt(), pairs)) return true;
+        expired = HttpFailure::Aborted;
+        return false;
+    };
     handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&] {
         out.sent = true;
         headersSeen = true;
+        if (!reportHeaders()) {
+            r->abort();
+            return;
+        }
         bool known = false;
         const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && announced > maxBody) {
@@ -117,6 +134,10 @@ QCoro::Task<HttpResponse> transport(HttpRequest request, QList<QByteArray> trust
         if (expired != HttpFailure::None) return;
         out.sent = true;
         headersSeen = true;
+        if (!reportHeaders()) {
+            r->abort();
+            return;
+        }
         const QByteArray chunk = r->readAll();
         if (!withinLimit(chunk)) {
             r->abort();
@@ -141,6 +162,7 @@ QCoro::Task<HttpResponse> transport(HttpRequest request, QList<QByteArray> trust
     total.stop();
     for (const auto& handler : handlers) QObject::disconnect(handler);
 
+    if (expired == HttpFailure::None) reportHeaders();
     if (expired == HttpFailure::None && r->bytesAvailable() > 0) {
         const QByteArray rest = r->readAll();
         if (withinLimit(rest)) {

@@ -1,22 +1,37 @@
 #include "market/src/market_os.h"
 
+#include "market/src/installer_io.h"
+
 namespace zm {
 
 namespace {
 
-// Until an installer serves this system: nothing installed, nothing
-// registered, and installing is not offered as possible.
-class NoInstaller : public MarketOs {
+// The market installer of this program.
+class Installer : public MarketOs {
 public:
-    QCoro::Task<QMap<QString, InstalledApp>> installed() override { co_return {}; }
-    QCoro::Task<bool> schemeRegistered(QString) override { co_return false; }
-    QCoro::Task<void> launch(InstalledApp) override {
-        throw MarketUnsupported("no installer");
+    QCoro::Task<QMap<QString, InstalledApp>> installed() override {
+        auto asking = MarketInstaller::installed();
+        co_return co_await std::move(asking);
+    }
+    QCoro::Task<bool> schemeRegistered(QString scheme) override {
+        auto asking = MarketInstaller::schemeRegistered(scheme);
+        co_return co_await std::move(asking);
+    }
+    QCoro::Task<void> launch(InstalledApp app) override {
+        MarketInstaller::launch(app);
         co_return;
     }
-    QCoro::Task<InstalledApp> install(MarketApp, MarketTarget, Progress) override {
-        throw MarketUnsupported("no installer");
-        co_return {};
+    QCoro::Task<InstalledApp> install(MarketApp app, MarketTarget target,
+                                      Progress progress) override {
+        MarketInstaller::Progress report = [progress](double f, const QString& stage) {
+            if (progress) progress(f, stage);
+        };
+        try {
+            auto installing = MarketInstaller::install(app, target, std::move(report));
+            co_return co_await std::move(installing);
+        } catch (const InstallUnsupported&) {
+            throw MarketUnsupported("not supported");
+        }
     }
 };
 
@@ -28,8 +43,8 @@ std::shared_ptr<MarketOs>& current() {
 }  // namespace
 
 MarketOs& MarketOs::instance() {
-    static NoInstaller none;
-    return current() ? *current() : none;
+    static Installer installer;
+    return current() ? *current() : installer;
 }
 
 void MarketOs::setInstance(std::shared_ptr<MarketOs> os) {

@@ -47,62 +47,77 @@ void removeCovers(const QString& id, const QString& except = {}) {
         if (name != except && VideoCache::isCoverOf(name, id)) QFile::remove(folder.filePath(name));
 }
 
+qint64 announcedLength(const QList<std::pair<QByteArray, QByteArray>>& headers) {
+    for (const auto& [name, value] : headers)
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 length = value.trimmed().toLongLong(&ok);
+            if (ok && length >= 0) return length;
+        }
+    return 0;
+}
+
+// One download into "<id>.part", renamed to "<id>.mp4" once whole. The part
+// file is opened only when the server answered 200; on any failure it goes
+// and an earlier "<id>.mp4" stays as it was.
 QCoro::Task<QString> transfer(QString id, QString url, std::function<void(double)> progress) {
+    struct State {
+        QFile file;
+        int status = 0;
+        qint64 total = 0;
+        qint64 received = 0;
+        bool failedWrite = false;
+    };
+    auto state = std::make_shared<State>();
     const QString part = fileIn(id + QStringLiteral(".part"));
     const QString final = fileIn(id + QStringLiteral(".mp4"));
-    auto file = std::make_shared<QFile>(part);
-    auto cleanUp = [&] {
-        file->close();
-        QFile::remove(part);
-    };
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw VideoDownloadError(file->errorString().toStdString());
-    qint64 received = 0;
-    bool writeFailed = false;
+    state->file.setFileName(part);
     net::HttpRequest request;
     request.url = QUrl(url);
     request.timeouts.response = timing.response;
     request.timeouts.betweenChunks = timing.betweenChunks;
     request.timeouts.total = kWholeVideo;
     request.maxBodyBytes = kLargestVideo;
-    request.sink = [file, &received, &writeFailed](const QByteArray& chunk) {
-        if (file->write(chunk) != chunk.size()) {
-            writeFailed = true;
+    request.onHeaders = [state](int status,
+                                const QList<std::pair<QByteArray, QByteArray>>& headers) {
+        state->status = status;
+        if (status != 200) return false;
+        state->total = announcedLength(headers);
+        if (!state->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            state->failedWrite = true;
             return false;
         }
-        received += chunk.size();
+        return true;
+    };
+    request.sink = [state, progress](const QByteArray& chunk) {
+        if (!state->file.isOpen()) return false;
+        if (state->file.write(chunk) != chunk.size()) {
+            state->failedWrite = true;
+            return false;
+        }
+        state->received += chunk.size();
+        if (progress && state->total > 0) progress(double(state->received) / double(state->total));
         return true;
     };
     const net::HttpResponse response = co_await net::send(std::move(request));
-    if (writeFailed) {
-        const QString why = file->errorString();
-        cleanUp();
-        throw VideoDownloadError(why.toStdString());
-    }
-    if (!response.ok()) {
-        cleanUp();
-        throw VideoDownloadError(response.failureText.toStdString());
-    }
-    if (response.status != 200) {
-        cleanUp();
-        throw VideoDownloadError("http " + std::to_string(response.status));
-    }
-    bool hasLength = false;
-    const qint64 total = response.header("Content-Length").toLongLong(&hasLength);
-    if (!file->flush()) {
-        cleanUp();
-        throw VideoDownloadError("write");
-    }
-    file->close();
-    if (hasLength && total > 0 && received != total) {
-        cleanUp();
-        throw VideoDownloadError("incomplete");
-    }
+    const bool flushed = !state->file.isOpen() || state->file.flush();
+    state->file.close();
+    auto fail = [&](const std::string& why) {
+        QFile::remove(part);
+        return VideoDownloadError(why);
+    };
+    if (state->failedWrite || !flushed) throw fail(state->file.errorString().toStdString());
+    if (state->status != 0 && state->status != 200)
+        throw fail("http " + std::to_string(state->status));
+    // The connection closing before the announced length is a short transfer.
+    if (!response.ok() && response.failure == net::HttpFailure::Network && state->status == 200 &&
+        state->total > 0 && state->received < state->total)
+        throw fail("incomplete");
+    if (!response.ok()) throw fail(response.failureText.toStdString());
+    if (response.status != 200) throw fail("http " + std::to_string(response.status));
+    if (state->total > 0 && state->received != state->total) throw fail("incomplete");
     QFile::remove(final);
-    if (!QFile::rename(part, final)) {
-        cleanUp();
-        throw VideoDownloadError("rename");
-    }
+    if (!QFile::rename(part, final)) throw fail("rename");
     if (progress) progress(1.0);
     co_return final;
 }

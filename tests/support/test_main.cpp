@@ -11,12 +11,15 @@
 #include "app/theme/shipped_fonts.h"
 #include "app/theme/zm_theme.h"
 #include "app/utils/data_folder.h"
+#include "tests/support/applier_child.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/test_support.h"
 
 int main(int argc, char** argv) {
     // A child started by a kill test shares its parent's folders.
     if (const std::optional<int> code = zm::test::runKillChild(argc, argv)) return *code;
+    // So does the update applier started by a test.
+    if (const std::optional<int> code = zm::test::runApplierChild(argc, argv)) return *code;
     static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/zm-test-XXXXXX"));
     const QByteArray root = scratch.path().toLocal8Bit();
     qputenv("APPDATA", root + "/appdata");

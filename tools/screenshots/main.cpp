@@ -36,6 +36,7 @@
 // Animations are shown at their end state.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoroTimer>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -106,9 +107,13 @@
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topics_screen.h"
 #include "app/ui/anchored_popup.h"
+#include "app/ui/app_dialog.h"
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_backdrop.h"
 #include "app/ui/zm_card.h"
+#include "app/update/update_bar.h"
+#include "app/update/update_check_dialog.h"
+#include "app/update/update_manager.h"
 #include "platform/plugins.h"
 #include "platform/plugins/plugin_entry_points.h"
 #include "tests/app/base/sample_base.h"
@@ -851,7 +856,8 @@ int main(int argc, char** argv) {
         {"screen",
          "home, login, ai, base, pictures, picture_set, generate, settings, genetic (--open "
          "label|letter|board|links|linkmode|linkdrag), groups, group, editor, editor-drag, "
-         "test_choice, platform (--query: its search), platform_delete or import",
+         "test_choice, platform (--query: its search), platform_delete, import or update "
+         "(--band, --check)",
          "name", "home"});
     cli.addOption({"query", "search text typed on the generate screen", "text", ""});
     cli.addOption({"open", "on the compose screen: temp, catalyst, marks, youtube or menu", "what", ""});
@@ -864,6 +870,11 @@ int main(int argc, char** argv) {
     cli.addOption({"gen", "gen screen: plain, watermark, zoom, memorize, margins, text or pdf", "kind", "plain"});
     cli.addOption({"dialog", "on the base screen, open the delete or publish dialog; on the home screen (news) the news dialog", "kind", ""});
     cli.addOption({"news", "home: 1 or 3 news items, or long (three with long texts)", "kind", ""});
+    cli.addOption({"band",
+                   "update: the band downloading, ready, error or installing (none: hidden)",
+                   "state", "none"});
+    cli.addOption({"check", "update: the check dialog checking, latest, available, busy or failed",
+                   "state", ""});
     cli.process(app);
     if (cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: zm_screenshot OUT.png [--width W] [--height H] [--dark]\n");
@@ -887,6 +898,61 @@ int main(int argc, char** argv) {
         const QPixmap shot = root.screen()->grabWindow(root.winId());
         if (!shot.save(cli.positionalArguments().first())) return 1;
         return 0;
+    }
+
+    if (cli.value("screen") == QLatin1String("update")) {
+        // The home screen under the update band, with the check dialog over it.
+        auto session = std::make_shared<zm::AuthSession>();
+        session->token = QStringLiteral("zm1.0123456789abcdef0123456789abcdef");
+        session->user.name = QStringLiteral("Dilnoza Karimova");
+        zm::Auth::save(session);
+        zm::ZelmoranApp frame(nullptr);
+        frame.resize(size);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+        frame.ensureHome();
+        zm::UpdateManager& m = zm::UpdateManager::instance();
+        const QString band = cli.value("band");
+        if (band == QLatin1String("downloading")) {
+            m.startDownloading(QStringLiteral("1.80.0"));
+            m.reportProgress(38 * 1048576 + 524288, 94 * 1048576);
+        } else if (band != QLatin1String("none")) {
+            m.setReady(QStringLiteral("1.80.0"), []() -> QCoro::Task<> {
+                throw std::runtime_error("no applier here");
+                co_return;
+            });
+            if (band == QLatin1String("error")) QCoro::waitFor(m.install());
+            if (band == QLatin1String("installing"))
+                m.setReady(QStringLiteral("1.80.0"), []() -> QCoro::Task<> {
+                    QTimer timer;
+                    timer.start(60000);
+                    co_await timer;
+                });
+            if (band == QLatin1String("installing")) m.install();
+        }
+        const QString check = cli.value("check");
+        if (!check.isEmpty()) {
+            zm::UpdateInfo info{148, QStringLiteral("1.80.0"), std::nullopt, std::nullopt};
+            std::optional<zm::UpdateCheckResult> result;
+            if (check == QLatin1String("latest"))
+                result = zm::UpdateCheckResult{zm::UpdateCheckState::latest, std::nullopt};
+            if (check == QLatin1String("available") || check == QLatin1String("busy"))
+                result = zm::UpdateCheckResult{zm::UpdateCheckState::available, info};
+            if (check == QLatin1String("failed"))
+                result = zm::UpdateCheckResult{zm::UpdateCheckState::failed, std::nullopt};
+            zm::openAppDialog(
+                [&](zm::AppDialog* d) -> QWidget* {
+                    auto* content = new zm::UpdateCheckDialog(d, false);
+                    content->setResult(result);
+                    content->setBusy(check == QLatin1String("busy"));
+                    return content;
+                },
+                frame.navigator(), true, zm::DialogTransition::Fade);
+        }
+        QTest::qWait(900);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        const QPixmap shot = frame.screen()->grabWindow(frame.winId());
+        return shot.save(cli.positionalArguments().first()) ? 0 : 1;
     }
 
     if (cli.value("screen") == QLatin1String("file_dialog")) {

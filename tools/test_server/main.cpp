@@ -4,8 +4,9 @@
 // With --port 0 (the default) a free port is chosen; --port-file receives it.
 // --log prints every request with the status it got. --state keeps users and
 // sessions in a file across runs. --links prints the bot link of every login
-// that is waiting, for machines where no browser opens. --market-clip serves
-// the given mp4 file as every guide video.
+// that is waiting, for machines where no browser opens. --update-dir serves
+// that program folder, zipped, as the newer build --update-build (default 148).
+// --market-clip serves the given mp4 file as every guide video.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -14,6 +15,7 @@
 #include "tools/test_server/market_stub.h"
 #include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
+#include "tools/test_server/update_stub.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     bool links = false;
     QString stateFile;
     QString marketClip;
+    QString updateDir;
+    int updateBuild = 148;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size())
@@ -37,6 +41,10 @@ int main(int argc, char** argv) {
             stateFile = args[++i];
         else if (args[i] == QLatin1String("--market-clip") && i + 1 < args.size())
             marketClip = args[++i];
+        else if (args[i] == QLatin1String("--update-dir") && i + 1 < args.size())
+            updateDir = args[++i];
+        else if (args[i] == QLatin1String("--update-build") && i + 1 < args.size())
+            updateBuild = args[++i].toInt();
     }
     const QString bot = qEnvironmentVariable("ZM_LOGIN_BOT");
     zm::testserver::TestServer server;
@@ -52,11 +60,22 @@ int main(int argc, char** argv) {
     }
     zm::testserver::AiStructureStub ai(server);
     zm::testserver::QvRegisterStub classRegister(server);
-    // The catalog names this server's own archive: it needs the port first.
+    zm::testserver::UpdateStub updates(server);
+    if (!updateDir.isEmpty()) {
+        const QByteArray archive = zm::testserver::UpdateStub::archiveOfFolder(updateDir);
+        if (archive.isEmpty()) {
+            QTextStream(stderr) << "zm_test_server: cannot read " << updateDir << "\n";
+            return 1;
+        }
+        updates.setArchive(archive);
+        updates.setBuild(updateBuild, QStringLiteral("1.80.0"));
+        updates.setPacing(256 * 1024, 20);
+    }
     if (!server.listen(port)) {
         QTextStream(stderr) << "zm_test_server: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
+    // The catalog names this server's own archive: it needs the port first.
     zm::testserver::MarketStub market(server);
     if (!marketClip.isEmpty()) {
         QFile clip(marketClip);

@@ -2,9 +2,15 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "tools/test_server/update_stub.h"
 
 namespace zm::testserver {
 
@@ -12,6 +18,7 @@ struct MarketStub::State {
     Json catalog = Json::object();
     QList<Video> videos;
     QByteArray clip;
+    QByteArray archive;
 };
 
 namespace {
@@ -73,6 +80,59 @@ QByteArray coverPicture(const MarketStub::Video& v) {
     return bytes;
 }
 
+// The part of a file that a "Range: bytes=a-b" (or "a-") asks for, as 206;
+// the whole file as 200 when there is no range; 416 for a range beyond it.
+Reply partOf(const QByteArray& file, const QByteArray& range) {
+    Reply reply;
+    reply.contentType = "video/mp4";
+    reply.headers.append({QByteArray("Accept-Ranges"), QByteArray("bytes")});
+    const qint64 size = file.size();
+    if (!range.startsWith("bytes=") || range.contains(',')) {
+        reply.body = file;
+        return reply;
+    }
+    const QList<QByteArray> ends = range.mid(6).split('-');
+    bool firstOk = false, lastOk = true;
+    qint64 first = ends.value(0).toLongLong(&firstOk);
+    qint64 last = ends.value(1).isEmpty() ? size - 1 : ends.value(1).toLongLong(&lastOk);
+    if (ends.value(0).isEmpty() && lastOk) {  // "-n": the last n bytes
+        first = std::max<qint64>(0, size - last);
+        last = size - 1;
+        firstOk = true;
+    }
+    if (!firstOk || !lastOk || first >= size || last < first) {
+        reply.status = 416;
+        reply.headers.append({QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)});
+        return reply;
+    }
+    last = std::min(last, size - 1);
+    reply.status = 206;
+    reply.body = file.mid(first, last - first + 1);
+    reply.headers.append({QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + '-' +
+                                                           QByteArray::number(last) + '/' +
+                                                           QByteArray::number(size)});
+    return reply;
+}
+
+// The demo application's archive: a program and a note at the top.
+QByteArray makeDemoArchive() {
+    QTemporaryDir folder;
+    if (!folder.isValid()) return {};
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    };
+    // Bytes that do not compress: the archive stays above the smallest one
+    // the installer takes.
+    QByteArray program = "MZ demo program of the market's stand-in\n";
+    QRandomGenerator random(61);
+    while (program.size() < 8192) program.append(char(random.generate() & 0xff));
+    put(QStringLiteral("Demo.exe"), program);
+    put(QStringLiteral("unins000.exe"), "MZ uninstaller");
+    put(QStringLiteral("readme.txt"), "Namuna ilova.\n");
+    return UpdateStub::archiveOfFolder(folder.path());
+}
+
 // "/market/video/<id>.mp4" and ".jpg": the id and the kind of file.
 std::pair<QString, QString> splitName(const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -82,7 +142,7 @@ std::pair<QString, QString> splitName(const QString& name) {
 
 }  // namespace
 
-Json MarketStub::extraRows(const QString& baseUrl) {
+Json MarketStub::extraRows(const QString& baseUrl, const QByteArray& archive) {
     Json demo = {{"id", "demo"},
                  {"name", "Namuna ilova"},
                  {"tagline", "Sinov uchun kichik ilova"},
@@ -95,7 +155,11 @@ Json MarketStub::extraRows(const QString& baseUrl) {
                     {{"url", (baseUrl + QStringLiteral("/market/apps/demo.zip")).toStdString()},
                      {"exe", "Demo.exe"},
                      {"version", "1.0.0"},
-                     {"build", 1}}}}}};
+                     {"build", 1},
+                     {"size", archive.size()},
+                     {"sha256", QCryptographicHash::hash(archive, QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .toStdString()}}}}}};
     Json practice = {
         {"id", "mashq"},
         {"name", "Mashq"},
@@ -112,8 +176,9 @@ Json MarketStub::extraRows(const QString& baseUrl) {
 }
 
 MarketStub::MarketStub(TestServer& server) : state_(std::make_shared<State>()) {
+    state_->archive = makeDemoArchive();
     Json rows = builtInRows();
-    for (const Json& row : extraRows(server.baseUrl())) rows.push_back(row);
+    for (const Json& row : extraRows(server.baseUrl(), state_->archive)) rows.push_back(row);
     state_->catalog = Json{{"apps", rows}};
     // Stand-in bytes of a video, until a real clip is given.
     for (int i = 0; state_->clip.size() < 64 * 1024; ++i)
@@ -169,8 +234,14 @@ MarketStub::MarketStub(TestServer& server) : state_(std::make_shared<State>()) {
             return reply;
         }
         if (kind != QLatin1String("mp4")) return Reply::json(404, {{"ok", false}});
-        reply.contentType = "video/mp4";
-        reply.body = video->file.isEmpty() ? state->clip : video->file;
+        return partOf(video->file.isEmpty() ? state->clip : video->file, request.header("range"));
+    });
+    server.route("GET", QStringLiteral("/market/apps/demo.zip"), [weak](const Request&) {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state) return Reply::json(404, {{"ok", false}});
+        Reply reply;
+        reply.contentType = "application/zip";
+        reply.body = state->archive;
         return reply;
     });
     auto counter = [weak](const Request& request, bool like) {
@@ -237,6 +308,10 @@ MarketStub::Video* MarketStub::video(const QString& id) {
 
 void MarketStub::setClip(const QByteArray& bytes) {
     state_->clip = bytes;
+}
+
+QByteArray MarketStub::demoArchive() const {
+    return state_->archive;
 }
 
 QByteArray MarketStub::clip() const {

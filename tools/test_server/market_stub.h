@@ -45,7 +45,9 @@ public:
     Video* video(const QString& id);
     // The two rows the stand-in adds to the built-in ones: "demo" (an
     // archive of this server with its size and digest) and "mashq".
-    static Json extraRows(const QString& baseUrl);
+    static Json extraRows(const QString& baseUrl, const QByteArray& archive);
+    // The archive "demo" installs from ("/market/apps/demo.zip").
+    QByteArray demoArchive() const;
     // The bytes served for every video without a file of its own (a clip
     // given to the program, or a few stand-in bytes).
     void setClip(const QByteArray& bytes);

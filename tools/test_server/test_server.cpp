@@ -11,7 +11,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace zm::testserver {
 namespace {
@@ -351,7 +354,10 @@ void TestServer::installControlRoutes() {
             {QStringLiteral("bad_utf8"), Fault::Kind::BadUtf8},
             {QStringLiteral("not_json"), Fault::Kind::NotJson},
             {QStringLiteral("endless"), Fault::Kind::Endless},
-            {QStringLiteral("drop_after"), Fault::Kind::DropAfter}};
+            {QStringLiteral("drop_after"), Fault::Kind::DropAfter},
+            {QStringLiteral("cut"), Fault::Kind::Cut},
+            {QStringLiteral("corrupt"), Fault::Kind::Corrupt},
+            {QStringLiteral("no_length"), Fault::Kind::NoLength}};
         const QString kind = str(body.value("kind", Json("answer")));
         if (!kinds.contains(kind)) return error(400, "bad_data");
         Fault fault;
@@ -363,6 +369,8 @@ void TestServer::installControlRoutes() {
         if (body.value("delayMs", Json()).is_number_integer())
             fault.delayMs = body["delayMs"].get<int>();
         if (body.value("times", Json()).is_number_integer()) fault.times = body["times"].get<int>();
+        if (body.value("afterBytes", Json()).is_number_integer())
+            fault.afterBytes = body["afterBytes"].get<qint64>();
         setFault(QByteArray::fromStdString(body["method"].get<std::string>()), str(body["path"]),
                  fault);
         return Reply::json(200, {{"ok", true}});
@@ -683,6 +691,7 @@ void TestServer::serve(Connection* connection, Request request) {
     bool stall = false;
     bool drop = false;
     bool endless = false;
+    bool cut = false;
     if (fault) {
         switch (fault->kind) {
             case Fault::Kind::Answer:
@@ -705,6 +714,17 @@ void TestServer::serve(Connection* connection, Request request) {
             case Fault::Kind::DropAfter:
                 drop = true;
                 break;
+            case Fault::Kind::Cut:
+                cut = true;
+                break;
+            case Fault::Kind::Corrupt:
+                if (!reply.body.isEmpty())
+                    reply.body[reply.body.size() / 2] =
+                        char(reply.body[reply.body.size() / 2] ^ 0x5a);
+                break;
+            case Fault::Kind::NoLength:
+                reply.noLength = true;
+                break;
         }
         if (fault->status) reply.status = fault->status;
         if (fault->body) reply.body = *fault->body;
@@ -713,7 +733,8 @@ void TestServer::serve(Connection* connection, Request request) {
         std::printf("%s %s -> %s\n", request.method.constData(), request.target.constData(),
                     drop ? "dropped" : QByteArray::number(reply.status).constData());
     std::fflush(stdout);
-    auto answer = [this, socket, reply, stall, drop, endless] {
+    const qint64 afterBytes = fault ? fault->afterBytes : 0;
+    auto answer = [this, socket, reply, stall, drop, endless, cut, afterBytes] {
         if (!socket) return;
         if (drop) {
             socket->abort();
@@ -721,6 +742,12 @@ void TestServer::serve(Connection* connection, Request request) {
         }
         if (endless)
             writeEndless(socket, reply);
+        else if (cut)
+            writePaced(socket, reply, afterBytes, End::Cut);
+        else if (stall && afterBytes > 0)
+            writePaced(socket, reply, afterBytes, End::Stall);
+        else if (!stall && reply.chunkBytes > 0)
+            writePaced(socket, reply, -1, End::Close);
         else
             write(socket, reply, stall);
     };
@@ -756,7 +783,9 @@ void TestServer::write(QTcpSocket* socket, const Reply& reply, bool stall) {
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (stall) {
@@ -788,6 +817,55 @@ void TestServer::writeEndless(QTcpSocket* socket, const Reply& reply) {
     };
     connect(socket, &QTcpSocket::bytesWritten, this, more);
     more();
+}
+
+// Sends the body a piece at a time, each after the reply's interval, so that
+// a client sees its chunks arrive; a cut closes the connection in the body's
+// midst, a stall holds it open without another byte.
+void TestServer::writePaced(QTcpSocket* socket, const Reply& reply, qint64 limit, End end) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    const QByteArray body = limit < 0 ? reply.body : reply.body.left(limit);
+    const qint64 step = reply.chunkBytes > 0 ? reply.chunkBytes : std::max<qint64>(body.size(), 1);
+    QPointer<QTcpSocket> guard = socket;
+    auto offset = std::make_shared<qint64>(0);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [this, guard, body, step, offset, end, interval = reply.chunkIntervalMs, next] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            *next = nullptr;  // breaks the cycle of the shared function
+            return;
+        }
+        if (*offset < body.size()) {
+            guard->write(body.mid(*offset, step));
+            *offset += step;
+        }
+        if (*offset < body.size()) {
+            auto again = *next;
+            QTimer::singleShot(interval, this, [again] { again(); });
+            return;
+        }
+        switch (end) {
+            case End::Close:
+                guard->disconnectFromHost();
+                break;
+            case End::Cut:
+                guard->flush();
+                guard->disconnectFromHost();
+                break;
+            case End::Stall:
+                stalled_.append(guard);
+                break;
+        }
+        *next = nullptr;
+    };
+    auto first = *next;
+    first();
 }
 
 }  // namespace zm::testserver

@@ -11,8 +11,10 @@
 // can be set per method and path, in-process or, for a running server, over
 // its control paths:
 //   POST /_control/fault  {"method", "path", "kind": "answer" | "drop" | "stall" |
-//                          "bad_utf8" | "not_json" | "endless", "status", "body",
-//                          "delayMs", "times"}
+//                          "bad_utf8" | "not_json" | "endless" | "cut" | "corrupt" |
+//                          "no_length",
+//                          "status", "body", "delayMs", "times", "afterBytes"}
+//                         ("stall" and "cut" after "afterBytes" bytes of the body)
 //   POST /_control/clear  removes every fault
 //   POST /_control/sync   {"id" (default: the bot link's user), "rev", "data"} sets that
 //                         user's synchronised document; {"id", "clear": true} forgets it
@@ -64,6 +66,14 @@ struct Reply {
     int status = 200;
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
+    // Paced replies: the body in chunks of this many bytes, one every
+    // chunkIntervalMs (0: all at once).
+    qint64 chunkBytes = 0;
+    int chunkIntervalMs = 0;
+    // Headers beside the type and the length ("Content-Range" of a part).
+    QList<std::pair<QByteArray, QByteArray>> headers = {};
+    // No "Content-Length": the body ends when the connection closes.
+    bool noLength = false;
 
     static Reply json(int status, const Json& value);
     static Reply html(int status, const QString& text);
@@ -80,12 +90,16 @@ struct Fault {
         NotJson,            // a body that is not JSON
         Endless,            // the headers, then body bytes until the client goes away
         DropAfter,          // the endpoint acts, then the connection closes without a reply
+        Cut,                // the headers and afterBytes of the body, then the connection closes
+        Corrupt,            // the body with one byte changed, at its full length
+        NoLength,           // the reply without its length, ended by closing
     };
     Kind kind = Kind::Answer;
     int status = 0;                  // 0: the normal reply's status
     std::optional<QByteArray> body;  // the body to send instead
     int delayMs = 0;                 // wait before answering
     int times = -1;                  // how many requests it applies to; -1: all
+    qint64 afterBytes = 0;           // Cut, StallAfterHeaders: body bytes sent first
 };
 
 using Handler = std::function<Reply(const Request&)>;
@@ -188,6 +202,10 @@ private:
     void serve(Connection* connection, Request request);
     Reply dispatch(Request& request);
     void write(QTcpSocket* socket, const Reply& reply, bool stall);
+    // The headers (with the full length), `limit` bytes of the body paced as
+    // the reply asks (-1: all of it), then `end`.
+    enum class End { Close, Stall, Cut };
+    void writePaced(QTcpSocket* socket, const Reply& reply, qint64 limit, End end);
     void writeEndless(QTcpSocket* socket, const Reply& reply);
     Json userReply(const QString& userId) const;
     QString textOf(const Json& item) const;

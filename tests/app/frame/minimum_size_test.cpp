@@ -7,12 +7,17 @@
 #include <QPushButton>
 
 #include "app/account/auth.h"
+#include "app/account/auth_gate.h"
 #include "app/base/base_store.h"
 #include "app/base/generate_screen.h"
 #include "app/frame/settings_screen.h"
 #include "app/platform/screens/import_screen.h"
 #include "app/platform/screens/platform_delete_dialog.h"
 #include "app/platform/screens/platform_screen.h"
+#include "app/ui/app_dialog.h"
+#include "app/update/update_bar.h"
+#include "app/update/update_check_dialog.h"
+#include "app/update/update_manager.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/screen_frame.h"
@@ -104,6 +109,83 @@ TEST_F(PlatformMinimumWindow, ThePlatformScreensFitInEveryMode) {
     for (const char* key :
          {"import_done", "import_item_filter", "import_mark_all_icon", "import_folder_filter"})
         expectWhole(f, key);
+}
+
+// The update band in each of its states and the check dialog in each of its
+// own, above the home screen of the smallest window.
+TEST(MinimumWindow, TheUpdateBandAndCheckDialogFitInEveryState) {
+    test::ScreenFrame f(kMinimumWindowSize);
+    UpdateManager& m = UpdateManager::instance();
+    m.resetForTesting();
+    struct Band {
+        const char* name;
+        std::function<void()> set;
+        std::vector<const char*> keys;
+    } bands[] = {
+        {"downloading",
+         [&] {
+             m.startDownloading(QStringLiteral("1.80.0"));
+             m.reportProgress(1572864, 94 * 1048576);
+         },
+         {"update_bar_text", "update_bar_background", "update_bar_progress"}},
+        {"ready",
+         [&] { m.setReady(QStringLiteral("1.80.0"), {}); },
+         {"update_bar_text", "update_later", "update_now"}},
+    };
+    for (const Band& band : bands) {
+        SCOPED_TRACE(band.name);
+        band.set();
+        test::spin(std::chrono::milliseconds(40));
+        EXPECT_GT(f.app.updateBar()->bar()->height(), 0);
+        for (const char* key : band.keys) expectWhole(f, key);
+        // The screen below the band starts where the band ends.
+        EXPECT_EQ(f.app.gate()->geometry().top(), f.app.updateBar()->bar()->height());
+    }
+    m.resetForTesting();
+    test::spin(std::chrono::milliseconds(40));
+    EXPECT_EQ(f.app.updateBar()->bar()->height(), 0);
+
+    UpdateInfo info{148, QStringLiteral("1.80.0"), std::nullopt, std::nullopt};
+    struct State {
+        const char* name;
+        std::optional<UpdateCheckResult> result;
+        bool busy;
+        std::vector<const char*> keys;
+    } states[] = {
+        {"checking", std::nullopt, false, {"update_dialog_close", "update_dialog_progress"}},
+        {"latest",
+         UpdateCheckResult{UpdateCheckState::latest, std::nullopt},
+         false,
+         {"update_dialog_close"}},
+        {"available",
+         UpdateCheckResult{UpdateCheckState::available, info},
+         false,
+         {"update_dialog_close", "update_dialog_update"}},
+        {"downloading",
+         UpdateCheckResult{UpdateCheckState::available, info},
+         true,
+         {"update_dialog_close", "update_dialog_update", "update_dialog_progress"}},
+        {"failed",
+         UpdateCheckResult{UpdateCheckState::failed, std::nullopt},
+         false,
+         {"update_dialog_close", "update_dialog_retry"}},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        AppDialog* dialog = openAppDialog(
+            [&](AppDialog* d) -> QWidget* {
+                auto* content = new UpdateCheckDialog(d, false);
+                content->setResult(state.result);
+                content->setBusy(state.busy);
+                if (state.busy) content->setError(QString::fromUtf8(kUpdateFailedText));
+                return content;
+            },
+            f.nav());
+        test::spin(std::chrono::milliseconds(60));
+        for (const char* key : state.keys) expectWhole(f, key);
+        dialog->close();
+        test::spin(std::chrono::milliseconds(60));
+    }
 }
 
 }  // namespace

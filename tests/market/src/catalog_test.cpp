@@ -224,6 +224,13 @@ TEST_F(CatalogServerTest, TheServersCatalogIsAskedWithItsVersion) {
     EXPECT_EQ(apps.size(), 13);  // the built-in rows and the stand-in's two
     ASSERT_EQ(server->requests().size(), 1);
     EXPECT_EQ(server->requests()[0].target, "/market/catalog?v=2");
+    // The demo row names the stand-in's own archive, which it can be checked against.
+    const MarketTarget* demo = apps[11].target("windows");
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(apps[11].id, "demo");
+    EXPECT_EQ(demo->size, market->demoArchive().size());
+    EXPECT_GE(*demo->size, 1024);
+    EXPECT_EQ(demo->sha256->size(), 64);
 }
 
 TEST_F(CatalogServerTest, AGoodRowIsEnoughAndRowsWithoutANameAreSkipped) {

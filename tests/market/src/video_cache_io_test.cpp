@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/net/http_client.h"
 #include "market/src/video_models.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/task_outcome.h"
@@ -130,6 +131,50 @@ TEST_F(VideoCacheTest, ADownloadLandsWholeAndTwoCallersShareOneTransfer) {
     EXPECT_EQ(files(), QStringList{"zm_test.mp4"});
 }
 
+TEST_F(VideoCacheTest, ProgressCountsAgainstTheLengthAndWithoutOneComesOnceAtTheEnd) {
+    market->video("zm_test")->file = QByteArray(4000, 'v');
+    QList<double> paced, unannounced;
+    Fault noLength = fault(Fault::Kind::NoLength);
+    ASSERT_TRUE(
+        test::outcomeOf(VideoCache::download("zm_test", GuideApi::urlOf("zm_test"), [&](double f) {
+            paced.append(f);
+        })).value);
+    ASSERT_FALSE(paced.isEmpty());
+    EXPECT_EQ(paced.last(), 1.0);
+    for (double f : paced) EXPECT_TRUE(f > 0 && f <= 1.0) << f;
+    server->setFault("GET", "/market/video/zm_test.mp4", noLength);
+    ASSERT_TRUE(
+        test::outcomeOf(VideoCache::download("zm_test", GuideApi::urlOf("zm_test"), [&](double f) {
+            unannounced.append(f);
+        })).value);
+    EXPECT_EQ(unannounced, QList<double>{1.0});
+    EXPECT_EQ(bytesOf("zm_test.mp4"), QByteArray(4000, 'v'));
+}
+
+TEST_F(VideoCacheTest, TheVideoAnswersByteRanges) {
+    market->video("zm_test")->file = QByteArray("0123456789");
+    const struct {
+        const char* range;
+        int status;
+        const char* body;
+        const char* contentRange;
+    } cases[] = {
+        {"bytes=2-5", 206, "2345", "bytes 2-5/10"}, {"bytes=7-", 206, "789", "bytes 7-9/10"},
+        {"bytes=-3", 206, "789", "bytes 7-9/10"},   {"bytes=8-99", 206, "89", "bytes 8-9/10"},
+        {"bytes=10-", 416, "", "bytes */10"},       {"", 200, "0123456789", ""},
+    };
+    for (const auto& c : cases) {
+        net::HttpRequest request;
+        request.url = QUrl(GuideApi::urlOf("zm_test"));
+        if (*c.range) request.headers.append({QByteArray("Range"), QByteArray(c.range)});
+        request.timeouts.total = 2000ms;
+        const net::HttpResponse response = QCoro::waitFor(net::send(request));
+        EXPECT_EQ(response.status, c.status) << c.range;
+        EXPECT_EQ(response.body, QByteArray(c.body)) << c.range;
+        EXPECT_EQ(response.header("Content-Range"), QByteArray(c.contentRange)) << c.range;
+    }
+}
+
 TEST_F(VideoCacheTest, AFailedDownloadLeavesNoPartAndTheOlderFile) {
     put("zm_test.mp4", "older");
     const struct {
@@ -153,11 +198,21 @@ TEST_F(VideoCacheTest, AFailedDownloadLeavesNoPartAndTheOlderFile) {
         EXPECT_EQ(files(), QStringList{"zm_test.mp4"}) << c.name;
         EXPECT_EQ(bytesOf("zm_test.mp4"), "older") << c.name;
     }
+    // 1000 bytes announced, 900 sent.
+    market->video("zm_test")->file = QByteArray(1000, 'v');
+    Fault cut = fault(Fault::Kind::Cut);
+    cut.afterBytes = 900;
+    server->setFault("GET", "/market/video/zm_test.mp4", cut);
+    auto outcome = test::outcomeOf(VideoCache::download("zm_test", GuideApi::urlOf("zm_test")));
+    ASSERT_TRUE(outcome.errorAs<VideoDownloadError>());
+    EXPECT_STREQ(outcome.errorAs<VideoDownloadError>()->what(), "incomplete");
+    EXPECT_EQ(files(), QStringList{"zm_test.mp4"});
+    EXPECT_EQ(bytesOf("zm_test.mp4"), "older");
     // After the stall a new download starts and lands.
     server->clearFaults();
     auto again = test::outcomeOf(VideoCache::download("zm_test", GuideApi::urlOf("zm_test")));
     ASSERT_TRUE(again.value);
-    EXPECT_EQ(bytesOf("zm_test.mp4"), market->clip());
+    EXPECT_EQ(bytesOf("zm_test.mp4"), QByteArray(1000, 'v'));
     EXPECT_FALSE(test::outcomeOf(VideoCache::download("../x", GuideApi::urlOf("x"))).value);
 }
 

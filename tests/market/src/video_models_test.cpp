@@ -307,6 +307,23 @@ TEST_F(GuideApiTest, UnseenVideosAreCountedAndMarkedSeen) {
     EXPECT_TRUE(QCoro::waitFor(GuideApi::unseenByApp()).isEmpty());
 }
 
+TEST_F(GuideApiTest, AFailingPreferencesStoreLosesNothingButMemory) {
+    Preferences::failForTesting(true);
+    const auto [videos, fresh] = list();
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(videos.size(), 3);
+    EXPECT_EQ(GuideApi::device().size(), 24);
+    offline();
+    EXPECT_FALSE(QCoro::waitFor(GuideApi::send("zm_test", "view")));
+    GuideApi::markSeen({"zm_test"});
+    const auto [stored, fresh2] = list();
+    EXPECT_FALSE(fresh2);
+    EXPECT_TRUE(stored.isEmpty());
+    Preferences::failForTesting(false);
+    EXPECT_FALSE(pref(GuideApi::kPendingKey));
+    EXPECT_FALSE(Preferences().contains(GuideApi::kSeenKey));
+}
+
 TEST_F(GuideApiTest, AddressesOfCoversAndFiles) {
     const QString base = server->baseUrl();
     EXPECT_EQ(GuideApi::coverUrl("v1", 1735689600123),
