@@ -13,6 +13,7 @@
 #include "market/src/catalog.h"
 #include "market/src/market_os.h"
 #include "market/src/market_screen.h"
+#include "market/src/video_cache_io.h"
 #include "market/src/video_screen.h"
 #include "platform/plugins.h"
 #include "platform/plugins/plugin_entry_points.h"
@@ -86,7 +87,12 @@ QWidget* marketShotScreen(const QString& name, const QString& stage) {
     if (stage == QLatin1String("installing") || stage == QLatin1String("failed"))
         MarketOs::setInstance(std::make_shared<StagedOs>(stage == QLatin1String("failed")));
     if (name == QLatin1String("guide_player")) {
-        stub->setClip(makeClip());
+        // The first video plays from the cache: a stand-in in this process
+        // cannot serve a player that waits for it on this thread.
+        const QByteArray clip = makeClip();
+        stub->setClip(clip);
+        QFile cached(QDir(VideoCache::dir()).filePath(QStringLiteral("zm_boshlash.mp4")));
+        if (!clip.isEmpty() && cached.open(QIODevice::WriteOnly)) cached.write(clip);
         platform::PluginRegistrar registrar(platform::kVideoPlayerPluginName);
         platform::VideoPlayerRegisterWithRegistrar(&registrar);
     }
