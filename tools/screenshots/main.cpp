@@ -850,6 +850,7 @@ int main(int argc, char** argv) {
     cli.addOption({"height", "window height", "h", "900"});
     cli.addOption({"dark", "dark look"});
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
+    cli.addOption({"market", "the home bar with the market button over a market stand-in"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption(
@@ -1219,6 +1220,7 @@ int main(int argc, char** argv) {
     root.resize(size);
     zm::HomeMenu home(&root);
     home.setGeometry(root.rect());
+    if (cli.isSet("market")) zm::shots::addMarketButton(&home);
     zm::NewsBanner* news = nullptr;
     if (!cli.value("news").isEmpty()) {
         // Seeded as if the server had answered; nothing is asked for.

@@ -9,10 +9,14 @@
 #include <QTest>
 #include <memory>
 
+#include "app/frame/home_menu.h"
+#include "app/utils/preferences.h"
 #include "app/utils/user_error.h"
 #include "market/src/catalog.h"
+#include "market/src/market_button.h"
 #include "market/src/market_os.h"
 #include "market/src/market_screen.h"
+#include "market/src/new_badge.h"
 #include "market/src/video_cache_io.h"
 #include "market/src/video_screen.h"
 #include "platform/plugins.h"
@@ -75,11 +79,31 @@ bool isMarketShot(const QString& name) {
            name == QLatin1String("guide_videos") || name == QLatin1String("guide_player");
 }
 
-QWidget* marketShotScreen(const QString& name, const QString& stage) {
+// A stand-in of the market, seen by nobody yet: the catalog's extra rows
+// are new and the videos unseen.
+bool startStandIn() {
     server = new testserver::TestServer;
-    if (!server->listen()) return nullptr;
+    if (!server->listen()) return false;
     stub = new testserver::MarketStub(*server);
     qputenv("ZM_ALLOW_LOCAL_HTTP", "1");
+    Preferences prefs;
+    prefs.remove(QString::fromLatin1(MarketNew::kSeenKey));
+    prefs.remove(QString::fromLatin1(GuideApi::kSeenKey));
+    return true;
+}
+
+void addMarketButton(HomeMenu* home) {
+    if (!startStandIn()) return;
+    qputenv("ZM_LOGIN_URL", server->baseUrl().toUtf8());
+    auto* button = new OrbanelMarketButton(QStringLiteral("zm"), QStringLiteral("uz"), false, 38,
+                                           MarketCatalog::catalogUrl());
+    home->addBarControl(button);
+    auto counting = button->_refreshNew();
+    (void)QTest::qWaitFor([&] { return button->count() > 0; }, 5000);
+}
+
+QWidget* marketShotScreen(const QString& name, const QString& stage) {
+    if (!startStandIn()) return nullptr;
     if (stage == QLatin1String("offline"))
         qputenv("ZM_LOGIN_URL", "http://127.0.0.1:9");
     else

@@ -7,11 +7,18 @@
 #include <QString>
 #include <QWidget>
 
+namespace zm {
+class HomeMenu;
+}
+
 namespace zm::shots {
 
 bool isMarketShot(const QString& name);
 // Sets the stand-in up and makes the screen to push first.
 QWidget* marketShotScreen(const QString& name, const QString& stage);
+// Puts the market button into the home screen's bar, counting against the
+// stand-in (its two extra rows and unseen videos).
+void addMarketButton(HomeMenu* home);
 // Goes on from the pushed screen to the one to photograph.
 void afterMarketShown(QWidget* screen, const QString& name, const QString& stage);
 
