@@ -5,6 +5,7 @@
 // place.
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -77,6 +78,10 @@ public:
     virtual qint64 durationMs() const = 0;
     virtual State state() const = 0;
     virtual QWidget* view() = 0;  // owned by the player
+    // Whether playback waits for data to arrive.
+    virtual bool buffering() const { return false; }
+    // The picture's size in pixels; empty while it is not known.
+    virtual QSize videoSize() const { return {}; }
 Q_SIGNALS:
     void stateChanged(zm::platform::VideoPlayer::State state);
     void positionChanged(qint64 positionMs);

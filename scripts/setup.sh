@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev libzip-dev libqpdf-dev zlib1g-dev qpdf
   libgtest-dev libgmock-dev libbenchmark-dev

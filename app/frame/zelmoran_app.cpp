@@ -54,6 +54,8 @@
 #include "app/update/update_prompt_host.h"
 #include "app/update/windows_updater.h"
 #include "app/utils/data_folder.h"
+#include "market/src/catalog.h"
+#include "market/src/market_button.h"
 #include "platform/engine.h"
 #include "platform/messenger.h"
 
@@ -130,6 +132,10 @@ void wireHomeCards(HomeMenu* home) {
     for (const char* id :
          {"compose", "check", "formula", "memorize", "topics", "genetic", "platform"})
         home->setCardScreen(QString::fromLatin1(id), sectionScreen(QString::fromLatin1(id)));
+    // The market's button in the top bar, before the update check: it
+    // counts what is new there.
+    home->addBarControl(new OrbanelMarketButton(QStringLiteral("zm"), QStringLiteral("uz"), false,
+                                                38, MarketCatalog::catalogUrl()));
     // The check for a newer build on demand, in the top bar.
     home->addBarControl(new UpdateCheckButton(home));
     // The maker's news above the sections, asked for once the home shows.

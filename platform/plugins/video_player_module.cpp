@@ -1,8 +1,11 @@
 // Video player backed by Qt Multimedia: a module library of its own, which
 // the video player plug-in loads when the first video is opened, so that the
 // multimedia stack and the sound server's client stay out of the start-up.
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 #include "platform/plugins/plugin_entry_points.h"
@@ -13,7 +16,9 @@ namespace {
 class QtVideoPlayer : public VideoPlayer {
 public:
     explicit QtVideoPlayer(const QUrl& source) : source_(source) {
-        player_.setAudioOutput(&audio_);
+        // Without a sound device (a machine without a sound server) the
+        // picture plays on its own: an output that cannot open would stop it.
+        if (!QMediaDevices::audioOutputs().isEmpty()) player_.setAudioOutput(&audio_);
         connect(&player_, &QMediaPlayer::positionChanged, this, &VideoPlayer::positionChanged);
         connect(&player_, &QMediaPlayer::mediaStatusChanged, this,
                 [this] { Q_EMIT stateChanged(state()); });
@@ -24,8 +29,10 @@ public:
     }
     ~QtVideoPlayer() override { delete view_; }
 
+    // Loads the source; the state then turns Ready once it can play, or
+    // Error when it cannot be opened.
     void initialize() override {
-        if (!view_) view_ = new QVideoWidget;
+        view();
         player_.setVideoOutput(view_);
         player_.setSource(source_);
     }
@@ -60,15 +67,34 @@ public:
         }
     }
     QWidget* view() override {
-        if (!view_) view_ = new QVideoWidget;
+        if (!view_) {
+            view_ = new QVideoWidget;
+            // The sink tells of a new size while it holds its own lock: the
+            // size is read once the telling is over, and kept.
+            connect(
+                view_->videoSink(), &QVideoSink::videoSizeChanged, this,
+                [this] {
+                    const QSize size = view_->videoSink()->videoSize();
+                    if (size == size_) return;
+                    size_ = size;
+                    Q_EMIT stateChanged(state());
+                },
+                Qt::QueuedConnection);
+        }
         return view_;
     }
+    bool buffering() const override {
+        return player_.mediaStatus() == QMediaPlayer::BufferingMedia ||
+               player_.mediaStatus() == QMediaPlayer::StalledMedia;
+    }
+    QSize videoSize() const override { return size_; }
 
 private:
     QUrl source_;
     QMediaPlayer player_;
     QAudioOutput audio_;
     QVideoWidget* view_ = nullptr;
+    QSize size_;
 };
 
 class QtVideoPlayerFactory : public VideoPlayerFactory {

@@ -1,7 +1,8 @@
 // zm_screenshot: renders a screen to a PNG.
 //   zm_screenshot OUT.png [--width W] [--height H] [--dark] [--hover N] [--t T] [--exit]
 //                 [--screen
-//                 home|ai|base|pictures|picture_set|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat|platform|platform_delete|import]
+//                 home|ai|base|pictures|picture_set|generate|settings|groups|group|editor|editor-drag|test_choice|tour|login|compose|formula|chains|scan_result|live_scan|pdf_check|check_home|check_test|mandat|platform|platform_delete|import|
+//                 market|market_app|guide_videos|guide_player]
 //                 [--query TEXT] [--empty] [--group-id ID] [--stage 1|2|3] [--retheme]
 //                 [--names long|empty] [--dialog delete|publish]
 //                 [--open temp|catalyst|marks|youtube|menu]
@@ -126,6 +127,7 @@
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
 #include "tests/app/topics/plan_fixtures.h"
+#include "tools/screenshots/market_shots.h"
 #include "tools/test_server/qv_register_stub.h"
 #include "tools/test_server/test_server.h"
 
@@ -856,6 +858,7 @@ int main(int argc, char** argv) {
     cli.addOption({"height", "window height", "h", "900"});
     cli.addOption({"dark", "dark look"});
     cli.addOption({"hover", "hover the card with this index (1-10)", "n", "0"});
+    cli.addOption({"market", "the home bar with the market button over a market stand-in"});
     cli.addOption({"t", "backdrop cycle position", "t", "0.15"});
     cli.addOption({"exit", "the application frame with the exit question"});
     cli.addOption(
@@ -1203,6 +1206,9 @@ int main(int argc, char** argv) {
             screen = screenName == QLatin1String("groups") ? static_cast<QWidget*>(new zm::GuruhlarScreen)
                                                           : zm::makeGuruhScreen(cli.value("group-id"));
         }
+        // The market's screens, against a market stand-in of their own.
+        if (!screen && zm::shots::isMarketShot(screenName))
+            screen = zm::shots::marketShotScreen(screenName, cli.value("stage"));
         if (!screen) screen = checkShotScreen(screenName, cli.value("stage").toInt());
         if (!screen && (screenName.startsWith(QLatin1String("topic")) ||
                         screenName == QLatin1String("gen_result")))
@@ -1215,6 +1221,8 @@ int main(int argc, char** argv) {
         frame.show();
         if (!QTest::qWaitForWindowExposed(&frame)) return 1;
         afterTopicsShown(screen, screenName);
+        if (zm::shots::isMarketShot(screenName))
+            zm::shots::afterMarketShown(screen, screenName, cli.value("stage"));
         if (auto* browser = qobject_cast<zm::PlatformScreen*>(screen)) {
             if (screenName == QLatin1String("platform_delete"))
                 showPlatformDelete(browser);
@@ -1302,6 +1310,7 @@ int main(int argc, char** argv) {
         syncButton = new zm::SyncButton;
         home.addBarControl(syncButton);
     }
+    if (cli.isSet("market")) zm::shots::addMarketButton(&home);
     zm::NewsBanner* news = nullptr;
     if (!cli.value("news").isEmpty()) {
         // Seeded as if the server had answered; nothing is asked for.

@@ -58,6 +58,9 @@
 #include "app/ui/overlay_host.h"
 #include "app/ui/zm_card.h"
 #include "app/ui/zm_gradient_text.h"
+#include "market/src/catalog.h"
+#include "market/src/market_screen.h"
+#include "market/src/video_screen.h"
 #include "tests/app/base/sample_base.h"
 #include "tests/app/check/check_fixtures.h"
 #include "tests/app/reaction/reaction_fixtures.h"
@@ -316,6 +319,21 @@ Dialog pdfDialog(const char* name) {
             press("pdf_cancel")};
 }
 
+// An entry's page over a market screen of its own, which goes with it.
+QWidget* marketPage(const QString& id) {
+    auto* market = new OrbanelMarketScreen("zm", "uz", MarketCatalog::catalogUrl());
+    market->hide();
+    for (const MarketApp& app : MarketCatalog::bundled())
+        if (app.id == id) {
+            auto* page = new AppPage(market, app);
+            market->setParent(page);
+            market->hide();
+            return page;
+        }
+    ADD_FAILURE() << "no entry " << id.toStdString();
+    return market;
+}
+
 std::vector<Stop> tour() {
     const QList<SavedSet> base = test::sampleBase(3, 12);
     const SavedSet set = base.first();
@@ -518,6 +536,47 @@ std::vector<Stop> tour() {
          [] { return new ScanResultScreen({tourView()}, 0); },
          "Titul: 0001",
          {{"answers", tap("scan_chips_btn"), "Javoblar: 2 / 3 to'g'ri"}}},
+        // The market and its guide videos (no server: the built-in catalog).
+        {"market",
+         [] { return new OrbanelMarketScreen("zm", "uz", MarketCatalog::catalogUrl()); },
+         "Orbanel Market",
+         {}},
+        {"app page with screenshots",
+         [] { return marketPage("zm"); },
+         "Zelmoran tuzish",
+         {{"screenshot viewer", [](QWidget* s, Frame&) { as<AppPage>(s)->shots()->view(1); },
+           "Zelmoran tuzish · 2 / 4", press("shot_close")}}},
+        {"app page to install",
+         [] { return marketPage("testchi"); },
+         "Testchi",
+         {}},
+        {"guide videos",
+         [] { return new GuideVideosScreen("zm", "Zelmoran tuzish", "uz"); },
+         QString::fromUtf8("Video qo'llanmalar · Zelmoran tuzish"),
+         {}},
+        {"guide player",
+         [] {
+             GuideVideoList list;
+             for (const char* title : {"Birinchi", "Ikkinchi"}) {
+                 auto v = std::make_shared<GuideVideo>();
+                 v->id = QString::fromLatin1(title).toLower();
+                 v->title = QString::fromLatin1(title);
+                 v->description = QString(130, QLatin1Char('a'));
+                 list.append(v);
+             }
+             return new GuidePlayerPage(list, 0, true, "uz");
+         },
+         "Birinchi",
+         {}},
+        {"guide player offline",
+         [] {
+             auto v = std::make_shared<GuideVideo>();
+             v->id = "saqlanmagan";
+             v->title = "Saqlanmagan";
+             return new GuidePlayerPage({v}, 0, false, "uz");
+         },
+         "Saqlanmagan",
+         {}},
     };
 }
 
