@@ -203,6 +203,8 @@ void startMine() {
 // they hold what was read and nothing the teacher saved since.
 QCoro::Task<> syncOnce(QString userId, QString token) {
     State& s = state();
+    // Declared first, so that it goes last, whichever way the run ends.
+    sync::FreedOnWorker freed;
     sync::FileRead baseFile = stamped(BaseStore::_file());
     sync::FileRead topicsFile = stamped(TopicStore::_file());
     sync::FileRead testsFile = stamped(TestStore::_file());
@@ -214,7 +216,10 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     auto collecting = [=] {
         return sync::collect(baseFile, topicsFile, testsFile, agreedPath, userId);
     };
-    sync::Collected collected = co_await onWorker<sync::Collected>(std::move(collecting));
+    sync::Collected got = co_await onWorker<sync::Collected>(std::move(collecting));
+    const auto shared = std::make_shared<sync::Collected>(std::move(got));
+    freed.hold(shared);
+    sync::Collected& collected = *shared;
     reach("collected");
     if (collected.files) {
         BaseStore::_noteWholeRead(collected.base.stamp);
@@ -227,7 +232,7 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
         collected.local = SyncMerge::collectLocal();
     }
 
-    const Answer read = co_await exchange("GET", token, std::nullopt);
+    Answer read = co_await exchange("GET", token, std::nullopt);
     if (read.status != 200)
         throw SyncFailure("the read was answered " + std::to_string(read.status));
     const auto rev = read.body.find("rev");
@@ -244,10 +249,13 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     const std::string uid = Json(userId.toStdString()).dump();
     // The merge tells whether it equals either side and gives its text, so
     // that no document is compared or written out again.
-    auto shared = std::make_shared<const sync::Collected>(std::move(collected));
-    auto server = std::make_shared<const Json>(std::move(*data));
+    const auto server = std::make_shared<const Json>(std::move(*data));
+    freed.hold(server);
     auto merging = [=] { return sync::merge(*shared, *server, revision, present, uid); };
-    const sync::Merged m = co_await onWorker<sync::Merged>(std::move(merging));
+    sync::Merged made = co_await onWorker<sync::Merged>(std::move(merging));
+    const auto merged = std::make_shared<const sync::Merged>(std::move(made));
+    freed.hold(merged);
+    const sync::Merged& m = *merged;
     const SyncMerge::Facts& facts = m.facts;
     s.lastStamp = SyncService::_stamp();
 
@@ -259,9 +267,7 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     }
 
     if (!facts.equalsServer) {
-        const std::string body =
-            "{\"rev\":" + std::to_string(revision) + ",\"data\":" + facts.text + "}";
-        const Answer write = co_await exchange("PUT", token, QByteArray::fromStdString(body));
+        const Answer write = co_await exchange("PUT", token, m.putBody);
         // The server moved on since the read (or took this very write before
         // the connection dropped and the layer sent it again): nothing here
         // changes, the next run reads the new revision and merges again.

@@ -1,5 +1,6 @@
 #include "app/sync/sync_steps.h"
 
+#include <QtConcurrent>
 #include <functional>
 #include <utility>
 
@@ -137,6 +138,9 @@ Merged merge(const Collected& collected, const Json& server, qint64 revision, Pr
         out.pendingBytes = QByteArray::fromStdString(
             "{\"uid\":" + uidJson + ",\"base\":" + base.dump() + ",\"pending\":" + facts.text +
             ",\"write\":" + Json(facts.differFromLocal).dump() + "}");
+    if (!facts.equalsServer)
+        out.putBody = QByteArray::fromStdString("{\"rev\":" + std::to_string(revision) +
+                                                ",\"data\":" + facts.text + "}");
     if (!facts.equalsLocal && collected.files) {
         try {
             out.write = SyncMerge::prepareLocal(out.merged, *collected.files);
@@ -145,6 +149,11 @@ Merged merge(const Collected& collected, const Json& server, qint64 revision, Pr
         }
     }
     return out;
+}
+
+FreedOnWorker::~FreedOnWorker() {
+    if (held_.empty()) return;
+    (void)QtConcurrent::run([held = std::move(held_)]() mutable { held.clear(); });
 }
 
 }  // namespace zm::sync

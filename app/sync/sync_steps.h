@@ -8,10 +8,12 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "app/sync/sync_merge.h"
 
@@ -70,6 +72,8 @@ struct Merged {
     // The pending state for "sync.json"; empty when the merge equals both
     // sides.
     QByteArray pendingBytes;
+    // The write's body for the server; empty when the merge equals its side.
+    QByteArray putBody;
     // The files' new contents, when the merge differs from the local side
     // and the files were decoded here; a document that does not read keeps
     // its failure for the moment the files would be written.
@@ -85,5 +89,20 @@ struct Present {
 // The base of the run, the merge and what is written from it.
 Merged merge(const Collected& collected, const Json& server, qint64 revision, Present present,
              const std::string& uidJson);
+
+// Holds the run's large values and lets them go on a worker: freeing the
+// trees of three documents takes the interface thread longer than writing
+// them out.
+class FreedOnWorker {
+public:
+    FreedOnWorker() = default;
+    FreedOnWorker(const FreedOnWorker&) = delete;
+    FreedOnWorker& operator=(const FreedOnWorker&) = delete;
+    ~FreedOnWorker();
+    void hold(std::shared_ptr<const void> value) { held_.push_back(std::move(value)); }
+
+private:
+    std::vector<std::shared_ptr<const void>> held_;
+};
 
 }  // namespace zm::sync
