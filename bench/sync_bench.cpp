@@ -4,15 +4,22 @@
 // changed 5 % of the entries the local side did not (and the local side 5 %
 // of its own), beside a plain parse and compact dump of the same three files
 // in the same iteration (goal: at most 2×, `ratio`). BM_ApplyLocal writes
-// the merge into the files; BM_RunSynchronousPart is everything a run does on
-// the interface thread without waiting (collect, the agreed state read, the
-// merge, the pending state, the write's body, backups, the local files and
-// "sync.json"; budget 300 ms, `of_budget`).
+// the merge into the files; BM_RunSynchronousPart is a run as the service
+// makes it, the server's answers given: what it does on the interface thread
+// in all (`ui_ms`: the stamps, telling the stores what was read, the pending
+// state, backups, the local files and "sync.json"; budget 300 ms,
+// `of_budget`) and in its longest turn of the event loop, beside what its
+// workers do (`worker_collect_ms`: the files read and decoded and the
+// document built; `worker_merge_ms`: the merge and the texts and files it
+// writes).
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
 
 #include "app/base/base_store.h"
 #include "app/net/http_client.h"
@@ -22,6 +29,7 @@
 #include "app/stores/topic_store.h"
 #include "app/sync/sync_merge.h"
 #include "app/sync/sync_service.h"
+#include "app/sync/sync_steps.h"
 #include "app/utils/safe_file.h"
 #include "bench/scratch_data_main.h"
 #include "tests/app/reaction/reaction_fixtures.h"
@@ -209,6 +217,9 @@ void BM_ApplyLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyLocal)->Unit(benchmark::kMillisecond);
 
+// One run as the service makes it, the server's answers given: the steps on
+// the interface thread are timed turn by turn (the run awaits the workers and
+// the two requests between them), the steps on the worker apart.
 void BM_RunSynchronousPart(benchmark::State& state) {
     const Sides sides = prepare();
     Json agreed = Json::object();
@@ -218,8 +229,9 @@ void BM_RunSynchronousPart(benchmark::State& state) {
     const QByteArray baseFile = bytesOf(zm::BaseStore::_file());
     const QByteArray topicsFile = bytesOf(zm::TopicStore::_file());
     const QByteArray testsFile = bytesOf(zm::TestStore::_file());
-    double total = 0, collect = 0, merge = 0, pending = 0, send = 0, before = 0, apply = 0,
-           agreedWrite = 0;
+    const std::string uid = Json("1001").dump();
+    double total = 0, longest = 0, stamps = 0, notes = 0, present = 0, pending = 0, send = 0,
+           before = 0, apply = 0, agreedWrite = 0, freed = 0, collect = 0, merge = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         // Every iteration from the same local files and agreed state.
@@ -228,56 +240,101 @@ void BM_RunSynchronousPart(benchmark::State& state) {
         zm::writeFileSafely(zm::TopicStore::_file(), topicsFile);
         zm::writeFileSafely(zm::TestStore::_file(), testsFile);
         zm::writeFileSafely(zm::SyncService::filePath(), agreedBytes);
+        auto server = std::make_shared<const Json>(sides.server);
         state.ResumeTiming();
-        timer.start();
+        double turn = 0, worker = 0, ui = 0, longestTurn = 0;
         qint64 mark = 0;
+        timer.start();
         auto lap = [&](double& into) {
             const qint64 now = timer.nsecsElapsed();
             into += double(now - mark);
+            turn += double(now - mark);
             mark = now;
         };
-        const QString stamp = zm::SyncService::_stamp();
-        const Json local = zm::SyncMerge::collectLocal();
-        const std::optional<Json> read = zm::net::decodeJson(bytesOf(zm::SyncService::filePath()));
-        const Json& base = (*read)["base"];
-        lap(collect);
-        zm::SyncMerge::Facts facts;
-        const Json merged = zm::SyncMerge::mergeDocs(local, base, sides.server, &facts);
-        lap(merge);
-        if (!facts.equalsServer || !facts.equalsLocal)
-            zm::writeFileSafely(
-                zm::SyncService::filePath(),
-                QByteArray::fromStdString(
-                    "{\"uid\":\"1001\",\"base\":" + base.dump() + ",\"pending\":" + facts.text +
-                    ",\"write\":" + Json(facts.differFromLocal).dump() + "}"));
+        auto endTurn = [&] {
+            ui += turn;
+            longestTurn = std::max(longestTurn, turn);
+            turn = 0;
+        };
+        auto onWorker = [&](double& into) {
+            const qint64 now = timer.nsecsElapsed();
+            into += double(now - mark);
+            worker += double(now - mark);
+            mark = now;
+        };
+
+        // The interface thread: the stamps, then the collection on a worker.
+        zm::sync::FileRead files[3];
+        const QString paths[3] = {zm::BaseStore::_file(), zm::TopicStore::_file(),
+                                  zm::TestStore::_file()};
+        for (int i = 0; i < 3; ++i) files[i] = {paths[i], zm::fileStamp(paths[i]), {}};
+        const QString stampA = zm::SyncService::_stamp();
+        lap(stamps);
+        endTurn();
+        zm::sync::Collected collected = zm::sync::collect(
+            files[0], files[1], files[2], zm::SyncService::filePath(), QStringLiteral("1001"));
+        onWorker(collect);
+        zm::BaseStore::_noteWholeRead(collected.base.stamp);
+        zm::TopicStore::_noteWholeRead(collected.topics.stamp);
+        zm::TestStore::_noteWholeRead(collected.tests.stamp, collected.files->tests);
+        lap(notes);
+        endTurn();
+        // The read's answer came: the merge on a worker.
+        const zm::sync::Present here{QFileInfo::exists(zm::BaseStore::_file()),
+                                     QFileInfo::exists(zm::TopicStore::_file()),
+                                     QFileInfo::exists(zm::TestStore::_file())};
+        auto shared = std::make_shared<const zm::sync::Collected>(std::move(collected));
+        lap(present);
+        endTurn();
+        auto merged = std::make_shared<const zm::sync::Merged>(
+            zm::sync::merge(*shared, *server, 7, here, uid));
+        onWorker(merge);
+        const zm::SyncMerge::Facts& facts = merged->facts;
+        if (!merged->pendingBytes.isEmpty())
+            zm::writeFileSafely(zm::SyncService::filePath(), merged->pendingBytes);
         lap(pending);
-        if (!facts.equalsServer)
-            benchmark::DoNotOptimize(
-                QByteArray::fromStdString("{\"rev\":7,\"data\":" + facts.text + "}").size());
+        if (!facts.equalsServer) benchmark::DoNotOptimize(QByteArray(merged->putBody).size());
         lap(send);
-        if (!facts.equalsLocal && zm::SyncService::_stamp() == stamp) {
-            for (const QString& path : {zm::BaseStore::_file(), zm::TopicStore::_file()})
-                zm::writeFileSafely(path + QStringLiteral(".sinxdan_oldin"), bytesOf(path));
+        endTurn();
+        // The write's answer came: the files.
+        if (!facts.equalsLocal && zm::SyncService::_stamp() == stampA) {
+            for (const zm::sync::FileRead* f : {&shared->base, &shared->topics})
+                zm::writeFileSafely(f->path + QStringLiteral(".sinxdan_oldin"), f->bytes);
             lap(before);
-            zm::SyncMerge::applyLocal(merged);
+            zm::SyncMerge::writeLocal(*merged->write);
             lap(apply);
         }
         zm::writeFileSafely(
             zm::SyncService::filePath(),
             QByteArray::fromStdString("{\"uid\":\"1001\",\"base\":" + facts.text + "}"));
         lap(agreedWrite);
-        total += double(timer.nsecsElapsed());
+        {
+            // As the service lets them go.
+            zm::sync::FreedOnWorker release;
+            release.hold(std::move(shared));
+            release.hold(std::move(merged));
+            release.hold(std::move(server));
+        }
+        lap(freed);
+        endTurn();
+        total += ui;
+        longest += longestTurn;
     }
     const double n = double(state.iterations()) * 1e6;
-    state.counters["collect_ms"] = collect / n;
-    state.counters["merge_ms"] = merge / n;
+    state.counters["stamps_ms"] = stamps / n;
+    state.counters["notes_ms"] = notes / n;
+    state.counters["present_ms"] = present / n;
     state.counters["pending_ms"] = pending / n;
     state.counters["body_ms"] = send / n;
     state.counters["before_ms"] = before / n;
     state.counters["apply_ms"] = apply / n;
     state.counters["agreed_ms"] = agreedWrite / n;
-    const double ms = total / double(state.iterations()) / 1e6;
-    state.counters["ms"] = ms;
+    state.counters["free_ms"] = freed / n;
+    state.counters["worker_collect_ms"] = collect / n;
+    state.counters["worker_merge_ms"] = merge / n;
+    const double ms = total / n;
+    state.counters["ui_ms"] = ms;
+    state.counters["longest_turn_ms"] = longest / n;
     state.counters["of_budget"] = ms / kBudgetMs;
 }
 BENCHMARK(BM_RunSynchronousPart)->Unit(benchmark::kMillisecond);

@@ -146,15 +146,11 @@ QList<ReactionPtr> readItems(const Json& items) {
     return out;
 }
 
-// Reads the file without changing it. There is no partial result: one bad
-// set or reaction makes the whole file unreadable.
-ReadResult decodeBase(const QString& path) {
+// The base in the bytes of an existing file. There is no partial result: one
+// bad set or reaction makes the whole file unreadable.
+ReadResult decodeBytes(const QByteArray& bytes) {
     ReadResult result;
-    const StoreFileBytes file = readStoreFile(path);
-    if (file.state == StoreFileBytes::State::Missing) return result;
     result.state = ReadState::Unreadable;
-    if (file.state == StoreFileBytes::State::Unreadable) return result;
-    const QByteArray& bytes = file.bytes;
     try {
         const Json top = parseBase(bytes);
         if (!top.is_array()) return result;
@@ -184,6 +180,14 @@ ReadResult decodeBase(const QString& path) {
         result.oldForm = false;
     }
     return result;
+}
+
+// Reads the file without changing it.
+ReadResult decodeBase(const QString& path) {
+    const StoreFileBytes file = readStoreFile(path);
+    if (file.state == StoreFileBytes::State::Missing) return {};
+    if (file.state == StoreFileBytes::State::Unreadable) return {ReadState::Unreadable, {}, false};
+    return decodeBytes(file.bytes);
 }
 
 // The stamp is taken before the bytes are read: a file changed in between
@@ -307,6 +311,16 @@ std::optional<QList<SavedSet>> BaseStore::loadWhole() {
         }
     }
     return std::move(r.sets);
+}
+
+std::optional<QList<SavedSet>> BaseStore::_decodeWhole(const QByteArray& bytes) {
+    ReadResult r = decodeBytes(bytes);
+    if (r.state != ReadState::Read || r.oldForm) return std::nullopt;
+    return std::move(r.sets);
+}
+
+void BaseStore::_noteWholeRead(const QString& stamp) {
+    if (!stamp.isEmpty()) seen() = SeenState{stamp, ReadState::Read};
 }
 
 void BaseStore::_write(const QList<SavedSet>& sets) {

@@ -55,6 +55,14 @@ public:
     // file. Throws BaseStoreError.
     static void deleteSet(const QString& name);
     static bool exists(const QString& name);
+    // The sets that the bytes of an existing "baza.json" hold, decoded without
+    // the store's state, so on any thread: none when they do not read in
+    // full, or hold the old flat form (load() rewrites that one).
+    static std::optional<QList<SavedSet>> _decodeWhole(const QByteArray& bytes);
+    // Tells the store that "baza.json" read in full with this stamp, taken
+    // before its bytes were read, as its own read would: a write over that
+    // very file then need not decode it again.
+    static void _noteWholeRead(const QString& stamp);
     // Replaces the whole base. Throws BaseStoreError.
     static void _write(const QList<SavedSet>& sets);
     // The path of "baza.json"; creates the data folder when missing.

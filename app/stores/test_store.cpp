@@ -75,23 +75,12 @@ std::optional<Json> parseArray(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-// The tests of the file; a test that cannot be read is left out and counted.
-ReadOutcome readTests(const QString& path) {
+// The tests in the bytes of an existing file; a test that cannot be read is
+// left out and counted.
+ReadOutcome decodeBytes(const QByteArray& bytes) {
     ReadOutcome out;
-    if (!QFileInfo::exists(path)) return out;
-    // Taken before the read: a file replaced meanwhile has another stamp at
-    // the next read, and is read again then.
-    const QString stamp = fileStamp(path);
-    LastSeen& seen = lastSeen();
-    if (!stamp.isEmpty() && seen.path == path && seen.stamp == stamp) {
-        out.tests = seen.tests;
-        out.read.kind = StoreRead::Kind::Whole;
-        return out;
-    }
     out.read.kind = StoreRead::Kind::Unreadable;
-    const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes) return out;
-    const std::optional<Json> top = parseArray(*bytes);
+    const std::optional<Json> top = parseArray(bytes);
     if (!top) return out;
     out.tests.reserve(qsizetype(top->size()));
     for (const Json& element : *top) {
@@ -106,6 +95,28 @@ ReadOutcome readTests(const QString& path) {
         }
     }
     out.read.kind = out.read.skipped ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
+    return out;
+}
+
+// The tests of the file; a test that cannot be read is left out and counted.
+ReadOutcome readTests(const QString& path) {
+    ReadOutcome out;
+    if (!QFileInfo::exists(path)) return out;
+    // Taken before the read: a file replaced meanwhile has another stamp at
+    // the next read, and is read again then.
+    const QString stamp = fileStamp(path);
+    LastSeen& seen = lastSeen();
+    if (!stamp.isEmpty() && seen.path == path && seen.stamp == stamp) {
+        out.tests = seen.tests;
+        out.read.kind = StoreRead::Kind::Whole;
+        return out;
+    }
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes) {
+        out.read.kind = StoreRead::Kind::Unreadable;
+        return out;
+    }
+    out = decodeBytes(*bytes);
     if (out.read.whole() && !stamp.isEmpty()) seen = {path, stamp, out.tests};
     return out;
 }
@@ -249,6 +260,22 @@ std::optional<QList<StoredTest>> TestStore::loadWhole() {
     ReadOutcome out = readSeen(_file());
     if (!out.read.whole()) return std::nullopt;
     return std::move(out.tests);
+}
+
+std::optional<QList<StoredTest>> TestStore::_decodeWhole(const QByteArray& bytes) {
+    ReadOutcome out = decodeBytes(bytes);
+    if (out.read.kind != StoreRead::Kind::Whole) return std::nullopt;
+    return std::move(out.tests);
+}
+
+void TestStore::_noteWholeRead(const QString& stamp, const QList<StoredTest>& tests) {
+    if (stamp.isEmpty()) return;
+    const std::lock_guard lock(storeMutex());
+    const QString path = _file();
+    lastSeen() = {path, stamp, tests};
+    StoreRead whole;
+    whole.kind = StoreRead::Kind::Whole;
+    guard().afterRead(path, stamp, whole);
 }
 
 void TestStore::save(const QList<StoredTest>& tests) {

@@ -33,6 +33,13 @@ public:
     // As load, but none when the file exists and did not read in full (a
     // test left out, or nothing readable).
     static std::optional<QList<StoredTest>> loadWhole();
+    // The tests that the bytes of an existing "testlar.json" hold, decoded
+    // without the store's state: none when they do not read in full.
+    static std::optional<QList<StoredTest>> _decodeWhole(const QByteArray& bytes);
+    // Tells the store that the file held these tests, read in full with this
+    // stamp (taken before its bytes were read), as its own read would: while
+    // the stamp stands, the store uses them again.
+    static void _noteWholeRead(const QString& stamp, const QList<StoredTest>& tests);
     // Writes the whole list. Throws UserError ("Testlarni saqlab bo'lmadi: …").
     static void save(const QList<StoredTest>& tests);
     // Replaces the first test with the same id in its place, or appends it.

@@ -95,17 +95,15 @@ struct TopicRead {
     StoreRead read;
 };
 
-// The file as far as it reads: nothing when it cannot be read at all.
-TopicRead readFile(const QString& path) {
+// The bytes of an existing file as far as they read: nothing when they cannot
+// be read at all.
+TopicRead decodeBytes(const QByteArray& bytes) {
     TopicRead out;
-    if (!QFileInfo::exists(path)) return out;
     out.read.kind = StoreRead::Kind::Unreadable;
-    const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes ||
-        jsonNestsDeeperThan(std::string_view(bytes->constData(), std::size_t(bytes->size()))))
+    if (jsonNestsDeeperThan(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         return out;
     try {
-        const Json top = Json::parse(bytes->constBegin(), bytes->constEnd());
+        const Json top = Json::parse(bytes.constBegin(), bytes.constEnd());
         if (!top.is_object()) return out;  // not a topics file: mavzular.json
         out.data = TopicData::fromJson(top, &out.read.skipped);
     } catch (const std::exception&) {
@@ -115,6 +113,18 @@ TopicRead readFile(const QString& path) {
     }
     out.read.kind = out.read.skipped ? StoreRead::Kind::Partial : StoreRead::Kind::Whole;
     return out;
+}
+
+// The file as far as it reads.
+TopicRead readFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return {};
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes) {
+        TopicRead out;
+        out.read.kind = StoreRead::Kind::Unreadable;
+        return out;
+    }
+    return decodeBytes(*bytes);
 }
 
 }  // namespace
@@ -247,6 +257,19 @@ std::optional<TopicData> TopicStore::loadWhole() {
     guard().afterRead(path, stamp, r.read);
     if (!r.read.whole()) return std::nullopt;
     return std::move(r.data);
+}
+
+std::optional<TopicData> TopicStore::_decodeWhole(const QByteArray& bytes) {
+    TopicRead r = decodeBytes(bytes);
+    if (r.read.kind != StoreRead::Kind::Whole) return std::nullopt;
+    return std::move(r.data);
+}
+
+void TopicStore::_noteWholeRead(const QString& stamp) {
+    if (stamp.isEmpty()) return;
+    StoreRead whole;
+    whole.kind = StoreRead::Kind::Whole;
+    guard().afterRead(_file(), stamp, whole);
 }
 
 void TopicStore::save(const TopicData& data) {

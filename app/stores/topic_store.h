@@ -68,6 +68,13 @@ public:
     // As load, but none when the file exists and did not read in full (a
     // record left out, or nothing readable).
     static std::optional<TopicData> loadWhole();
+    // The topics that the bytes of an existing "mavzular.json" hold, decoded
+    // without the store's state, so on any thread: none when they do not read
+    // in full (load() keeps the copy and tells the teacher then).
+    static std::optional<TopicData> _decodeWhole(const QByteArray& bytes);
+    // Tells the store that the file read in full with this stamp, taken
+    // before its bytes were read, as its own read would.
+    static void _noteWholeRead(const QString& stamp);
     // Throws UserError ("Mavzularni saqlab bo'lmadi: …").
     static void save(const TopicData& data);
     // The path of "mavzular.json"; makes the data folder when missing.

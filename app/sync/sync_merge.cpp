@@ -145,20 +145,24 @@ Json SyncMerge::collectLocal() {
     if (!sets) throw damaged(QStringLiteral("baza.json"));
     const std::optional<QList<StoredTest>> tests = TestStore::loadWhole();
     if (!tests) throw damaged(QStringLiteral("testlar.json"));
+    return documentOf(LocalFiles{*sets, *topics, *tests});
+}
 
+Json SyncMerge::documentOf(const LocalFiles& files) {
     Json doc = Json::object();
-    for (const SavedSet& set : *sets)
+    for (const SavedSet& set : files.sets)
         put(doc, nameKey("s:", set.name), namedEntry(set.name, set.items));
-    for (const Topic& topic : topics->topics)
+    for (const Topic& topic : files.topics.topics)
         put(doc, nameKey("t:", topic.name), namedEntry(topic.name, topic.items));
-    for (const GenChain& chain : topics->chains) {
+    for (const GenChain& chain : files.topics.chains) {
         if (!chain.tree) continue;
         Json entry = Json::object();
         entry["t"] = GeneticTreeJson::toJson(*chain.tree);
         if (chain.ts) entry["ts"] = chain.ts->toMSecsSinceEpoch();
         put(doc, chainKey(*chain.tree), std::move(entry));
     }
-    for (const StoredTest& test : *tests) put(doc, "k:" + test.id.toStdString(), test.toJson());
+    for (const StoredTest& test : files.tests)
+        put(doc, "k:" + test.id.toStdString(), test.toJson());
     return doc;
 }
 
@@ -350,13 +354,21 @@ void SyncMerge::applyLocal(const Json& doc,
                            const std::function<void(std::string_view file)>& written) {
     if (!doc.is_object())
         throw UserError(QStringLiteral("Sinxronlab bo'lmadi: serverdagi ma'lumot buzilgan."));
+    writeLocal(
+        prepareLocal(doc, LocalFiles{BaseStore::load(), TopicStore::load(), TestStore::load()}),
+        written);
+}
+
+SyncMerge::LocalWrite SyncMerge::prepareLocal(const Json& doc, const LocalFiles& current) {
+    if (!doc.is_object())
+        throw UserError(QStringLiteral("Sinxronlab bo'lmadi: serverdagi ma'lumot buzilgan."));
     // Everything is read and checked first; the files are written only when
     // the whole document reads.
     std::unordered_set<std::string> handled;
     auto handle = [&](const std::string& key) { return handled.insert(key).second; };
 
     QList<SavedSet> sets;
-    for (const SavedSet& set : BaseStore::load()) {
+    for (const SavedSet& set : current.sets) {
         const std::string key = nameKey("s:", set.name);
         const auto it = doc.find(key);
         if (it == doc.end() || !handle(key)) continue;
@@ -366,10 +378,9 @@ void SyncMerge::applyLocal(const Json& doc,
         if (it.key().starts_with("s:") && handle(it.key()))
             sets.append(SavedSet{entryName(*it), _parse(member(*it, "items"))});
 
-    const TopicData current = TopicStore::load();
     TopicData data;
-    data.nextId = current.nextId;
-    for (const Topic& topic : current.topics) {
+    data.nextId = current.topics.nextId;
+    for (const Topic& topic : current.topics.topics) {
         const std::string key = nameKey("t:", topic.name);
         const auto it = doc.find(key);
         if (it == doc.end() || !handle(key)) continue;
@@ -380,7 +391,7 @@ void SyncMerge::applyLocal(const Json& doc,
             const int id = data.newId();
             data.topics.append(Topic{id, entryName(*it), _parse(member(*it, "items"))});
         }
-    for (const GenChain& chain : current.chains) {
+    for (const GenChain& chain : current.topics.chains) {
         if (!chain.tree) continue;
         const std::string key = chainKey(*chain.tree);
         if (!doc.contains(key) || !handle(key)) continue;
@@ -428,17 +439,22 @@ void SyncMerge::applyLocal(const Json& doc,
         }
     }
     std::stable_sort(tests.begin(), tests.end(), sortedByCreation);
-    const bool testsDiffer = testsText(tests) != testsText(TestStore::load());
+    LocalWrite out{std::move(sets), std::move(data), std::nullopt};
+    if (testsText(tests) != testsText(current.tests)) out.tests = std::move(tests);
+    return out;
+}
 
+void SyncMerge::writeLocal(const LocalWrite& write,
+                           const std::function<void(std::string_view file)>& written) {
     auto told = [&](std::string_view file) {
         if (written) written(file);
     };
-    BaseStore::_write(sets);
+    BaseStore::_write(write.sets);
     told("baza.json");
-    TopicStore::save(data);
+    TopicStore::save(write.topics);
     told("mavzular.json");
-    if (testsDiffer) {
-        TestStore::save(tests);
+    if (write.tests) {
+        TestStore::save(*write.tests);
         told("testlar.json");
     }
 }

@@ -10,10 +10,14 @@
 #include <QList>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "app/base/base_store.h"
 #include "app/reaction/reaction.h"
+#include "app/stores/test_store.h"
+#include "app/stores/topic_store.h"
 
 namespace zm {
 
@@ -28,6 +32,15 @@ public:
     // would hand on less than the file holds, and the merge would delete the
     // rest everywhere.
     static Json collectLocal();
+    // What the three files held as the stores read them.
+    struct LocalFiles {
+        QList<SavedSet> sets;
+        TopicData topics;
+        QList<StoredTest> tests;
+    };
+    // The local document of what the files held; touches no file or store,
+    // so it may run on any thread.
+    static Json documentOf(const LocalFiles& files);
     // What the merge knows without comparing again: whether it equals each
     // side (document equality, as _equalDocs), and its compact JSON text.
     struct Facts {
@@ -46,6 +59,19 @@ public:
     // number throws UserError and nothing is written. Store failures pass on.
     // `written`, when given, hears each file's name once it is written.
     static void applyLocal(const Json& doc,
+                           const std::function<void(std::string_view file)>& written = {});
+    // applyLocal in two steps. What the files are to hold, from the document
+    // and what they hold now (`current`, as read): it touches no file or
+    // store, so it may run on any thread; throws UserError as applyLocal.
+    struct LocalWrite {
+        QList<SavedSet> sets;
+        TopicData topics;
+        std::optional<QList<StoredTest>> tests;  // none: the tests stay as they are
+    };
+    static LocalWrite prepareLocal(const Json& doc, const LocalFiles& current);
+    // Writes it through the stores, "baza.json" first. The caller makes sure
+    // the files are still those `current` was read from.
+    static void writeLocal(const LocalWrite& write,
                            const std::function<void(std::string_view file)>& written = {});
 
     static bool _equalDocs(const Json& a, const Json& b);

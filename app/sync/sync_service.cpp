@@ -1,10 +1,12 @@
 #include "app/sync/sync_service.h"
 
+#include <QCoro/QCoroFuture>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtConcurrent>
 #include <exception>
-#include <unordered_set>
+#include <memory>
 #include <utility>
 
 #include "app/account/auth.h"
@@ -15,6 +17,7 @@
 #include "app/stores/test_store.h"
 #include "app/stores/topic_store.h"
 #include "app/sync/sync_merge.h"
+#include "app/sync/sync_steps.h"
 #include "app/utils/data_folder.h"
 #include "app/utils/safe_file.h"
 #include "app/utils/user_error.h"
@@ -127,98 +130,57 @@ QString dataFilePath(const char* name) {
     return dataFile(QString::fromLatin1(name));
 }
 
-bool exists(const QString& path) {
-    return QFileInfo::exists(path);
-}
-
-std::string textOf(const Json* value) {
-    return value ? value->dump(-1, ' ', false, Json::error_handler_t::replace) : "null";
-}
-
-const Json* entry(const Json& doc, const std::string& key) {
-    const auto it = doc.find(key);
-    return it == doc.end() ? nullptr : &*it;
-}
-
-// What "sync.json" holds for this user: the state last agreed with the
-// server, and, when a run stopped before it finished, what that run was about
-// to agree on ("pending": its merge, and in "write" the entries it was to
-// write into the local files). Empty in every other case.
-struct Agreed {
-    Json base = Json::object();
-    std::optional<Json> pending;
-    std::unordered_set<std::string> write;
-};
-
-Agreed readAgreed(const QString& userId) {
-    Agreed out;
-    const StoreFileBytes file = readStoreFile(SyncService::filePath());
-    if (file.state != StoreFileBytes::State::Read) return out;
-    std::optional<Json> json = net::decodeJson(file.bytes);
-    if (!json || !json->is_object()) return out;
-    const auto uid = json->find("uid");
-    const auto base = json->find("base");
-    if (uid == json->end() || !uid->is_string() || base == json->end() || !base->is_object())
-        return out;
-    if (QString::fromStdString(uid->get<std::string>()) != userId) return out;
-    out.base = std::move(*base);
-    const auto pending = json->find("pending");
-    const auto write = json->find("write");
-    if (pending != json->end() && pending->is_object() && write != json->end() &&
-        write->is_array()) {
-        out.pending = std::move(*pending);
-        for (const Json& key : *write)
-            if (key.is_string()) out.write.insert(key.get<std::string>());
-    }
-    return out;
-}
-
-// The base of this run. After a run that stopped, an entry counts as agreed
-// as that run merged it where that merge took hold: an entry it was to write
-// into the files, when the files hold it so (the teacher did not change it
-// since); any other, when the server holds it so (its write went through). So
-// what a stopped run wrote is not taken for the teacher's change, and what the
-// server took is not taken for the other computer's.
-Json baseOf(const Agreed& agreed, const Json& local, const Json& server) {
-    if (!agreed.pending) return agreed.base;
-    const Json& pending = *agreed.pending;
-    Json out = Json::object();
-    auto decide = [&](const std::string& key) {
-        if (out.contains(key)) return;
-        const Json* merged = entry(pending, key);
-        const Json& side = agreed.write.count(key) ? local : server;
-        if (textOf(merged) == textOf(entry(side, key))) {
-            if (merged) out[key] = *merged;
-        } else if (const Json* before = entry(agreed.base, key)) {
-            out[key] = *before;
-        }
-    };
-    for (auto it = agreed.base.begin(); it != agreed.base.end(); ++it) decide(it.key());
-    for (auto it = pending.begin(); it != pending.end(); ++it) decide(it.key());
-    return out;
-}
-
-void dropKeys(Json& doc, const std::function<bool(const std::string&)>& drop) {
-    for (auto it = doc.begin(); it != doc.end();) {
-        if (drop(it.key()))
-            it = doc.erase(it);
-        else
-            ++it;
-    }
-}
-
 void writeOrFail(const QString& path, const QByteArray& bytes) {
     if (const std::optional<QString> reason = writeFileSafely(path, bytes))
         throw UserError(QFileInfo(path).fileName() + QStringLiteral(": ") + *reason);
 }
 
-// The copy of a data file as it was before remote changes went in.
+// The copy of a data file as it was before remote changes went in: the bytes
+// the run read, when the file is still the one they came from.
+void keepBackup(const sync::FileRead& read) {
+    if (!read.exists()) return;
+    writeOrFail(read.path + QStringLiteral(".sinxdan_oldin"), read.bytes);
+}
+
 void keepBackup(const QString& path) {
     const StoreFileBytes file = readStoreFile(path);
     if (file.state == StoreFileBytes::State::Missing) return;
     if (file.state != StoreFileBytes::State::Read)
         throw UserError(QFileInfo(path).fileName() + QStringLiteral(" could not be read"));
     writeOrFail(path + QStringLiteral(".sinxdan_oldin"), file.bytes);
+}
+
+// Runs work on the pool and hands its value, or its failure, back to the
+// awaiting coroutine. The value travels behind a pointer, not copied.
+template <typename T, typename Work>
+QCoro::Task<T> onWorker(Work work) {
+    struct Outcome {
+        std::optional<T> value;
+        std::exception_ptr failure;
+    };
+    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run([work = std::move(work)] {
+        auto out = std::make_shared<Outcome>();
+        try {
+            out->value.emplace(work());
+        } catch (...) {
+            out->failure = std::current_exception();
+        }
+        return out;
+    });
+    const std::shared_ptr<Outcome> out = co_await future;
+    if (out->failure) std::rethrow_exception(out->failure);
+    co_return std::move(*out->value);
+}
+
+sync::FileRead stamped(const QString& path) {
+    return sync::FileRead{path, fileStamp(path), {}};
+}
+
+QString joinedStamp(const sync::FileRead& a, const sync::FileRead& b, const sync::FileRead& c) {
+    QStringList parts;
+    for (const sync::FileRead* f : {&a, &b, &c})
+        parts << (f->stamp.isEmpty() ? QStringLiteral("-") : f->stamp);
+    return parts.join(QLatin1Char('|'));
 }
 
 void startMine() {
@@ -234,13 +196,43 @@ void startMine() {
     }();
 }
 
+// The decoding, building, merging and writing out of the documents run on a
+// worker; the interface thread takes the stamps, tells the stores what was
+// read and writes the files. The local files are decoded once: when they are
+// written, their stamps are still the ones taken before they were read, so
+// they hold what was read and nothing the teacher saved since.
 QCoro::Task<> syncOnce(QString userId, QString token) {
     State& s = state();
-    const QString stampA = SyncService::_stamp();
-    const Json local = SyncMerge::collectLocal();
-    const Agreed agreed = readAgreed(userId);
+    // Declared first, so that it goes last, whichever way the run ends.
+    sync::FreedOnWorker freed;
+    sync::FileRead baseFile = stamped(BaseStore::_file());
+    sync::FileRead topicsFile = stamped(TopicStore::_file());
+    sync::FileRead testsFile = stamped(TestStore::_file());
+    const QString stampA = joinedStamp(baseFile, topicsFile, testsFile);
+    const QString agreedPath = SyncService::filePath();
 
-    const Answer read = co_await exchange("GET", token, std::nullopt);
+    // Named, not a temporary of the awaited expression: the compiler would
+    // otherwise destroy it twice.
+    auto collecting = [=] {
+        return sync::collect(baseFile, topicsFile, testsFile, agreedPath, userId);
+    };
+    sync::Collected got = co_await onWorker<sync::Collected>(std::move(collecting));
+    const auto shared = std::make_shared<sync::Collected>(std::move(got));
+    freed.hold(shared);
+    sync::Collected& collected = *shared;
+    reach("collected");
+    if (collected.files) {
+        BaseStore::_noteWholeRead(collected.base.stamp);
+        TopicStore::_noteWholeRead(collected.topics.stamp);
+        TestStore::_noteWholeRead(collected.tests.stamp, collected.files->tests);
+    } else {
+        // A file did not read in full, or is of an old form: the stores read
+        // it themselves, keep their copies and tell the teacher; the run
+        // fails as theirs does, or goes on with what they read now.
+        collected.local = SyncMerge::collectLocal();
+    }
+
+    Answer read = co_await exchange("GET", token, std::nullopt);
     if (read.status != 200)
         throw SyncFailure("the read was answered " + std::to_string(read.status));
     const auto rev = read.body.find("rev");
@@ -250,43 +242,32 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     const auto data = read.body.find("data");
     if (data == read.body.end() || !data->is_object())
         throw SyncFailure("the read has no document");
-    const Json& server = *data;
 
-    Json base = baseOf(agreed, local, server);
-    // What the base lacks counts as new on the server's side: a file removed
-    // by hand gets the server's copy back instead of deleting it everywhere.
-    if (!exists(BaseStore::_file()))
-        dropKeys(base, [](const std::string& key) { return key.starts_with("s:"); });
-    if (!exists(TopicStore::_file()))
-        dropKeys(base, [](const std::string& key) { return !key.starts_with("s:"); });
-    else if (!exists(TestStore::_file()))
-        // The tests are kept nowhere else on this computer; deleting every
-        // test in the program leaves "[]", so this is a file removed by hand.
-        dropKeys(base, [](const std::string& key) { return key.starts_with("k:"); });
-    // The server was reset or never held anything: nothing counts as deleted.
-    if (revision == 0) base = Json::object();
-
+    const sync::Present present{QFileInfo::exists(BaseStore::_file()),
+                                QFileInfo::exists(TopicStore::_file()),
+                                QFileInfo::exists(TestStore::_file())};
+    const std::string uid = Json(userId.toStdString()).dump();
     // The merge tells whether it equals either side and gives its text, so
     // that no document is compared or written out again.
-    SyncMerge::Facts facts;
-    const Json merged = SyncMerge::mergeDocs(local, base, server, &facts);
+    const auto server = std::make_shared<const Json>(std::move(*data));
+    freed.hold(server);
+    auto merging = [=] { return sync::merge(*shared, *server, revision, present, uid); };
+    sync::Merged made = co_await onWorker<sync::Merged>(std::move(merging));
+    const auto merged = std::make_shared<const sync::Merged>(std::move(made));
+    freed.hold(merged);
+    const sync::Merged& m = *merged;
+    const SyncMerge::Facts& facts = m.facts;
     s.lastStamp = SyncService::_stamp();
-    const std::string uid = Json(userId.toStdString()).dump();
 
     // Should the run stop before it ends (killed, refused, or waiting for the
     // home screen), the next one knows what it was about to agree on.
-    if (!facts.equalsServer || !facts.equalsLocal) {
-        writeOrFail(SyncService::filePath(),
-                    QByteArray::fromStdString("{\"uid\":" + uid + ",\"base\":" + base.dump() +
-                                              ",\"pending\":" + facts.text + ",\"write\":" +
-                                              Json(facts.differFromLocal).dump() + "}"));
+    if (!m.pendingBytes.isEmpty()) {
+        writeOrFail(SyncService::filePath(), m.pendingBytes);
         reach("pending");
     }
 
     if (!facts.equalsServer) {
-        const std::string body =
-            "{\"rev\":" + std::to_string(revision) + ",\"data\":" + facts.text + "}";
-        const Answer write = co_await exchange("PUT", token, QByteArray::fromStdString(body));
+        const Answer write = co_await exchange("PUT", token, m.putBody);
         // The server moved on since the read (or took this very write before
         // the connection dropped and the layer sent it again): nothing here
         // changes, the next run reads the new revision and merges again.
@@ -304,10 +285,20 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
             SyncService::instance().setStatus(SyncService::deferredText());
             co_return;
         }
-        keepBackup(BaseStore::_file());
-        keepBackup(TopicStore::_file());
-        reach("backups");
-        SyncMerge::applyLocal(merged, [](std::string_view file) { reach(file); });
+        if (m.write || m.writeFailure) {
+            // The stamps are those taken before the read: the files are the
+            // ones decoded, and the stores know they read in full.
+            keepBackup(shared->base);
+            keepBackup(shared->topics);
+            reach("backups");
+            if (m.writeFailure) std::rethrow_exception(m.writeFailure);
+            SyncMerge::writeLocal(*m.write, [](std::string_view file) { reach(file); });
+        } else {
+            keepBackup(BaseStore::_file());
+            keepBackup(TopicStore::_file());
+            reach("backups");
+            SyncMerge::applyLocal(m.merged, [](std::string_view file) { reach(file); });
+        }
     }
     s.changesWaiting = false;
     reach("sync.json");

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 
 #include "app/account/auth.h"
 #include "app/base/base_store.h"
@@ -556,6 +558,61 @@ TEST_F(SyncServiceTest, AnotherUsersStateIsNoBase) {
     BaseStore::deleteSet(QStringLiteral("Kislotalar"));
     run();
     EXPECT_TRUE(hasSet(QStringLiteral("Kislotalar"))) << "a union: nothing counts as deleted";
+}
+
+// The files are decoded on a worker and written from what was decoded: a save
+// the teacher makes after they were read, in any of the three stores, must
+// survive the run and reach the server with the next one.
+TEST_F(SyncServiceTest, ASaveMadeAfterTheFilesWereReadIsNeverOverwritten) {
+    struct Save {
+        const char* what;
+        std::function<void()> save;
+        std::function<bool()> kept;
+    };
+    const std::vector<Save> saves{
+        {"a set",
+         [] {
+             BaseStore::saveSet(QStringLiteral("Kislotalar"), {tagged("a"), tagged("b")});
+         },
+         [] { return BaseStore::load().first().items.size() == 2; }},
+        {"a topic",
+         [] {
+             TopicData data = TopicStore::load();
+             data.topics.first().items.append(tagged("u"));
+             TopicStore::save(data);
+         },
+         [] { return TopicStore::load().topics.first().items.size() == 2; }},
+        {"a test", [] { TestStore::put(storedTest("2")); },
+         [] { return TestStore::find(QStringLiteral("2")).has_value(); }},
+    };
+    for (const char* point : {"collected", "pending"}) {
+        for (const Save& save : saves) {
+            SCOPED_TRACE(std::string(point) + ": " + save.what);
+            TearDown();
+            SetUp();
+            syncedOnce();
+            serverAddsSet(QStringLiteral("Tuzlar"));
+            bool saved = false;
+            SyncService::setWriteHook([&](std::string_view at) {
+                if (at != point || saved) return;
+                saved = true;
+                save.save();
+            });
+            run(true);
+            SyncService::setWriteHook({});
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(status(), SyncService::deferredText());
+            EXPECT_TRUE(save.kept()) << "the teacher's save stays";
+            EXPECT_FALSE(hasSet(QStringLiteral("Tuzlar"))) << "nothing written over it";
+
+            run(true);
+            EXPECT_EQ(status(), SyncService::syncedText(timeOfDay));
+            EXPECT_TRUE(save.kept());
+            EXPECT_TRUE(hasSet(QStringLiteral("Tuzlar")));
+            EXPECT_TRUE(SyncMerge::_equalDocs(SyncMerge::collectLocal(), stored().data))
+                << "the save went up";
+        }
+    }
 }
 
 }  // namespace
