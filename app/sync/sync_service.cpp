@@ -109,7 +109,9 @@ QCoro::Task<Answer> exchange(QByteArray method, QString token, std::optional<QBy
         request.body = body;
         request.timeouts.total = state().timing.requestLimit;
         request.maxBodyBytes = kMaxSyncBodyBytes;
-        const net::HttpResponse response = co_await net::send(std::move(request));
+        // Made before the await: GCC 12 may destroy an await's temporaries twice.
+        QCoro::Task<net::HttpResponse> sending = net::send(std::move(request));
+        const net::HttpResponse response = co_await std::move(sending);
         if (!response.ok()) {
             lastFailure = base + QStringLiteral(": ") + response.failureText;
             continue;
@@ -196,6 +198,16 @@ void startMine() {
     }();
 }
 
+// The teacher signed out or another teacher signed in while a run waited:
+// what it read or merged belongs to the login it began with, so it stops
+// before anything of it is written, and a run for the new login follows.
+struct LoginChanged {};
+
+void checkSameLogin(const QString& userId) {
+    const AuthSessionPtr now = Auth::session();
+    if (!now || now->user.id != userId) throw LoginChanged{};
+}
+
 // The decoding, building, merging and writing out of the documents run on a
 // worker; the interface thread takes the stamps, tells the stores what was
 // read and writes the files. The local files are decoded once: when they are
@@ -217,6 +229,7 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
         return sync::collect(baseFile, topicsFile, testsFile, agreedPath, userId);
     };
     sync::Collected got = co_await onWorker<sync::Collected>(std::move(collecting));
+    checkSameLogin(userId);
     const auto shared = std::make_shared<sync::Collected>(std::move(got));
     freed.hold(shared);
     sync::Collected& collected = *shared;
@@ -232,7 +245,9 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
         collected.local = SyncMerge::collectLocal();
     }
 
-    Answer read = co_await exchange("GET", token, std::nullopt);
+    QCoro::Task<Answer> reading = exchange(QByteArrayLiteral("GET"), token, std::nullopt);
+    Answer read = co_await std::move(reading);
+    checkSameLogin(userId);
     if (read.status != 200)
         throw SyncFailure("the read was answered " + std::to_string(read.status));
     const auto rev = read.body.find("rev");
@@ -253,6 +268,7 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     freed.hold(server);
     auto merging = [=] { return sync::merge(*shared, *server, revision, present, uid); };
     sync::Merged made = co_await onWorker<sync::Merged>(std::move(merging));
+    checkSameLogin(userId);
     const auto merged = std::make_shared<const sync::Merged>(std::move(made));
     freed.hold(merged);
     const sync::Merged& m = *merged;
@@ -267,7 +283,9 @@ QCoro::Task<> syncOnce(QString userId, QString token) {
     }
 
     if (!facts.equalsServer) {
-        const Answer write = co_await exchange("PUT", token, m.putBody);
+        QCoro::Task<Answer> writing = exchange(QByteArrayLiteral("PUT"), token, m.putBody);
+        const Answer write = co_await std::move(writing);
+        checkSameLogin(userId);
         // The server moved on since the read (or took this very write before
         // the connection dropped and the layer sent it again): nothing here
         // changes, the next run reads the new revision and merges again.
@@ -362,9 +380,13 @@ QCoro::Task<> SyncService::run(bool force) {
     if (!session || s.busy) co_return;
     s.busy = true;
     s.forced = force;
+    bool loginChanged = false;
     startMine();
     try {
-        co_await syncOnce(session->user.id, session->token);
+        QCoro::Task<> running = syncOnce(session->user.id, session->token);
+        co_await std::move(running);
+    } catch (const LoginChanged&) {
+        loginChanged = true;
     } catch (const std::exception& e) {
         qWarning("Synchronisation failed: %s", e.what());
         instance().setStatus(failedText());
@@ -374,6 +396,7 @@ QCoro::Task<> SyncService::run(bool force) {
     s.lastEnd = nowMs();
     s.forced = false;
     s.busy = false;
+    if (loginChanged) run(false);
 }
 
 void SyncService::_tick() {

@@ -615,5 +615,31 @@ TEST_F(SyncServiceTest, ASaveMadeAfterTheFilesWereReadIsNeverOverwritten) {
     }
 }
 
+// Another teacher signs in while a run waits for the server: nothing the run
+// read for the first login is written here, and a run for the new one
+// follows at once.
+TEST_F(SyncServiceTest, ALoginChangedDuringARunWritesNothingOfTheOldOne) {
+    syncedOnce();
+    serverAddsSet(QStringLiteral("Tuzlar"));
+    const QString other = QStringLiteral("u-boshqa");
+    const QString otherToken = server->issueToken(other);
+    bool switched = false;
+    SyncService::setWriteHook([&](std::string_view at) {
+        if (at != "collected" || switched) return;
+        switched = true;
+        AuthUser user;
+        user.id = other;
+        Auth::save(std::make_shared<const AuthSession>(AuthSession{otherToken, user}));
+    });
+    run(true);
+    ASSERT_TRUE(switched);
+    ASSERT_TRUE(test::waitUntil([] { return !SyncService::busy(); }));
+    SyncService::setWriteHook({});
+    EXPECT_FALSE(hasSet(QStringLiteral("Tuzlar"))) << "the first login's set stays on its server";
+    const TestServer::SyncState theirs = server->syncStates.value(other);
+    EXPECT_TRUE(theirs.data.contains("s:kislotalar")) << "the new login's run went up";
+    EXPECT_FALSE(theirs.data.contains("s:tuzlar"));
+}
+
 }  // namespace
 }  // namespace zm
