@@ -367,6 +367,26 @@ TEST_F(WindowsUpdaterTest, AFailedApplyRestartsTheOldProgramAndIsTriedOnceMore) 
     EXPECT_EQ(readFile(installed + "/data/readme.txt"), "old readme\n");
 }
 
+TEST_F(WindowsUpdaterTest, AnOldProgramThatNeverLetsGoIsCopiedOverOnceTheWaitRunsOut) {
+    // The old program keeps running through the whole (short) wait.
+    const QString target = installed + "/zelmoran_app";
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy("/bin/sleep", target));
+    QProcess running;
+    running.start(target, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_FALSE(WindowsUpdater::unlocked(target));
+    const QString dir = fakeStaged(1);
+    EXPECT_EQ(runChild(test::applierModeChild({"--zm-apply-update", installed, dir, "1"}, 5, 20)),
+              0);
+    EXPECT_EQ(readFile(installed + "/data/readme.txt"), "new readme\n") << "copied anyway";
+    EXPECT_EQ(readFile(target), kProgram);
+    EXPECT_FALSE(QFile::exists(root + "/pending.json"));
+    EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(installed + "/started.txt"); }));
+    running.kill();
+    running.waitForFinished();
+}
+
 TEST_F(WindowsUpdaterTest, ARunningProgramFileRefusesWriting) {
     const QString sleeper = installed + "/zelmoran_app";
     QFile::remove(sleeper);
