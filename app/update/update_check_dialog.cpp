@@ -282,11 +282,10 @@ QCoro::Task<> UpdateCheckDialog::runUpdate() {
             staged = co_await std::move(staging);
         }
         if (staged) {
-            failed = false;
-            // Ends the program when the applier starts; returns otherwise,
-            // and then no message is shown.
+            // Ends the program when the applier starts; an applier that did
+            // not start is a failed update like any other.
             auto restarting = restartToUpdate();
-            co_await std::move(restarting);
+            failed = !co_await std::move(restarting);
         }
     } catch (...) {
         failed = true;

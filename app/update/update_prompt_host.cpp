@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <stdexcept>
 
 #include "app/update/update_check.h"
 #include "app/update/update_manager.h"
@@ -29,17 +30,24 @@ QCoro::Task<> maybeShowUpdatePrompt() {
     auto staging = WindowsUpdater::stage(info->build, *info->win);
     const bool staged = co_await std::move(staging);
     if (staged)
-        manager.setReady(info->version, [] { return restartToUpdate(); });
+        manager.setReady(info->version, []() -> QCoro::Task<> {
+            // An applier that did not start is a failed install: the band
+            // says so instead of staying as it was.
+            auto restarting = restartToUpdate();
+            if (!co_await std::move(restarting))
+                throw std::runtime_error("the update applier did not start");
+        });
     else
         manager.clear();
 }
 
-QCoro::Task<> restartToUpdate() {
-    if (!WindowsUpdater::launchApplier()) co_return;
+QCoro::Task<bool> restartToUpdate() {
+    if (!WindowsUpdater::launchApplier()) co_return false;
     if (exitAction())
         exitAction()(0);
     else
         QCoreApplication::exit(0);
+    co_return true;
 }
 
 void setUpdateExitForTesting(std::function<void(int)> exit) {

@@ -16,8 +16,8 @@ namespace zm {
 QCoro::Task<> maybeShowUpdatePrompt();
 
 // Starts the applier of the ready build and ends the program (exit code 0);
-// returns when the applier did not start.
-QCoro::Task<> restartToUpdate();
+// false when the applier did not start (the program then runs on).
+QCoro::Task<bool> restartToUpdate();
 // What ends the program there (tests put their own in; empty: the default).
 void setUpdateExitForTesting(std::function<void(int)> exit);
 

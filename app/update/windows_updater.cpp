@@ -147,6 +147,32 @@ std::optional<QString> stagedProgramFolder(const QString& folder) {
     return QFileInfo(found.first()).absolutePath();
 }
 
+// The builds staged before and the backup of the last install stay in the
+// root once their update is done, a whole program each. They go before the
+// next build is staged, but only while no record exists: a record may still
+// need its build (an apply not yet run) or the backup (a relaunch that puts
+// it back), and one that cannot be read is left alone too.
+void removeFinishedUpdates(const QString& root, const QString& keep) {
+    if (QFileInfo::exists(pendingFile())) return;
+    std::error_code error;
+    fs::directory_iterator it(pathOf(root), error);
+    if (error) return;
+    std::vector<fs::path> old;
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+        if (error) return;
+        if (!it->is_directory(error) || it->is_symlink(error)) continue;
+        const QString name = QString::fromStdU16String(it->path().filename().u16string());
+        const bool digits = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if ((digits && name != keep) || name == QLatin1String("backup")) old.push_back(it->path());
+    }
+    for (const fs::path& folder : old) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+}
+
 // One staging at a time: a second one waits for the first to end.
 struct StagingRun {
     std::vector<Completer<bool>> waiters;
@@ -162,6 +188,7 @@ QCoro::Task<bool> stageNow(int build, UpdateFile file) {
     const QString number = QString::number(build);
     const QString archive = QDir(root).filePath(QStringLiteral("Zelmoran_%1.zip").arg(number));
     const QString folder = QDir(root).filePath(number);
+    removeFinishedUpdates(root, number);
     // Tasks are made before their awaits: GCC 12 may destroy the
     // temporaries of an await expression twice.
     auto downloading = downloadVerified(file, archive);

@@ -3,7 +3,8 @@
 // application of the market) into a folder, keeping its folder structure and
 // nothing more: every entry must land inside the folder. An archive with a
 // name that could leave it (absolute, "..", a drive colon, a backslash,
-// control characters), a link or another special entry, an encrypted entry,
+// control characters, a part ending in a dot or a space, a Windows device
+// name such as CON or COM1), a link or another special entry, an encrypted entry,
 // more than kMaxZipEntries entries or more than kMaxZipUnpackedBytes
 // unpacked (as declared or as actually written) is refused as a whole.
 // Files get the owner's rights they carry in the archive (read, write,

@@ -112,8 +112,27 @@ struct FileRef {
     }
 };
 
+// A part of a name that Windows keeps as it stands: not ending in a dot or a
+// space (they are dropped, so two names could meet), and no device name
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension), which would open
+// the device instead of a file.
+bool windowsKeepsPart(const QString& part) {
+    if (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' '))) return false;
+    QString base = part.section(QLatin1Char('.'), 0, 0).toUpper();
+    while (base.endsWith(QLatin1Char(' '))) base.chop(1);
+    if (base == QLatin1String("CON") || base == QLatin1String("PRN") ||
+        base == QLatin1String("AUX") || base == QLatin1String("NUL"))
+        return false;
+    const bool port =
+        base.size() == 4 &&
+        (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) &&
+        base[3] >= QLatin1Char('1') && base[3] <= QLatin1Char('9');
+    return !port;
+}
+
 // A name that stays inside the target folder on every system: relative,
-// forward slashes only, no "..", no drive colon, no control character.
+// forward slashes only, no "..", no drive colon, no control character, and
+// no part that Windows would rename or read as a device.
 bool safeEntryName(const QString& name) {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/'))) return false;
     for (const QChar c : name) {
@@ -126,6 +145,7 @@ bool safeEntryName(const QString& name) {
         if (part == QLatin1String("..")) return false;
         // Only a folder's own trailing slash leaves an empty last part.
         if (part.isEmpty() && i != parts.size() - 1) return false;
+        if (!part.isEmpty() && !windowsKeepsPart(part)) return false;
     }
     return true;
 }

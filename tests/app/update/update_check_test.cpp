@@ -22,7 +22,9 @@ protected:
     void SetUp() override {
         LocalServers::SetUp();
         stub = std::make_unique<testserver::UpdateStub>(*server);
-        setVersionFetchTimeoutForTesting(400ms);
+        // Only the stalled-server case waits this out, once; the second
+        // server's whole answer must fit in it even on a loaded machine.
+        setVersionFetchTimeoutForTesting(2s);
     }
     void TearDown() override {
         setVersionFetchTimeoutForTesting(0ms);

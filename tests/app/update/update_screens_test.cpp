@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "app/theme/zm_motion.h"
 #include "app/ui/app_dialog.h"
 #include "app/update/update_bar.h"
 #include "app/update/update_check_dialog.h"
 #include "app/update/update_manager.h"
+#include "app/update/update_prompt_host.h"
 #include "app/update/windows_updater.h"
 #include "app/utils/completer.h"
 #include "tests/support/local_servers.h"
@@ -212,6 +214,114 @@ TEST_F(UpdateCheckDialogServer, OpeningAsksTheServerAndRetryAsksAgain) {
     QMetaObject::invokeMethod(dialog->findChild<QPushButton*>("update_dialog_close"), "click");
     QCoro::waitFor(std::move(showing));
     EXPECT_EQ(server->count("GET", "/zm/version"), 1);
+}
+
+// --- an applier that starts, or does not -----------------------------------
+
+// A build 148 staged and ready, on an installation that updates itself; the
+// applier's start answers as the case says and the program's end is counted.
+class UpdateRestartTest : public test::LocalServers {
+protected:
+    void SetUp() override {
+        LocalServers::SetUp();
+        UpdateManager::instance().resetForTesting();
+        oldLocal = qgetenv("LOCALAPPDATA");
+        qputenv("LOCALAPPDATA", QFile::encodeName(scratch.filePath("local")));
+        QDir().mkpath(scratch.filePath("Zelmoran"));
+        WindowsUpdater::setProgramFolderForTesting(scratch.filePath("Zelmoran"));
+        WindowsUpdater::setLauncherForTesting(
+            [this](const QString&, const QStringList&, const QString&) {
+                ++launches;
+                return starts;
+            });
+        setUpdateExitForTesting([this](int) { ++exits; });
+        const QString root = WindowsUpdater::updateRoot();
+        QDir().mkpath(root + "/148");
+        QFile program(root + "/148/zelmoran_app");
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        QFile pending(root + "/pending.json");
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+        pending.write("{\"build\": 148, \"dir\": \"" + root.toUtf8() + "/148\", \"attempts\": 0}");
+        pending.close();
+        ASSERT_EQ(WindowsUpdater::readyBuild(), 148);
+    }
+    void TearDown() override {
+        setUpdateExitForTesting({});
+        WindowsUpdater::setLauncherForTesting({});
+        WindowsUpdater::setProgramFolderForTesting({});
+        qputenv("LOCALAPPDATA", oldLocal);
+        UpdateManager::instance().resetForTesting();
+        LocalServers::TearDown();
+    }
+    QTemporaryDir scratch;
+    QByteArray oldLocal;
+    bool starts = true;
+    int launches = 0;
+    int exits = 0;
+};
+
+struct RestartCase {
+    const char* name;
+    bool starts;
+    const char* error;  // empty: none
+};
+
+TEST_F(UpdateRestartTest, TheBandSaysWhenTheApplierDidNotStart) {
+    testserver::UpdateStub stub(*server);
+    stub.setBuild(148, "1.80.0");
+    const RestartCase cases[] = {
+        {"did not start", false, "O'rnatib bo'lmadi. Qayta urinib ko'ring."},
+        {"started", true, ""},
+    };
+    for (const RestartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        starts = c.starts;
+        launches = exits = 0;
+        UpdateBarHost host{new QWidget};
+        host.resize(1000, 600);
+        host.show();
+        QCoro::waitFor(maybeShowUpdatePrompt());
+        UpdateManager& m = UpdateManager::instance();
+        ASSERT_EQ(m.stage(), UpdateStage::ready);
+        host.findChild<QPushButton*>("update_now")->click();
+        ASSERT_TRUE(test::waitUntil([&] { return !m.installing(); }));
+        EXPECT_EQ(launches, 1);
+        EXPECT_EQ(exits, c.starts ? 1 : 0);
+        EXPECT_EQ(m.error().value_or(QString()), QString::fromUtf8(c.error));
+        if (!c.starts) {
+            EXPECT_EQ(host.bar()->textLabel()->text(), QString::fromUtf8(c.error));
+            EXPECT_TRUE(host.findChild<QPushButton*>("update_now")->isEnabled());
+        }
+        m.resetForTesting();
+    }
+}
+
+TEST_F(UpdateRestartTest, TheDialogSaysWhenTheApplierDidNotStart) {
+    const RestartCase cases[] = {
+        {"did not start", false, "Yangilab bo'lmadi. Qaytadan urinib ko'ring."},
+        {"started", true, ""},
+    };
+    for (const RestartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        starts = c.starts;
+        launches = exits = 0;
+        UpdateCheckDialog dialog(nullptr, false);
+        dialog.show();
+        // Already staged: no download is needed.
+        const UpdateFile file{server->baseUrl() + "/zm/download/windows", QString(64, 'a'), 10};
+        dialog.setResult(UpdateCheckResult{UpdateCheckState::available,
+                                           UpdateInfo{148, "1.80.0", file, std::nullopt}});
+        QCoro::waitFor(dialog.runUpdate());
+        EXPECT_EQ(launches, 1);
+        EXPECT_EQ(exits, c.starts ? 1 : 0);
+        auto* error = dialog.findChild<QLabel*>("update_dialog_error");
+        EXPECT_EQ(error->isVisible(), !c.starts);
+        if (!c.starts) EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(dialog.busy());
+        EXPECT_EQ(server->count("GET", "/zm/download/windows"), 0);
+    }
 }
 
 }  // namespace

@@ -205,6 +205,39 @@ TEST_F(WindowsUpdaterTest, ArchivesWithoutAProgramOrWithHostileEntriesStageNothi
     }
 }
 
+TEST_F(WindowsUpdaterTest, StagingRemovesFinishedUpdatesButNothingARecordStillNeeds) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> pending;  // none: no record
+        bool removed;
+    } cases[] = {
+        {"no record: the last update is done", std::nullopt, true},
+        {"a relaunch still puts the backup back",
+         QByteArray(R"({"build": 148, "dir": "@/148", "attempts": 1, "copying": true})"), false},
+        {"an apply not yet run", QByteArray(R"({"build": 148, "dir": "@/148", "attempts": 0})"),
+         false},
+        {"a record that cannot be read", QByteArray("{broken"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root.toStdString());
+        writeFile(root + "/146/zelmoran_app", kProgram, true);
+        writeFile(root + "/148/zelmoran_app", kProgram, true);
+        writeFile(root + "/backup/zelmoran_app", "#!/bin/sh\necho old\n", true);
+        writeFile(root + "/notes/keep.txt", "not an update of ours");
+        if (c.pending) {
+            QByteArray record = *c.pending;
+            writeFile(root + "/pending.json", record.replace("@", root.toUtf8()));
+        }
+        stub->setArchive(UpdateStub::archive("good", kProgram));
+        ASSERT_TRUE(QCoro::waitFor(WindowsUpdater::stage(149, announced())));
+        EXPECT_TRUE(QFile::exists(root + "/149/zelmoran_app"));
+        for (const char* old : {"146", "148", "backup"})
+            EXPECT_EQ(QDir(root + "/" + old).exists(), !c.removed) << old;
+        EXPECT_TRUE(QFile::exists(root + "/notes/keep.txt")) << "only our own folders go";
+    }
+}
+
 TEST_F(WindowsUpdaterTest, ASecondStagingWaitsForTheFirstInsteadOfSharingItsPart) {
     stub->setArchive(UpdateStub::archive("good", QByteArray(200000, 'x')));
     stub->setPacing(20000, 5);
@@ -332,6 +365,26 @@ TEST_F(WindowsUpdaterTest, AFailedApplyRestartsTheOldProgramAndIsTriedOnceMore) 
     EXPECT_FALSE(QCoro::waitFor(WindowsUpdater::applyPendingOnStartup()));
     EXPECT_FALSE(QDir(root).exists());
     EXPECT_EQ(readFile(installed + "/data/readme.txt"), "old readme\n");
+}
+
+TEST_F(WindowsUpdaterTest, AnOldProgramThatNeverLetsGoIsCopiedOverOnceTheWaitRunsOut) {
+    // The old program keeps running through the whole (short) wait.
+    const QString target = installed + "/zelmoran_app";
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy("/bin/sleep", target));
+    QProcess running;
+    running.start(target, {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_FALSE(WindowsUpdater::unlocked(target));
+    const QString dir = fakeStaged(1);
+    EXPECT_EQ(runChild(test::applierModeChild({"--zm-apply-update", installed, dir, "1"}, 5, 20)),
+              0);
+    EXPECT_EQ(readFile(installed + "/data/readme.txt"), "new readme\n") << "copied anyway";
+    EXPECT_EQ(readFile(target), kProgram);
+    EXPECT_FALSE(QFile::exists(root + "/pending.json"));
+    EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(installed + "/started.txt"); }));
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST_F(WindowsUpdaterTest, ARunningProgramFileRefusesWriting) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/utils/zip_writer.h"
 #include "tools/test_server/update_stub.h"
 
 namespace zm {
@@ -68,6 +69,48 @@ TEST(ZipExtract, HostileArchivesAreRefusedWithNothingWritten) {
                   QStringList{"a.zip"} +
                       (QDir(target).exists() ? QStringList{"out", "out/inner"} : QStringList{}));
         EXPECT_FALSE(QFile::exists("/tmp/zm_evil"));
+    }
+}
+
+TEST(ZipExtract, NamesWindowsWouldRenameOrOpenAsADeviceAreRefused) {
+    struct Case {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"App/readme.", false},
+        {"App/readme ", false},
+        {"App./zelmoran_app", false},
+        {"App /zelmoran_app", false},
+        {"./zelmoran_app", false},
+        {"App/CON", false},
+        {"App/con.txt", false},
+        {"nul", false},
+        {"App/Aux.tar.gz", false},
+        {"PRN/readme.txt", false},
+        {"App/com1", false},
+        {"App/COM9.log", false},
+        {"App/lpt5", false},
+        {"App/CON .txt", false},
+        // Look-alikes that are ordinary names.
+        {"App/console.txt", true},
+        {"App/com10.txt", true},
+        {"App/com0", true},
+        {"App/lpt", true},
+        {"App/.hidden", true},
+        {"App/readme.txt", true},
+        {"App/a.b/c", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString archive = write(dir, buildZip({{"App/zelmoran_app", "#!/bin/sh\n"},
+                                                     {QString::fromLatin1(c.name), "x"}}));
+        const QString target = dir.filePath("out");
+        EXPECT_EQ(extractZip(archive, target).ok, c.ok);
+        if (!c.ok)
+            EXPECT_TRUE(filesBelow(target).isEmpty());
+        else
+            EXPECT_TRUE(QFile::exists(target + "/" + c.name));
     }
 }
 
