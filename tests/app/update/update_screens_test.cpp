@@ -318,7 +318,9 @@ TEST_F(UpdateRestartTest, TheDialogSaysWhenTheApplierDidNotStart) {
         EXPECT_EQ(exits, c.starts ? 1 : 0);
         auto* error = dialog.findChild<QLabel*>("update_dialog_error");
         EXPECT_EQ(error->isVisible(), !c.starts);
-        if (!c.starts) EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        if (!c.starts) {
+            EXPECT_EQ(error->text(), QString::fromUtf8(c.error));
+        }
         EXPECT_FALSE(dialog.busy());
         EXPECT_EQ(server->count("GET", "/zm/download/windows"), 0);
     }
