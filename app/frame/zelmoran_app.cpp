@@ -292,7 +292,7 @@ ZelmoranApp::ZelmoranApp(platform::MessengerEnd* messenger, QWidget* home, QWidg
             return OperatorClient::instance().ask(std::move(history), std::move(screen),
                                                   std::move(log));
         },
-        [](const QString& id) { openOperatorTarget(id); }, gate_->content());
+        [](const QString& id) { return openOperatorTarget(id); }, gate_->content());
     qApp->installEventFilter(new SystemBack(this));
 
     // Top layer: the exit question.

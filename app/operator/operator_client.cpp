@@ -38,6 +38,17 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
+// The first max characters, never half a surrogate pair; a cut text shown
+// to the teacher ends with "…".
+QString capped(const QString& text, int max, bool mark = true) {
+    if (text.size() <= max) return text;
+    qsizetype end = max;
+    if (end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    QString out = text.left(end);
+    if (mark) out += QChar(0x2026);
+    return out;
+}
+
 QList<OperatorAction> actionsOf(const Json& list) {
     QList<OperatorAction> actions;
     if (list.is_null()) return actions;
@@ -175,7 +186,9 @@ QCoro::Task<OperatorMsg> OperatorClient::ask(QList<OperatorMsg> history,
         request.headers = {{"Content-Type", "application/json"}};
         request.body = QByteArray::fromStdString(body.dump());
         request.timeouts.total = requestTimeout();
-        response = co_await net::send(std::move(request));
+        // Made before the await: GCC 12 may destroy an await's temporaries twice.
+        auto sending = net::send(std::move(request));
+        response = co_await std::move(sending);
     } catch (...) {
         throw OperatorException(noConnectionMessage());
     }
@@ -189,12 +202,24 @@ OperatorMsg OperatorClient::answerOf(int status, const QByteArray& body) {
     if (status == 200 && reply && jsonTrue(jsonAt(*reply, "ok"))) {
         try {
             OperatorMsg msg;
-            msg.text = textOf(*reply, "reply");
+            msg.text = capped(textOf(*reply, "reply"), kMaxReply);
             msg.actions = actionsOf(jsonAt(*reply, "actions"));
+            for (OperatorAction& a : msg.actions) {
+                a.id = capped(a.id, kMaxName, false);
+                a.label = capped(a.label, kMaxName);
+            }
             const Json& steps = jsonAt(*reply, "steps");
             if (!steps.is_null()) {
                 if (!steps.is_array()) throw std::runtime_error("steps is not an array");
-                for (const Json& entry : steps) msg.steps.append(OperatorStep::fromJson(entry));
+                // Only the first steps are taken; the next cycle's picture
+                // of the screen decides what comes after them.
+                for (const Json& entry : steps) {
+                    if (msg.steps.size() >= kMaxSteps) break;
+                    OperatorStep step = OperatorStep::fromJson(entry);
+                    step.kind = capped(step.kind, kMaxName, false);
+                    step.text = capped(step.text, kMaxStepText, false);
+                    msg.steps.append(std::move(step));
+                }
             }
             return msg;
         } catch (const std::exception&) {
@@ -202,7 +227,7 @@ OperatorMsg OperatorClient::answerOf(int status, const QByteArray& body) {
         }
     }
     const bool daily = reply && textOf(*reply, "error") == QLatin1String("daily_limit");
-    const QString message = reply ? textOf(*reply, "message") : QString();
+    const QString message = reply ? capped(textOf(*reply, "message"), kMaxReply) : QString();
     throw OperatorException(message.isEmpty() ? noAnswerMessage() : message, daily);
 }
 

@@ -75,6 +75,12 @@ public:
     // most kStoredMessages are kept in the history file.
     static constexpr int kSentMessages = 14;
     static constexpr int kStoredMessages = 40;
+    // What one answer may carry: the server's texts are cut to these
+    // lengths and only its first kMaxSteps steps are taken.
+    static constexpr int kMaxReply = 4000;     // the reply, a refusal's message
+    static constexpr int kMaxStepText = 1000;  // what to type: as much as the teacher may write
+    static constexpr int kMaxName = 100;       // a step's kind, an action's id and label
+    static constexpr int kMaxSteps = 20;
 
     static OperatorClient& instance();
 

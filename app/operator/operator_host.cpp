@@ -77,13 +77,13 @@ std::optional<OperatorPlace> placeOf(const nlohmann::ordered_json& v) {
 }
 
 OperatorHost::OperatorHost(NavigatorKey& navigatorKey, OperatorSession::Asker ask,
-                           std::function<void(const QString&)> open, QWidget* parent)
+                           std::function<bool(const QString&)> open, QWidget* parent)
     : QWidget(parent), session_(OperatorSession::instance()) {
     setObjectName(QStringLiteral("operator_layer"));
     session_.setAgent(std::make_shared<UiAgent>(navigatorKey));
     session_.setAsker(std::move(ask));
     session_.setOpener([&navigatorKey, open = std::move(open)](const QString& id) {
-        if (navigatorKey.currentState() && open) open(id);
+        return navigatorKey.currentState() && open && open(id);
     });
     connect(&session_, &OperatorSession::changed, this, &OperatorHost::sync);
     sync();
@@ -94,7 +94,9 @@ OperatorHost::~OperatorHost() = default;
 
 QCoro::Task<> OperatorHost::loadPlaces() {
     QPointer<OperatorHost> self(this);
-    const nlohmann::ordered_json places = co_await OperatorClient::instance().loadPlaces();
+    // Made before the await: GCC 12 may destroy an await's temporaries twice.
+    auto reading = OperatorClient::instance().loadPlaces();
+    const nlohmann::ordered_json places = co_await std::move(reading);
     if (!self) co_return;
     // A place dragged meanwhile wins over the stored one.
     if (!fabPlace_ && places.contains("fab")) fabPlace_ = placeOf(places["fab"]);

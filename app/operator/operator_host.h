@@ -40,7 +40,7 @@ public:
     enum class Shown { none, button, panel, card };
 
     OperatorHost(NavigatorKey& navigatorKey, OperatorSession::Asker ask,
-                 std::function<void(const QString&)> open, QWidget* parent = nullptr);
+                 std::function<bool(const QString&)> open, QWidget* parent = nullptr);
     ~OperatorHost() override;
 
     Shown shown() const { return shown_; }

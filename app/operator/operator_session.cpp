@@ -20,9 +20,12 @@ const char* const kCycleLimit =
 const char* const kDeclined = "Yaxshi, bu amalni bajarmadim. Boshqa nima qilay?";
 const char* const kFailed = "Amalni bajarishda xatolik yuz berdi. Qayta urinib ko'ring.";
 
+// Tasks are named before their awaits, their arguments too: GCC 12 may
+// destroy an await's temporaries twice.
 QCoro::Task<> pause(std::chrono::milliseconds ms) {
     if (ms.count() <= 0) co_return;
-    co_await QCoro::sleepFor(ms);
+    auto sleeping = QCoro::sleepFor(ms);
+    co_await std::move(sleeping);
 }
 
 OperatorMsg assistant(const QString& text, QList<OperatorAction> actions = {}) {
@@ -73,7 +76,8 @@ void OperatorSession::close() {
 
 QCoro::Task<> OperatorSession::load() {
     if (loaded_) co_return;
-    QList<OperatorMsg> stored = co_await OperatorClient::instance().load();
+    auto reading = OperatorClient::instance().load();
+    QList<OperatorMsg> stored = co_await std::move(reading);
     if (loaded_) co_return;
     messages_ = std::move(stored);
     loaded_ = true;
@@ -87,12 +91,14 @@ QCoro::Task<> OperatorSession::send(QString text) {
     next.append(OperatorMsg{true, text, {}, {}});
     messages_ = std::move(next);
     notify();
-    co_await loop();
+    auto looping = loop();
+    co_await std::move(looping);
 }
 
 QCoro::Task<> OperatorSession::retry() {
     if (busy_ || acting_) co_return;
-    co_await loop();
+    auto looping = loop();
+    co_await std::move(looping);
 }
 
 void OperatorSession::stop() {
@@ -118,7 +124,8 @@ void OperatorSession::stop() {
 
 QCoro::Task<> OperatorSession::clear() {
     stop();
-    co_await OperatorClient::instance().clear();
+    auto clearing = OperatorClient::instance().clear();
+    co_await std::move(clearing);
     messages_ = {};
     error_.reset();
     notify();
@@ -231,11 +238,15 @@ QCoro::Task<> OperatorSession::loop() {
                 }
                 if (!out.next) break;
                 if (k + 1 < answer.steps.size()) {
-                    co_await pause(waits().step);
+                    QCoro::Task<> resting = pause(waits().step);
+                    co_await std::move(resting);
                     if (!alive(number)) co_return;
                 }
             }
-            co_await pause(waits().cycle);
+            {
+                QCoro::Task<> resting = pause(waits().cycle);
+                co_await std::move(resting);
+            }
             ++cycles;
             if (!alive(number)) co_return;
         }
@@ -269,30 +280,52 @@ QCoro::Task<OperatorSession::Outcome> OperatorSession::step(std::shared_ptr<UiAg
     Completer<bool> waiter;
     bool yes = false;
     bool done = false;
+    const UiItem* asked = nullptr;
+    QString question;
+    QCoro::Task<bool> acting;
     // What the server reads back passes the same mask as the screen's
     // description: a number hidden there is not sent in the log either.
-    const QString label = found ? uiMask(found->label) : QString();
+    const QString label = found ? uiSentLabel(*found) : QString();
     const QString n = QString::number(s.n);
-    if (kind == QLatin1String("tap") || kind == QLatin1String("long")) {
-        if (!found)
+    const bool entering = kind == QLatin1String("enter");
+    if (kind == QLatin1String("tap") || kind == QLatin1String("long") || entering) {
+        if (!found) {
+            if (entering)
+                co_return {QStringLiteral("enter [") + n + QStringLiteral("]: bunday maydon yo'q")};
             co_return {kind + QStringLiteral(" [") + n + QStringLiteral("]: bunday element yo'q")};
+        }
         item = *found;
-        if (uiNeedsConfirm(item, snap)) {
+        // Enter in a dialog's field answers the dialog as its button would:
+        // asked for as that button is.
+        if (entering)
+            asked = uiEnterNeedsConfirm(*found, snap);
+        else if (uiNeedsConfirm(item, snap))
+            asked = found;
+        if (asked) {
+            question = entering && asked == found
+                           ? QStringLiteral("Operator «") + item.label +
+                                 QStringLiteral("» maydonida Enter bosmoqchi. Ruxsat berasizmi?")
+                           : QStringLiteral("Operator «") + asked->label +
+                                 QStringLiteral("» tugmasini bosmoqchi. Ruxsat berasizmi?");
             confirmWaiter_ = waiter;
-            confirmQuestion_ = QStringLiteral("Operator «") + item.label +
-                               QStringLiteral("» tugmasini bosmoqchi. Ruxsat berasizmi?");
+            confirmQuestion_ = question;
             notify();
             yes = co_await waiter;
             if (!alive(number)) co_return {QStringLiteral("to'xtatildi")};
             if (!yes)
-                co_return {QStringLiteral("foydalanuvchi ruxsat bermadi: ") + q(label), false,
-                           true};
+                co_return {
+                    QStringLiteral("foydalanuvchi ruxsat bermadi: ") + q(uiSentLabel(*asked)),
+                    false, true};
             frame();
         }
+        if (entering)
+            co_return {agent->submit(item) ? q(label) + QStringLiteral(" maydonida Enter bosildi")
+                                           : QStringLiteral("Enter bosilmadi")};
         setGhost(true);
         frame();
         try {
-            done = co_await agent->tap(item, kind == QLatin1String("long"));
+            acting = agent->tap(item, kind == QLatin1String("long"));
+            done = co_await std::move(acting);
         } catch (...) {
             setGhost(false);
             throw;
@@ -314,17 +347,12 @@ QCoro::Task<OperatorSession::Outcome> OperatorSession::step(std::shared_ptr<UiAg
                 true};
         co_return {q(label) + QStringLiteral(" maydoniga yozib bo'lmadi")};
     }
-    if (kind == QLatin1String("enter")) {
-        if (!found)
-            co_return {QStringLiteral("enter [") + n + QStringLiteral("]: bunday maydon yo'q")};
-        co_return {agent->submit(*found) ? q(label) + QStringLiteral(" maydonida Enter bosildi")
-                                         : QStringLiteral("Enter bosilmadi")};
-    }
     if (kind == QLatin1String("scroll")) {
         setGhost(true);
         frame();
         try {
-            done = co_await agent->scroll(s.text != QLatin1String("up"));
+            acting = agent->scroll(s.text != QLatin1String("up"));
+            done = co_await std::move(acting);
         } catch (...) {
             setGhost(false);
             throw;
@@ -333,19 +361,27 @@ QCoro::Task<OperatorSession::Outcome> OperatorSession::step(std::shared_ptr<UiAg
         co_return {done ? QStringLiteral("ro'yxat surildi")
                         : QStringLiteral("surib bo'lmadi (oxiriga yetgan)")};
     }
-    if (kind == QLatin1String("back"))
-        co_return {co_await agent->back() ? QStringLiteral("orqaga qaytildi")
-                                          : QStringLiteral("orqaga qaytib bo'lmadi (bosh oyna)")};
-    if (kind == QLatin1String("home"))
-        co_return {co_await agent->home() ? QStringLiteral("bosh oynaga qaytildi")
-                                          : QStringLiteral("bosh oynaga qaytib bo'lmadi")};
+    if (kind == QLatin1String("back")) {
+        acting = agent->back();
+        done = co_await std::move(acting);
+        co_return {done ? QStringLiteral("orqaga qaytildi")
+                        : QStringLiteral("orqaga qaytib bo'lmadi (bosh oyna)")};
+    }
+    if (kind == QLatin1String("home")) {
+        acting = agent->home();
+        done = co_await std::move(acting);
+        co_return {done ? QStringLiteral("bosh oynaga qaytildi")
+                        : QStringLiteral("bosh oynaga qaytib bo'lmadi")};
+    }
     if (kind == QLatin1String("open")) {
-        if (!opener_) co_return {QStringLiteral("bo'lim ochilmadi")};
-        opener_(s.text);
+        // An id that opens nothing is said so: the server must not build on
+        // a section that is not there.
+        if (!opener_ || !opener_(s.text)) co_return {QStringLiteral("bo'lim ochilmadi")};
         co_return {QStringLiteral("bo'lim ochildi: ") + s.text};
     }
     if (kind == QLatin1String("wait")) {
-        co_await pause(waits().wait);
+        QCoro::Task<> resting = pause(waits().wait);
+        co_await std::move(resting);
         co_return {QStringLiteral("2 soniya kutildi")};
     }
     co_return {QStringLiteral("noma'lum buyruq: ") + kind};

@@ -25,7 +25,8 @@ class OperatorSession : public QObject {
 public:
     using Asker = std::function<QCoro::Task<OperatorMsg>(
         QList<OperatorMsg> history, std::optional<QString> screen, QStringList log)>;
-    using Opener = std::function<void(const QString& sectionId)>;
+    // Opens a section; false when nothing opened (an unknown id, no frame).
+    using Opener = std::function<bool(const QString& sectionId)>;
 
     static OperatorSession& instance();
 

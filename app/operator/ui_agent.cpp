@@ -38,12 +38,16 @@ UiAgent::Wait& waitOverride() {
     return wait;
 }
 
+// Tasks are named before their awaits: GCC 12 may destroy an await's
+// temporaries twice.
 QCoro::Task<> pause(std::chrono::milliseconds ms) {
     if (const UiAgent::Wait& w = waitOverride()) {
-        co_await w(ms);
+        auto waiting = w(ms);
+        co_await std::move(waiting);
         co_return;
     }
-    co_await QCoro::sleepFor(ms);
+    auto sleeping = QCoro::sleepFor(ms);
+    co_await std::move(sleeping);
 }
 
 // The class name without its namespace.
@@ -66,7 +70,9 @@ bool isReadOnly(const QWidget* w) {
 }
 
 QString editText(const QWidget* w) {
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    // A password shows dots, not its text: the server reads nothing of it.
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->echoMode() == QLineEdit::Normal ? e->text() : QString();
     if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->toPlainText();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
     return {};
@@ -149,7 +155,7 @@ public:
             return;
         }
         if (isEditable(w) && isReadOnly(w) && enclosing < 0) {
-            const QString text = uiClip(editText(w), kUiTextMax);
+            const QString text = uiClipMasked(editText(w), kUiTextMax);
             if (!text.isEmpty() && UiAgent::tapPoint(w)) lines.append({text, 0});
             return;
         }
@@ -189,6 +195,7 @@ public:
         UiItem& item = *made;
         item.n = int(items.size()) + 1;
         item.element = w;
+        item.sentLabel = uiClipMasked(item.label, kUiLabelMax);
         item.label = uiClip(item.label, kUiLabelMax);
         item.disabled = !w->isEnabled();
         item.inDialog = inDialog;
@@ -248,12 +255,14 @@ private:
         if (text.isEmpty()) return;
         const std::optional<QRect> rect = UiAgent::rectOf(w);
         if (!rect || !UiAgent::tapPoint(w)) return;
-        texts.append({QRectF(*rect), text});
+        // What goes to the server is masked before it is cut.
+        const QString sent = uiClipMasked(raw, kUiTextMax);
+        texts.append({QRectF(*rect), text, sent});
         if (inDialog) dialogText += text + QLatin1Char(' ');
         if (enclosing < 0)
-            lines.append({text, 0});
+            lines.append({sent, 0});
         else
-            uiAddToLabel(items[enclosing], text);
+            uiAddToLabel(items[enclosing], text, sent);
     }
 };
 
@@ -347,7 +356,9 @@ QCoro::Task<bool> UiAgent::tap(const UiItem& item, bool longPress) {
     QMouseEvent down(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(window, &down);
-    co_await pause(std::chrono::milliseconds(longPress ? 700 : 70));
+    const std::chrono::milliseconds held(longPress ? 700 : 70);
+    auto holding = pause(held);
+    co_await std::move(holding);
     if (window) {
         QMouseEvent up(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
                        Qt::NoButton, Qt::NoModifier);
@@ -432,7 +443,9 @@ QCoro::Task<bool> UiAgent::scroll(bool down) {
         anim->setEndValue(target);
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    co_await pause(std::chrono::milliseconds(320));
+    const std::chrono::milliseconds settle(320);
+    auto settling = pause(settle);
+    co_await std::move(settling);
     co_return true;
 }
 
@@ -462,7 +475,14 @@ QCoro::Task<bool> UiAgent::home() {
             if (!dialog->closing()) dialog->dismiss();
         }
     }
-    nav->popUntilHome();
+    // One screen at a time, as back goes: a screen that takes the back
+    // itself (it asks before unsaved work is lost) stops the way home.
+    while (nav->canPop()) {
+        QWidget* top = nav->current();
+        const int depth = nav->depth();
+        if (!goBack(top)) co_return false;
+        if (nav->depth() >= depth) co_return false;
+    }
     co_return true;
 }
 

@@ -62,6 +62,10 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString sentOf(const UiPlacedText& t) {
+    return t.sent.isEmpty() ? uiMask(t.text) : t.sent;
+}
+
 }  // namespace
 
 const UiItem* UiSnapshot::item(int n) const {
@@ -80,6 +84,10 @@ QString uiMask(const QString& text) {
     QString out = text;
     out.replace(re(kPhone, false), QStringLiteral("[raqam]"));
     return out;
+}
+
+QString uiClipMasked(const QString& text, int max) {
+    return uiClip(uiMask(text.simplified()), max);
 }
 
 QString uiNorm(const QString& text) {
@@ -151,10 +159,17 @@ QString uiIconName(const QString& materialName) {
     return table.value(key);
 }
 
-void uiAddToLabel(UiItem& item, const QString& text) {
+void uiAddToLabel(UiItem& item, const QString& text, const QString& sent) {
     if (item.kind == UiKind::field || text.isEmpty()) return;
     if (item.label.size() >= kUiLabelMax || item.label.contains(text)) return;
+    const QString sentText = sent.isEmpty() ? uiMask(text) : sent;
+    const QString sentSoFar = uiSentLabel(item);
+    item.sentLabel = sentSoFar.isEmpty() ? sentText : sentSoFar + QStringLiteral(" · ") + sentText;
     item.label = item.label.isEmpty() ? text : item.label + QStringLiteral(" · ") + text;
+}
+
+QString uiSentLabel(const UiItem& item) {
+    return item.sentLabel.isEmpty() ? uiMask(item.label) : item.sentLabel;
 }
 
 void uiNameCells(QList<UiItem>& items, const QList<UiPlacedText>& texts) {
@@ -196,9 +211,14 @@ void uiNameCells(QList<UiItem>& items, const QList<UiPlacedText>& texts) {
         if (above.size() > 1 && above.first()->rect.top() - above[1]->rect.bottom() <= 8)
             column = above[1]->text + QLatin1Char(' ') + column;
         if (group.size() < 3 && !hasDigit(column)) continue;
+        QString sentColumn = sentOf(*above.first());
+        if (above.size() > 1 && above.first()->rect.top() - above[1]->rect.bottom() <= 8)
+            sentColumn = sentOf(*above[1]) + QLatin1Char(' ') + sentColumn;
         i.cell = true;
         i.value = i.label;
         i.label = QStringLiteral("qator: ") + row->text + QStringLiteral(", ustun: ") + column;
+        i.sentLabel =
+            QStringLiteral("qator: ") + sentOf(*row) + QStringLiteral(", ustun: ") + sentColumn;
     }
 }
 
@@ -208,9 +228,9 @@ QString uiItemLine(const UiItem& item) {
                        : item.kind == UiKind::field  ? "maydon"
                                                      : "belgi";
     QString line = QLatin1Char('[') + QString::number(item.n) + QStringLiteral("] ") +
-                   QLatin1String(word) + QLatin1Char(' ') + quoted(uiMask(item.label));
+                   QLatin1String(word) + QLatin1Char(' ') + quoted(uiSentLabel(item));
     if (item.kind == UiKind::field)
-        line += QStringLiteral(" qiymati=") + quoted(uiMask(uiClip(item.value, kUiValueMax)));
+        line += QStringLiteral(" qiymati=") + quoted(uiClipMasked(item.value, kUiValueMax));
     if (item.kind == UiKind::toggle && !item.value.isEmpty()) line += QLatin1Char(' ') + item.value;
     if (item.cell)
         line += item.value.isEmpty() ? QStringLiteral(" bo'sh")
@@ -227,6 +247,7 @@ UiSnapshot uiFinishSnapshot(QList<UiItem> items, const QList<UiLine>& lines,
     for (UiItem& i : items) {
         if (i.kind == UiKind::button && i.label.isEmpty()) {
             i.label = i.value;
+            i.sentLabel.clear();
             i.value.clear();
         }
     }
@@ -277,6 +298,16 @@ bool uiNeedsConfirm(const UiItem& item, const UiSnapshot& snapshot) {
     if (!matches(kYes, true, label)) return false;
     return matches(kRisky, true, uiNorm(snapshot.dialogText)) ||
            matches(kNotice, true, snapshot.dialogText);
+}
+
+const UiItem* uiEnterNeedsConfirm(const UiItem& field, const UiSnapshot& snapshot) {
+    if (field.kind != UiKind::field || !field.inDialog) return nullptr;
+    for (const UiItem& i : snapshot.items)
+        if (i.inDialog && i.kind == UiKind::button && uiNeedsConfirm(i, snapshot)) return &i;
+    if (matches(kRisky, true, uiNorm(snapshot.dialogText)) ||
+        matches(kNotice, true, snapshot.dialogText))
+        return &field;
+    return nullptr;
 }
 
 }  // namespace zm

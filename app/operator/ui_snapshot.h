@@ -22,6 +22,10 @@ struct UiItem {
     UiKind kind = UiKind::button;
     QPointer<QObject> element;  // the control; gone once the screen closed
     QString label;              // what it is called; a table cell's row and column
+    // The label as the server reads it: each piece masked before it was cut,
+    // so that a number at the cut does not half-show. Empty for an item made
+    // by hand: its label is then masked whole.
+    QString sentLabel;
     QString value;  // a field's text, a toggle's state, a button's icon name, a cell's text
     bool disabled = false;
     bool inDialog = false;
@@ -37,6 +41,7 @@ struct UiItem {
 struct UiPlacedText {
     QRectF rect;
     QString text;
+    QString sent;  // as the server reads it (masked, then cut); empty: the text masked
 };
 
 // A line of the description in walk order: a text, or the item of a number.
@@ -64,14 +69,22 @@ inline constexpr int kUiTextCut = 13200;
 QString uiClip(const QString& text, int max);
 // Phone-like numbers replaced by "[raqam]".
 QString uiMask(const QString& text);
+// What the server may read of a text: white space made one space, numbers
+// masked, then cut as uiClip cuts. (Cut first, a number at the edge would
+// lose the digits the mask looks for and go out half.)
+QString uiClipMasked(const QString& text, int max);
 // Typographic apostrophes made plain, trimmed.
 QString uiNorm(const QString& text);
 // The short name of a Material icon as the server knows it ("delete" for
 // "delete_outline"); empty for icons it has no name for.
 QString uiIconName(const QString& materialName);
 
-// Adds a text found inside an item to its label (not for fields).
-void uiAddToLabel(UiItem& item, const QString& text);
+// Adds a text found inside an item to its label (not for fields); `sent` is
+// the same text as the server reads it (empty: the text masked).
+void uiAddToLabel(UiItem& item, const QString& text, const QString& sent = {});
+
+// The item's label as the server reads it.
+QString uiSentLabel(const UiItem& item);
 
 // Recognises the cells of a table among the items: small equal tap areas
 // with a row title to their left and a column title above them.
@@ -88,5 +101,12 @@ QString uiItemLine(const UiItem& item);
 
 // Whether the teacher must allow a tap on the item first.
 bool uiNeedsConfirm(const UiItem& item, const UiSnapshot& snapshot);
+
+// Enter in a dialog's field answers the dialog as its default button does,
+// so it is asked for whenever the dialog's text or one of its buttons would
+// be asked for. Null when the teacher need not be asked; else the item the
+// question names: the first such button, or the field itself when only the
+// dialog's text is risky.
+const UiItem* uiEnterNeedsConfirm(const UiItem& field, const UiSnapshot& snapshot);
 
 }  // namespace zm

@@ -111,6 +111,49 @@ TEST_F(OperatorClientTest, ReadsRepliesActionsAndSteps) {
     EXPECT_EQ(std::get<OperatorMsg>(bare), (OperatorMsg{false, "", {}, {}}));
 }
 
+// The server's texts are cut and its steps capped: a runaway answer neither
+// floods the chat nor types pages into a field.
+TEST_F(OperatorClientTest, LongAnswersAreCutAndStepsCapped) {
+    Json steps = Json::array();
+    for (int k = 0; k < 25; ++k)
+        steps.push_back({{"do", "type"}, {"n", k + 1}, {"text", std::string(5000, 'x')}});
+    steps.push_back("not a step");  // beyond the cap: never read
+    Json answer = {
+        {"ok", true},
+        {"reply", std::string(10000, 'r')},
+        {"actions",
+         Json::array({{{"id", std::string(500, 'i')}, {"label", std::string(500, 'l')}}})},
+        {"steps", steps}};
+    stub->queue(200, answer);
+    const Outcome o = ask(chat(1));
+    ASSERT_TRUE(std::holds_alternative<OperatorMsg>(o));
+    const OperatorMsg& m = std::get<OperatorMsg>(o);
+    EXPECT_EQ(m.text, QString(OperatorClient::kMaxReply, QLatin1Char('r')) + QChar(0x2026));
+    ASSERT_EQ(m.steps.size(), OperatorClient::kMaxSteps);
+    EXPECT_EQ(m.steps.last().n, OperatorClient::kMaxSteps);
+    // What is typed is cut, with nothing added to it.
+    EXPECT_EQ(m.steps[0].text, QString(OperatorClient::kMaxStepText, QLatin1Char('x')));
+    ASSERT_EQ(m.actions.size(), 1);
+    EXPECT_EQ(m.actions[0].id.size(), OperatorClient::kMaxName);
+    EXPECT_EQ(m.actions[0].label.size(), OperatorClient::kMaxName + 1);
+
+    // A refusal's message, and a cut that would split a surrogate pair.
+    const QString emoji = QStringLiteral("\U0001F600");
+    stub->queue(429, Json{{"ok", false},
+                          {"message", std::string(OperatorClient::kMaxReply - 1, 'm') +
+                                          emoji.toStdString() + "oxiri"}});
+    const OperatorException e = failure(ask(chat(1)));
+    EXPECT_EQ(e.message(),
+              QString(OperatorClient::kMaxReply - 1, QLatin1Char('m')) + QChar(0x2026));
+
+    // Answers within the limits stay whole.
+    stub->queue(200, Json::parse(R"({"ok": true, "reply": "Qisqa", "steps": [{"do": "back"}]})"));
+    const Outcome small = ask(chat(1));
+    ASSERT_TRUE(std::holds_alternative<OperatorMsg>(small));
+    EXPECT_EQ(std::get<OperatorMsg>(small).text, "Qisqa");
+    EXPECT_EQ(std::get<OperatorMsg>(small).steps.size(), 1);
+}
+
 TEST_F(OperatorClientTest, RefusalsCarryTheServersMessageAndTheDailyLimit) {
     const Json limit = Json::parse(
         R"({"ok": false, "error": "daily_limit", "message": "Bugun boshqa so'rov yo'q."})");

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "app/account/auth.h"
 #include "app/base/base_screen.h"
@@ -19,6 +20,7 @@
 #include "app/operator/operator_fab.h"
 #include "app/operator/operator_host.h"
 #include "app/operator/operator_session.h"
+#include "app/shell/ask_dialog.h"
 #include "app/shell/back_request.h"
 #include "app/ui/app_dialog.h"
 #include "tests/support/local_servers.h"
@@ -183,7 +185,7 @@ TEST_F(SessionTest, StepsRunOnTheirSnapshotAndTheLogGrowsOverCycles) {
 
 TEST_F(SessionTest, ResultLinesOfEveryKind) {
     push();
-    s.setOpener([](const QString&) {});
+    s.setOpener([](const QString&) { return true; });
     const std::pair<OperatorStep, const char*> cases[] = {
         {{"tap", 9, ""}, "tap [9]: bunday element yo'q"},
         {{"long", 0, ""}, "long [0]: bunday element yo'q"},
@@ -210,6 +212,127 @@ TEST_F(SessionTest, ResultLinesOfEveryKind) {
     script = [](int n) { return n == 0 ? reply(QString(), {{"back", 0, ""}}) : reply("ok"); };
     send(QStringLiteral("orqaga"));
     EXPECT_EQ(calls[1].log, QStringList{"orqaga qaytib bo'lmadi (bosh oyna)"});
+}
+
+// The frame's own opener: a section it knows opens and is said so; an id it
+// does not know opens nothing, and the server reads that it did not.
+TEST_F(SessionTest, AnOpenThatOpensNothingIsLoggedAsSuch) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"xyz", "bo'lim ochilmadi"},
+        {"baza", "bo'lim ochildi: baza"},
+    };
+    for (const auto& [id, line] : cases) {
+        calls.clear();
+        const int depth = f.nav()->depth();
+        script = [id = id](int n) {
+            return n == 0 ? reply(QString(), {{"open", 0, QString::fromUtf8(id)}}) : reply("ok");
+        };
+        send(QStringLiteral("och"));
+        test::spin(20ms);
+        ASSERT_EQ(calls.size(), 2) << id;
+        EXPECT_EQ(calls[1].log, QStringList{QString::fromUtf8(line)}) << id;
+        const bool opened = std::string_view(line).starts_with("bo'lim ochildi");
+        EXPECT_EQ(f.nav()->depth(), depth + (opened ? 1 : 0)) << id;
+    }
+    EXPECT_TRUE(qobject_cast<BaseScreen*>(f.nav()->current()));
+}
+
+// Opens the question and keeps its answer.
+QCoro::Task<> answerInto(QWidget* context, AskDialog dialog, std::optional<bool>* out) {
+    auto asking = askDialog(context, std::move(dialog));
+    *out = co_await std::move(asking);
+}
+
+// Enter in a dialog's name field answers the dialog as its "Joylash" button
+// does: the teacher is asked as for the button, and "Yo'q" answers nothing.
+TEST_F(SessionTest, EnterInARiskyDialogsFieldAsksFirst) {
+    QWidget* screen = push();
+    std::optional<bool> answered;
+    auto open = [&] {
+        answered.reset();
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* field = new QLineEdit(content);
+        field->setObjectName(QStringLiteral("publish_name"));
+        field->setPlaceholderText(QStringLiteral("Ism va familiyangiz"));
+        column->addWidget(field);
+        AskDialog d;
+        d.title = QStringLiteral("Platformaga joylash");
+        d.text = QStringLiteral(
+            "\"Kimyo\" (3 ta zelmoran) hamma ustozlar ko'ra oladigan "
+            "platformaga joylanadi.");
+        d.content = content;
+        d.yesText = QStringLiteral("Joylash");
+        d.submitField = field;
+        d.focus = field;
+        answerInto(screen, std::move(d), &answered);
+        test::spin(400ms);
+    };
+    QStringList questions;
+    bool agree = false;
+    auto c = QObject::connect(&s, &OperatorSession::changed, [&] {
+        if (!s.confirmQuestion()) return;
+        if (questions.isEmpty() || questions.last() != *s.confirmQuestion()) {
+            questions.append(*s.confirmQuestion());
+            QTimer::singleShot(0, [&] { s.answerConfirm(agree); });
+        }
+    });
+    for (bool yes : {false, true}) {
+        agree = yes;
+        questions.clear();
+        calls.clear();
+        open();
+        const int name = itemNumber(QStringLiteral("Ism va familiyangiz"));
+        ASSERT_GT(name, 0);
+        script = [&](int k) {
+            return k == 0 ? reply(QString(), {{"type", name, "Vali Aliyev"}, {"enter", name, ""}})
+                          : reply(QStringLiteral("Bo'ldi"));
+        };
+        send(QStringLiteral("joyla"));
+        test::spin(300ms);
+        EXPECT_EQ(questions,
+                  QStringList{"Operator «Joylash» tugmasini bosmoqchi. Ruxsat berasizmi?"})
+            << yes;
+        if (!yes) {
+            EXPECT_FALSE(answered);  // the dialog still stands, unanswered
+            EXPECT_EQ(calls.size(), 1);
+            EXPECT_EQ(lastText(), "Yaxshi, bu amalni bajarmadim. Boshqa nima qilay?");
+            auto* field = f.app.findChild<QLineEdit*>("publish_name");
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), "Vali Aliyev");
+            ASSERT_TRUE(f.click(QStringLiteral("dialog_no")));
+            test::spin(300ms);
+            EXPECT_EQ(answered, false);
+        } else {
+            EXPECT_EQ(answered, true);
+            ASSERT_EQ(calls.size(), 2);
+            EXPECT_EQ(calls[1].log,
+                      (QStringList{"\"Ism va familiyangiz\" maydoniga \"Vali Aliyev\" yozildi",
+                                   "\"Ism va familiyangiz\" maydonida Enter bosildi"}));
+        }
+    }
+    QObject::disconnect(c);
+
+    // A dialog that risks nothing takes Enter unasked.
+    questions.clear();
+    calls.clear();
+    auto* content = new QLineEdit;
+    content->setPlaceholderText(QStringLiteral("Nomi"));
+    AskDialog plain;
+    plain.title = QStringLiteral("Yangi nom");
+    plain.content = content;
+    plain.yesText = QStringLiteral("Saqlash");
+    plain.submitField = content;
+    answered.reset();
+    answerInto(screen, std::move(plain), &answered);
+    test::spin(400ms);
+    const int name = itemNumber(QStringLiteral("Nomi"));
+    ASSERT_GT(name, 0);
+    script = [&](int k) { return k == 0 ? reply(QString(), {{"enter", name, ""}}) : reply("ok"); };
+    send(QStringLiteral("saqla"));
+    test::spin(300ms);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(answered, true);
 }
 
 TEST_F(SessionTest, TheSixteenthCycleDoesNotStart) {
@@ -493,7 +616,10 @@ TEST_F(HostTest, ThePanelGreetsSendsAndCloses) {
     EXPECT_TRUE(clear->isEnabled());
     // The answer's button closes the panel and opens the section.
     QString opened;
-    s.setOpener([&](const QString& id) { opened = id; });
+    s.setOpener([&](const QString& id) {
+        opened = id;
+        return true;
+    });
     auto* open = shownIn<QPushButton>(panel, "operator_open_baza");
     ASSERT_TRUE(open);
     open->click();

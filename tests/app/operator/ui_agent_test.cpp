@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/base/base_store.h"
+#include "app/compose/compose_screen.h"
 #include "app/operator/ui_agent.h"
 #include "app/reaction/auto_formatter.h"
 #include "app/test_variants/memorize_screen.h"
@@ -202,6 +203,94 @@ TEST_F(UiAgentTest, AtMost240ControlsAndPhoneNumbersMasked) {
     EXPECT_EQ(itemOf(snap, buttons[240]), nullptr);
     EXPECT_FALSE(snap.text.contains("\"T241\""));
     EXPECT_TRUE(snap.text.contains("Tel: [raqam], kod 12345678"));
+}
+
+// A number that the cut at a text's, a label's or a value's length would
+// halve is masked first: none of its digits reach the server.
+TEST_F(UiAgentTest, ANumberAtTheCutIsMaskedWhole) {
+    const QString phone = QStringLiteral("+998 90 123 45 67");
+    // The number starts a few characters before each cut.
+    auto around = [&](int cut) {
+        return QString(cut - 4, QLatin1Char('a')) + QLatin1Char(' ') + phone;
+    };
+    ProbeScreen* s = push();
+    auto* text = new QLabel(around(kUiTextMax), s);
+    auto* tipped = new QToolButton(s);
+    tipped->setToolTip(around(kUiLabelMax));
+    auto* inner = new QPushButton(s);
+    inner->setToolTip(QStringLiteral("Qo'ng'iroq"));
+    auto* innerText = new QLabel(around(kUiTextMax), inner);
+    innerText->setGeometry(4, 4, 300, 20);
+    inner->setMinimumHeight(30);
+    auto* field = new QLineEdit(around(kUiValueMax), s);
+    field->setPlaceholderText(QStringLiteral("Telefon"));
+    auto* readOnly = new QLineEdit(around(kUiTextMax), s);
+    readOnly->setReadOnly(true);
+    for (QWidget* w :
+         {static_cast<QWidget*>(text), static_cast<QWidget*>(tipped), static_cast<QWidget*>(inner),
+          static_cast<QWidget*>(field), static_cast<QWidget*>(readOnly)})
+        s->layout()->addWidget(w);
+    settle();
+    const UiSnapshot snap = agent.snapshot();
+    ASSERT_TRUE(itemOf(snap, tipped) && itemOf(snap, field));
+    EXPECT_FALSE(snap.text.contains(QLatin1String("+9"))) << snap.text.toStdString();
+    // Each of the five shows where its number was.
+    EXPECT_EQ(snap.text.count(QStringLiteral("aaaa [ra…")), 5) << snap.text.toStdString();
+    // What the teacher is shown keeps the label as it reads on the screen.
+    EXPECT_TRUE(itemOf(snap, tipped)->label.contains(QStringLiteral("+99")));
+}
+
+// A password field shows dots: the server reads no value of it, also when
+// it is read-only and would otherwise be a text line.
+TEST_F(UiAgentTest, APasswordSendsNoValue) {
+    ProbeScreen* s = push();
+    auto* password = new QLineEdit(QStringLiteral("maxfiy123"), s);
+    password->setPlaceholderText(QStringLiteral("Parol"));
+    password->setEchoMode(QLineEdit::Password);
+    auto* shown = new QLineEdit(QStringLiteral("maxfiy456"), s);
+    shown->setReadOnly(true);
+    shown->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    auto* plain = new QLineEdit(QStringLiteral("ochiq"), s);
+    plain->setPlaceholderText(QStringLiteral("Login"));
+    s->layout()->addWidget(password);
+    s->layout()->addWidget(shown);
+    s->layout()->addWidget(plain);
+    settle();
+    const UiSnapshot snap = agent.snapshot();
+    const UiItem* p = itemOf(snap, password);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(snap.text.contains(QStringLiteral("[%1] maydon \"Parol\" qiymati=\"\"").arg(p->n)));
+    EXPECT_FALSE(snap.text.contains(QStringLiteral("maxfiy"))) << snap.text.toStdString();
+    EXPECT_TRUE(snap.text.contains(QStringLiteral("qiymati=\"ochiq\"")));
+}
+
+// Home goes back screen by screen: a compose screen holding unsaved cards
+// asks before they are lost, and home stops there with its cards.
+TEST_F(UiAgentTest, HomeStopsWhereAScreenAsksBeforeLeaving) {
+    auto* compose = new ComposeScreen(
+        SavedSet{QStringLiteral("Eski"),
+                 {test::reactionOf({QStringLiteral("A")}, {QStringLiteral("B")}),
+                  test::reactionOf({QStringLiteral("C")}, {QStringLiteral("D")})}});
+    f.nav()->pushDetached(compose);
+    settle();
+    compose->_removeCard(0);
+    settle();
+    ASSERT_TRUE(compose->unsavedCards());
+    push();
+    ASSERT_EQ(f.nav()->depth(), 3);
+    EXPECT_FALSE(run(agent.home()));
+    test::spin(300ms);
+    ASSERT_EQ(f.nav()->current(), compose);
+    EXPECT_EQ(compose->cards().size(), 1);
+    auto* stay = f.app.findChild<QPushButton*>("compose_leave_stay");
+    ASSERT_TRUE(stay);
+    EXPECT_TRUE(stay->isVisible());
+    EXPECT_TRUE(agent.snapshot().text.contains("Saqlanmagan zelmoranlar"));
+    // Leaving through the question: home then goes all the way.
+    f.app.findChild<QPushButton*>("compose_leave_confirm")->click();
+    test::spin(300ms);
+    EXPECT_EQ(f.nav()->depth(), 1);
+    EXPECT_TRUE(run(agent.home()));
 }
 
 TEST_F(UiAgentTest, NothingOutsideTheWalkedTreeIsReached) {

@@ -39,6 +39,22 @@ TEST(UiText, ClipCompressesWhiteSpaceAndCuts) {
     EXPECT_EQ(uiNorm(QStringLiteral(" O‘chir Oʻchir Oʼ `´ ")), "O'chir O'chir O' ''");
 }
 
+// Masked before it is cut: a number at the cut is hidden whole, where a cut
+// first would leave digits too few for the mask to see.
+TEST(UiText, ClipMaskedHidesANumberAtTheCut) {
+    const QString text = QStringLiteral("Tel:  +998 90 123 45 67");
+    EXPECT_EQ(uiClip(text, 8), QStringLiteral("Tel: +99…"));  // what the mask no longer sees
+    EXPECT_EQ(uiClipMasked(text, 8), QStringLiteral("Tel: [ra…"));
+    EXPECT_EQ(uiClipMasked(text, 40), "Tel: [raqam]");
+    UiItem field;
+    field.n = 1;
+    field.kind = UiKind::field;
+    field.label = QStringLiteral("Telefon");
+    field.value = QString(95, QLatin1Char('a')) + QStringLiteral(" +998 90 123 45 67");
+    EXPECT_EQ(uiItemLine(field),
+              "[1] maydon \"Telefon\" qiymati=\"" + QString(95, QLatin1Char('a')) + " [raq…\"");
+}
+
 TEST(UiText, IconNamesCoverTheTable) {
     const std::pair<const char*, const char*> cases[] = {
         {"delete_outline", "delete"}, {"delete_sweep", "delete"},
@@ -104,6 +120,47 @@ TEST(UiNeedsConfirm, OneTableOfLabelsAndDialogs) {
         snap.dialogText = QString::fromUtf8(c.dialogText);
         EXPECT_EQ(uiNeedsConfirm(item, snap), c.asked)
             << c.label << " / " << c.dialogText << " / dialog " << c.inDialog;
+    }
+}
+
+// Enter in a dialog's field answers the dialog: asked for when one of its
+// buttons or its text would be, naming the button (or the field).
+TEST(UiEnterNeedsConfirm, FollowsTheDialogsButtonsAndText) {
+    struct Case {
+        bool inDialog;
+        const char* dialogText;
+        QStringList buttons;
+        int named;  // 0: not asked; 1: the field; 2 + k: the k-th button
+    };
+    const char* publishing =
+        "Platformaga joylash \"Kimyo\" platformaga joylanadi. Bekor qilish Joylash";
+    const Case cases[] = {
+        {true, publishing, {"Bekor qilish", "Joylash"}, 3},
+        {true, "Rostdan ham o'chirasizmi?", {"Yo'q", "Ha"}, 3},
+        {true, "Yozuvni o'chirish", {"Saqlash"}, 1},  // only the text speaks of it
+        {true, "Siz xabardor qilinasiz", {"Saqlash"}, 1},
+        {true, "Yangi nom Bekor qilish Saqlash", {"Bekor qilish", "Saqlash"}, 0},
+        {false, "", {"O'chirish"}, 0},  // no dialog: Enter answers nothing
+    };
+    for (const Case& c : cases) {
+        UiSnapshot snap;
+        snap.dialogText = QString::fromUtf8(c.dialogText);
+        UiItem field;
+        field.n = 1;
+        field.kind = UiKind::field;
+        field.label = QStringLiteral("Nomi");
+        field.inDialog = c.inDialog;
+        snap.items.append(field);
+        int n = 2;
+        for (const QString& label : c.buttons) {
+            UiItem b = button(n++, label);
+            b.inDialog = c.inDialog;
+            snap.items.append(b);
+        }
+        const UiItem* named = uiEnterNeedsConfirm(snap.items[0], snap);
+        EXPECT_EQ(named ? named->n : 0, c.named) << c.dialogText;
+        // A button is never asked for through this rule.
+        if (snap.items.size() > 1) EXPECT_FALSE(uiEnterNeedsConfirm(snap.items[1], snap));
     }
 }
 
