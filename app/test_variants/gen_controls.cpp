@@ -24,10 +24,6 @@ namespace zm {
 
 namespace {
 
-bool darkAt(const QWidget* w) {
-    return ZmContext::zm(w).isDark;
-}
-
 QString rgba(const QColor& c) {
     return cssColor(c);
 }

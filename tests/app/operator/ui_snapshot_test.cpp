@@ -160,7 +160,9 @@ TEST(UiEnterNeedsConfirm, FollowsTheDialogsButtonsAndText) {
         const UiItem* named = uiEnterNeedsConfirm(snap.items[0], snap);
         EXPECT_EQ(named ? named->n : 0, c.named) << c.dialogText;
         // A button is never asked for through this rule.
-        if (snap.items.size() > 1) EXPECT_FALSE(uiEnterNeedsConfirm(snap.items[1], snap));
+        if (snap.items.size() > 1) {
+            EXPECT_FALSE(uiEnterNeedsConfirm(snap.items[1], snap));
+        }
     }
 }
 
@@ -173,7 +175,7 @@ struct Grid {
         int n = 1;
         for (int r = 0; r < rows; ++r) {
             texts.append(
-                {QRectF(10, 100 + 40 * r + 5, 80, 20), QStringLiteral("O'quvchi %1").arg(r + 1)});
+                {QRectF(10, 100 + 40 * r + 5, 80, 20), QStringLiteral("O'quvchi %1").arg(r + 1), {}});
             for (int c = 0; c < headers.size(); ++c) {
                 UiItem i = button(n++, r == 0 && c == 0 ? QStringLiteral("A") : QString(),
                                   QRectF(100 + 50 * c, 100 + 40 * r, 40, 30));
@@ -182,7 +184,7 @@ struct Grid {
             }
         }
         for (int c = 0; c < headers.size(); ++c)
-            texts.append({QRectF(100 + 50 * c + 10, 70, 20, 20), headers[c]});
+            texts.append({QRectF(100 + 50 * c + 10, 70, 20, 20), headers[c], {}});
     }
 };
 

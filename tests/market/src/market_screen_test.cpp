@@ -310,7 +310,9 @@ TEST_F(MarketScreens, TheListFlowsByTheWindowWidth) {
         ZmCard* card = s->findChild<ZmCard*>("market_card_a");
         EXPECT_EQ(card->width(), expected);
         EXPECT_EQ(flow.columns, width == 1920 ? 3 : width == 900 ? 2 : 1);
-        if (width == 1920) EXPECT_EQ(s->findChild<CardColumn*>()->width(), 1240);
+        if (width == 1920) {
+            EXPECT_EQ(s->findChild<CardColumn*>()->width(), 1240);
+        }
     }
 }
 
