@@ -103,7 +103,7 @@ TEST_F(CheckScreenTest, AnUnreadableTestsFileIsToldOnOpening) {
     ASSERT_TRUE(file.resize(file.size() / 2));
     file.close();
     open();
-    EXPECT_TRUE(shown("check_empty"));
+    EXPECT_TRUE(test::waitUntil([&] { return shown("check_empty"); }));
     EXPECT_TRUE(test::waitUntil([&] {
         return f.snack().startsWith(
             "Testlar faylini (testlar.json) o'qib bo'lmadi. Eski fayl nusxasi saqlandi: ");

@@ -527,11 +527,13 @@ TEST_F(InstallTest, ALargeArchiveInstallsInFlatMemory) {
     const std::optional<std::pair<qint64, qint64>> after = memory();
     ASSERT_TRUE(outcome.value) << message(outcome).toStdString();
     EXPECT_EQ(QFileInfo(QDir(outcome.value->dir).filePath("data.bin")).size(), 64 * 1024 * 1024);
-    if (measured && before && after) {
+    // The sanitizer keeps freed blocks aside for a while, so the peak there
+    // says little about what the install holds; only the other builds check it.
+    if (measured && before && after && test::kSanitizerScale == 1) {
         const qint64 growth = after->second - before->first;
         std::printf("peak memory during the install: %lld MiB over the start\n",
                     static_cast<long long>(growth >> 20));
-        EXPECT_LT(growth, 48ll * 1024 * 1024 * test::kSanitizerScale);
+        EXPECT_LT(growth, 48ll * 1024 * 1024);
     }
 }
 
