@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@
 #include "app/account/auth.h"
 #include "app/operator/operator_fab.h"
 #include "app/operator/operator_session.h"
+#include "app/theme/app_fonts.h"
+#include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/ui/chat_bubble.h"
 #include "app/ui/flow_layout.h"
@@ -223,7 +226,7 @@ OperatorChatPanel::OperatorChatPanel(bool floating, QWidget* parent)
     crow->setSpacing(8);
     input_ = new OperatorComposer(bar);
     crow->addWidget(input_, 1, Qt::AlignBottom);
-    send_ = new QToolButton(bar);
+    send_ = new OperatorSendButton(bar);
     send_->setObjectName(QStringLiteral("operator_send"));
     send_->setFixedSize(42, 42);
     send_->setCursor(Qt::PointingHandCursor);
@@ -293,16 +296,68 @@ void OperatorChatPanel::changed() {
 
 void OperatorChatPanel::restyleSend() {
     const bool busy = OperatorSession::instance().busy();
-    const OpColors c = OpColors::of(this);
     send_->setToolTip(busy ? QStringLiteral("To'xtatish") : QStringLiteral("Yuborish"));
-    setThemedIcon(send_, busy ? QStringLiteral("stop") : QStringLiteral("arrow_upward"), 22,
+    send_->setBusy(busy);
+}
+
+OperatorSendButton::OperatorSendButton(QWidget* parent) : QToolButton(parent) {
+    setFixedSize(42, 42);
+    setCursor(Qt::PointingHandCursor);
+    // The icon's name stays readable for the assistant; the look is painted.
+    setThemedIcon(this, QStringLiteral("arrow_upward"), 22, QColor(Qt::white));
+    fade_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        mix_ = v.toDouble();
+        update();
+    });
+}
+
+void OperatorSendButton::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    const OpColors c = OpColors::of(this);
+    setThemedIcon(this, busy ? QStringLiteral("stop") : QStringLiteral("arrow_upward"), 22,
                   busy ? c.textSoft : QColor(Qt::white));
-    send_->setStyleSheet(
-        busy ? QStringLiteral("QToolButton { background: %1; border: none; border-radius: 21px; }")
-                   .arg(c.border.name())
-             : QStringLiteral("QToolButton { border: none; border-radius: 21px; background: "
-                              "qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #6C63FF, stop:1 "
-                              "#8B5CF6); }"));
+    const double target = busy ? 1.0 : 0.0;
+    const int ms = ZmMotion::d(kFadeMs);
+    fade_.stop();
+    if (ms <= 0 || !isVisible()) {
+        mix_ = target;
+        update();
+        return;
+    }
+    // From wherever a change still under way stands. (A stopped animation
+    // reports the value at its old time when given new ends: not shown.)
+    const QSignalBlocker quiet(&fade_);
+    fade_.setDuration(std::max(1, int(std::lround(ms * std::abs(target - mix_)))));
+    fade_.setStartValue(mix_);
+    fade_.setEndValue(target);
+    fade_.setCurrentTime(0);
+    fade_.start();
+}
+
+void OperatorSendButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const OpColors c = OpColors::of(this);
+    const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF icon(QPointF(width() / 2.0 - 11, height() / 2.0 - 11), QSizeF(22, 22));
+    p.setPen(Qt::NoPen);
+    if (mix_ < 1) {
+        QLinearGradient g(circle.topLeft(), circle.bottomRight());
+        g.setColorAt(0, kOpAccent);
+        g.setColorAt(1, kOpAccent2);
+        p.setOpacity(1 - mix_);
+        p.setBrush(g);
+        p.drawEllipse(circle);
+        zmIcon(QStringLiteral("arrow_upward"), Qt::white, 22).paint(&p, icon.toRect());
+    }
+    if (mix_ > 0) {
+        p.setOpacity(mix_);
+        p.setBrush(c.border);
+        p.drawEllipse(circle);
+        zmIcon(QStringLiteral("stop"), c.textSoft, 22).paint(&p, icon.toRect());
+    }
 }
 
 void OperatorChatPanel::rebuildList() {

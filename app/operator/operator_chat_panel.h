@@ -7,10 +7,11 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QToolButton>
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QScrollArea;
-class QToolButton;
 class QVBoxLayout;
 
 namespace zm {
@@ -32,12 +33,33 @@ private:
     void fit();
 };
 
+// The round send button: an upward arrow on the accent gradient, or while
+// the assistant works a stop sign on a plain circle; the two cross-fade.
+class OperatorSendButton : public QToolButton {
+public:
+    static constexpr int kFadeMs = 150;
+    explicit OperatorSendButton(QWidget* parent = nullptr);
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
+    // How far the stop look has come in: 0 the arrow, 1 the stop sign.
+    double busyMix() const { return mix_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool busy_ = false;
+    double mix_ = 0;
+    QVariantAnimation fade_;
+};
+
 class OperatorChatPanel : public QWidget {
     Q_OBJECT
 public:
     OperatorChatPanel(bool floating, QWidget* parent = nullptr);
 
     OperatorComposer* composer() const { return input_; }
+    OperatorSendButton* sendButton() const { return send_; }
     // The greeting, with the teacher's given name when known.
     static QString greeting();
     static const QStringList& quickPrompts();
@@ -66,7 +88,7 @@ private:
     QWidget* list_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     OperatorComposer* input_ = nullptr;
-    QToolButton* send_ = nullptr;
+    OperatorSendButton* send_ = nullptr;
     int lastSignature_ = -1;
     QPoint dragFrom_;
     bool dragging_ = false;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -131,6 +132,11 @@ OperatorFab::OperatorFab(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setToolTip(QString());
     head_ = new RobotHead(38, this);
+    headAnim_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&headAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        headScale_ = v.toDouble();
+        sizeHead();
+    });
     placeHead();
     if (opAnimate()) {
         pulseAnim_.setStartValue(0.0);
@@ -158,6 +164,7 @@ OperatorFab::OperatorFab(QWidget* parent) : QWidget(parent) {
 }
 
 OperatorFab::~OperatorFab() {
+    if (hintAnim_) hintAnim_->stop();
     if (hint_) hint_->deleteLater();
 }
 
@@ -205,45 +212,100 @@ void OperatorFab::updateHint() {
         hint_->setFixedWidth(std::min(250, natural + 26));
     }
     if (!hint_) return;
-    const bool was = hint_->isVisible();
-    hint_->setVisible(show);
+    // Going already: it still shows until its fade ends.
+    const bool leaving = hintAnim_ && hintAnim_->property("leaving").toBool();
+    const bool was = hint_->isVisible() && !leaving;
     if (show) {
+        hint_->setVisible(true);
         hint_->adjustSize();
         const QRect g = geometry();
         const QPoint place(g.right() - 8 - hint_->width(), g.top() - 10 - hint_->height() + 8);
-        hint_->move(place);
-        hint_->raise();
-        const int ms = ZmMotion::d(220);
-        if (!was && ms > 0) {
-            // It fades in and slides up a little into its place.
-            auto* fade = new QGraphicsOpacityEffect(hint_);
-            hint_->setGraphicsEffect(fade);
-            auto* anim = new QVariantAnimation(hint_);
-            anim->setStartValue(0.0);
-            anim->setEndValue(1.0);
-            anim->setDuration(ms);
-            anim->setEasingCurve(QEasingCurve::OutCubic);
-            const QPoint from(int(0.06 * hint_->width()), int(0.2 * hint_->height()));
-            QPointer<QLabel> label = hint_;
-            connect(
-                anim, &QVariantAnimation::valueChanged, hint_,
-                [label, fade, from, place](const QVariant& v) {
-                    const double t = v.toDouble();
-                    fade->setOpacity(std::min(1.0, t * 220.0 / 200.0));
-                    label->move(place + QPoint(int(from.x() * (1 - t)), int(from.y() * (1 - t))));
-                });
-            connect(anim, &QVariantAnimation::finished, hint_, [label] {
-                if (label) label->setGraphicsEffect(nullptr);
-            });
-            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        if (!was) {
+            animateHint(true, place);
+        } else if (!hintAnim_) {
+            hintPlace_ = place;
+            hint_->move(place);
         }
+        hint_->raise();
+    } else if (was) {
+        const QRect g = geometry();
+        animateHint(false,
+                    QPoint(g.right() - 8 - hint_->width(), g.top() - 10 - hint_->height() + 8));
     }
     if (was != show) Q_EMIT hintChanged();
+}
+
+void OperatorFab::animateHint(bool showing, QPoint place) {
+    if (hintAnim_) hintAnim_->stop();  // deletes itself
+    const int fadeMs = ZmMotion::d(kHintFadeMs), slideMs = ZmMotion::d(kHintSlideMs);
+    QPointer<QLabel> label = hint_;
+    hintPlace_ = place;
+    if (slideMs <= 0) {
+        label->setGraphicsEffect(nullptr);
+        label->move(place);
+        label->setVisible(showing);
+        return;
+    }
+    // It fades and slides up a little into its place, and back down out of it.
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+    const QPoint away = hintAway();
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(label);
+        fade->setOpacity(showing ? 0.0 : 1.0);
+        label->setGraphicsEffect(fade);
+        if (showing) label->move(place + away);
+    }
+    // A change of mind half way starts from where the bubble stands.
+    const double fromOpacity = fade->opacity();
+    const QPoint fromPos = label->pos();
+    const QPoint toPos = showing ? place : place + away;
+    const double toOpacity = showing ? 1.0 : 0.0;
+    auto* anim = new QVariantAnimation(label);
+    anim->setProperty("leaving", !showing);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setDuration(slideMs);
+    hintAnim_ = anim;
+    connect(
+        anim, &QVariantAnimation::valueChanged, label,
+        [label, fade, fromOpacity, toOpacity, fromPos, toPos, fadeMs, slideMs](const QVariant& v) {
+            const double t = v.toDouble();
+            const double f = QEasingCurve(QEasingCurve::OutCubic)
+                                 .valueForProgress(std::min(1.0, t * slideMs / fadeMs));
+            fade->setOpacity(fromOpacity + (toOpacity - fromOpacity) * f);
+            const double s = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+            label->move(fromPos + (toPos - fromPos) * s);
+        });
+    connect(anim, &QVariantAnimation::finished, label,
+            [self = QPointer<OperatorFab>(this), label, showing, place] {
+                if (!label) return;
+                label->setGraphicsEffect(nullptr);
+                if (!showing) {
+                    label->hide();
+                    label->move(place);
+                    if (self) Q_EMIT self->hintChanged();
+                }
+            });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void OperatorFab::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (hintShowing()) updateHint();
+}
+
+QPoint OperatorFab::hintAway() const {
+    return hint_ ? QPoint(int(0.06 * hint_->width()), int(0.2 * hint_->height())) : QPoint();
+}
+
+QRect OperatorFab::hintArea() const {
+    if (!hintShowing()) return {};
+    const QRect at(hintPlace_, hint_->size());
+    return at.united(at.translated(hintAway()));
+}
+
+QWidget* OperatorFab::head() const {
+    return head_;
 }
 
 void OperatorFab::enterEvent(QEnterEvent*) {
@@ -262,7 +324,27 @@ void OperatorFab::leaveEvent(QEvent*) {
 
 void OperatorFab::placeHead() {
     // A little larger under the pointer.
-    const int size = hovered_ ? 43 : 38;
+    const double target = hovered_ ? kHoverScale : 1.0;
+    const int ms = ZmMotion::d(kHoverMs);
+    headAnim_.stop();
+    if (ms <= 0 || !isVisible()) {
+        headScale_ = target;
+    } else if (headScale_ != target) {
+        // (A stopped animation reports the value at its old time when given
+        // new ends: not shown.)
+        const QSignalBlocker quiet(&headAnim_);
+        headAnim_.setDuration(
+            std::max(1, int(std::lround(ms * std::abs(target - headScale_) / (kHoverScale - 1)))));
+        headAnim_.setStartValue(headScale_);
+        headAnim_.setEndValue(target);
+        headAnim_.setCurrentTime(0);
+        headAnim_.start();
+    }
+    sizeHead();
+}
+
+void OperatorFab::sizeHead() {
+    const int size = int(std::lround(38 * headScale_));
     head_->setFixedSize(size, size);
     head_->move((width() - size) / 2, (height() - size) / 2 - 3);
 }

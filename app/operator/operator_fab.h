@@ -58,7 +58,18 @@ public:
     ~OperatorFab() override;
     // The hint bubble (key "operator_hint"), placed by the fab above itself.
     QWidget* hint() const;
+    // Shown, also while it fades out.
     bool hintShowing() const;
+    // The robot's scale: 1, and kHoverScale under the pointer.
+    static constexpr double kHoverScale = 1.12;
+    static constexpr int kHoverMs = 180;
+    static constexpr int kHintFadeMs = 200;
+    static constexpr int kHintSlideMs = 220;
+    double headScale() const { return headScale_; }
+    // Where the hint stands and slides, in the parent's coordinates; empty
+    // while it is hidden.
+    QRect hintArea() const;
+    QWidget* head() const;
     // Whether the timed hint has been started in this program run.
     static bool hintShownOnce();
     static void resetHintForTesting();
@@ -77,7 +88,15 @@ protected:
 private:
     void updateHint();
     void placeHead();
+    void sizeHead();
+    QPoint hintAway() const;
+    // Fades and slides the hint in (showing) or out, then hides it.
+    void animateHint(bool showing, QPoint place);
     bool hovered_ = false;
+    double headScale_ = 1;
+    QVariantAnimation headAnim_;
+    QPointer<QVariantAnimation> hintAnim_;
+    QPoint hintPlace_;
     bool timedHint_ = false;
     double pulse_ = 0;
     QVariantAnimation pulseAnim_;

@@ -35,6 +35,36 @@ protected:
     }
 };
 
+// The panel's soft shadow. It lies beside the layer, just under it, so that
+// it can paint around the panel while the layer stays masked to the panel
+// itself: the pointer passes through the shadow to the screen below.
+class PanelShadow : public QWidget {
+public:
+    static constexpr int kMargin = 60;
+    PanelShadow(bool floating, QWidget* parent) : QWidget(parent), floating_(floating) {
+        setObjectName(QStringLiteral("operator_panel_shadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // Around the panel's box, given in the parent's coordinates.
+    void around(const QRect& panel) {
+        setGeometry(panel.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = OpColors::of(this).dark;
+        const QRectF box = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        const ZmShadow shadow{QColor(0, 0, 0, dark ? 110 : 46), QPointF(0, 12), 32};
+        paintShadowAround(p, box, floating_ ? 20 : 22, shadow);
+    }
+
+private:
+    bool floating_;
+};
+
 class StatusCard : public QWidget {
 public:
     explicit StatusCard(QWidget* parent) : QWidget(parent) {
@@ -90,7 +120,9 @@ OperatorHost::OperatorHost(NavigatorKey& navigatorKey, OperatorSession::Asker as
     loadPlaces();
 }
 
-OperatorHost::~OperatorHost() = default;
+OperatorHost::~OperatorHost() {
+    delete panelShadow_.data();
+}
 
 QCoro::Task<> OperatorHost::loadPlaces() {
     QPointer<OperatorHost> self(this);
@@ -122,7 +154,7 @@ void OperatorHost::sync() {
         // Gone at the next turn: what shows may be asked to go from inside
         // one of its own buttons.
         for (QWidget* old : {static_cast<QWidget*>(fab_), static_cast<QWidget*>(panel_),
-                             card_.data(), dim_.data()}) {
+                             card_.data(), dim_.data(), panelShadow_.data()}) {
             if (!old) continue;
             old->hide();
             old->deleteLater();
@@ -131,6 +163,7 @@ void OperatorHost::sync() {
         panel_ = nullptr;
         card_ = nullptr;
         dim_ = nullptr;
+        panelShadow_ = nullptr;
         cardText_ = nullptr;
         shown_ = want;
         narrowShown_ = narrow;
@@ -145,6 +178,7 @@ void OperatorHost::sync() {
                 dim_->show();
             }
             panel_ = new OperatorChatPanel(!narrow, this);
+            if (parentWidget()) panelShadow_ = new PanelShadow(!narrow, parentWidget());
             connect(panel_, &OperatorChatPanel::dragged, this, [this](QPoint d) {
                 const double h = operatorPanelHeight(height());
                 const OperatorPlace base = keepPlace(panelPlace_.value_or(OperatorPlace(20, 20)),
@@ -241,7 +275,7 @@ void OperatorHost::place() {
         const int top = int(h - p.y()) - size - 5;
         fab_->move(left, top);
         catches += QRegion(QRect(left + 8, top + 5, size, size), QRegion::Ellipse);
-        if (fab_->hintShowing()) catches += fab_->hint()->geometry();
+        if (fab_->hintShowing()) catches += fab_->hintArea();
     }
     if (panel_) {
         const double ph = operatorPanelHeight(h);
@@ -256,6 +290,11 @@ void OperatorHost::place() {
             panel_->setGeometry(int(w - p.x()) - kPanelWidth, int(h - p.y() - ph), kPanelWidth,
                                 int(ph));
             catches += panel_->geometry();
+        }
+        if (auto* shadow = static_cast<PanelShadow*>(panelShadow_.data())) {
+            shadow->around(panel_->geometry().translated(pos()));
+            shadow->stackUnder(this);
+            shadow->setVisible(!isHidden());
         }
     }
     if (card_) {

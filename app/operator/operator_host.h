@@ -48,6 +48,8 @@ public:
     OperatorChatPanel* panel() const { return panel_; }
     QWidget* card() const { return card_; }
     QWidget* dim() const { return dim_; }
+    // The panel's shadow, beside the layer (pointer passes through it).
+    QWidget* panelShadow() const { return panelShadow_; }
     std::optional<OperatorPlace> fabPlace() const { return fabPlace_; }
     std::optional<OperatorPlace> panelPlace() const { return panelPlace_; }
 
@@ -73,6 +75,7 @@ private:
     QPointer<OperatorChatPanel> panel_;
     QPointer<QWidget> card_;
     QPointer<QWidget> dim_;
+    QPointer<QWidget> panelShadow_;
     QLabel* cardText_ = nullptr;
     QWidget* cardStop_ = nullptr;
     QWidget* cardAsk_ = nullptr;
