@@ -16,8 +16,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 
-#include "app/platform/screens/platform_file_items.h"
-#include "app/platform/screens/platform_screen.h"
+#include "app/platform_screens/platform_file_items.h"
+#include "app/platform_screens/platform_screen.h"
 #include "app/reaction/reaction_json.h"
 #include "bench/widget_bench_main.h"
 #include "tests/app/base/sample_base.h"

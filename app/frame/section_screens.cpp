@@ -9,7 +9,7 @@
 #include "app/compose/compose_screen.h"
 #include "app/compose/formula_screen.h"
 #include "app/frame/settings_screen.h"
-#include "app/platform/screens/platform_screen.h"
+#include "app/platform_screens/platform_screen.h"
 #include "app/shell/navigator.h"
 #include "app/test_variants/memorize_screen.h"
 #include "app/topics/topics_screen.h"

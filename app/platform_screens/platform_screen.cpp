@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_screen.h"
+#include "app/platform_screens/platform_screen.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -19,10 +19,10 @@
 #include "app/base/base_store.h"
 #include "app/base/set_screens.h"
 #include "app/chain/chain_preview.h"
-#include "app/platform/screens/platform_delete_dialog.h"
-#include "app/platform/screens/platform_failure.h"
-#include "app/platform/screens/platform_search.h"
-#include "app/platform/screens/platform_tiles.h"
+#include "app/platform_screens/platform_delete_dialog.h"
+#include "app/platform_screens/platform_failure.h"
+#include "app/platform_screens/platform_search.h"
+#include "app/platform_screens/platform_tiles.h"
 #include "app/shell/navigator.h"
 #include "app/shell/screen_app_bar.h"
 #include "app/theme/zm_motion.h"

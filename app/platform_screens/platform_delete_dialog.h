@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/platform/platform_api.h"
-#include "app/platform/screens/platform_delete_marks.h"
-#include "app/platform/screens/platform_file_items.h"
+#include "app/platform_screens/platform_delete_marks.h"
+#include "app/platform_screens/platform_file_items.h"
 #include "app/ui/app_dialog.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 // Ticks of the delete dialog: the file box's three states, single ticks
 // kept under a whole-file tick but not sent, the summary, and the order of
 // the requests.
-#include "app/platform/screens/platform_delete_marks.h"
+#include "app/platform_screens/platform_delete_marks.h"
 
 #include <gtest/gtest.h>
 

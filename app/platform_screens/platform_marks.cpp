@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_marks.h"
+#include "app/platform_screens/platform_marks.h"
 
 namespace zm {
 

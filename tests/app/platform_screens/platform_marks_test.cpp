@@ -1,7 +1,7 @@
 // Marks of the platform browser: kept per file, handed on with the files in
 // the order they were first shown and the positions ascending, and the mark
 // button's rule over its targets.
-#include "app/platform/screens/platform_marks.h"
+#include "app/platform_screens/platform_marks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and teachers, the order they are handed on in, the cache, the mark
 // button, saving a file into the base, import mode, the panes' layout, and
 // answers that come late or in the wrong shape.
-#include "app/platform/screens/platform_screen.h"
+#include "app/platform_screens/platform_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <QStackedWidget>
 
 #include "app/base/base_store.h"
-#include "app/platform/screens/platform_tiles.h"
+#include "app/platform_screens/platform_tiles.h"
 #include "app/ui/zm_drag_handle.h"
 #include "app/widgets/equation_text.h"
 #include "app/widgets/virtual_grid.h"
 #include "app/widgets/zm_segmented_buttons.h"
-#include "tests/app/platform/screens/platform_fixtures.h"
+#include "tests/app/platform_screens/platform_fixtures.h"
 #include "tests/support/task_outcome.h"
 
 namespace zm {

@@ -11,7 +11,7 @@
 #include "app/account/auth.h"
 #include "app/base/set_screens.h"
 #include "app/platform/platform_api.h"
-#include "app/platform/screens/platform_screen.h"
+#include "app/platform_screens/platform_screen.h"
 #include "app/reaction/reaction_json.h"
 #include "app/widgets/marked_text.h"
 #include "tests/app/base/base_fixtures.h"

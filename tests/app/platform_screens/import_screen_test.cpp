@@ -1,6 +1,6 @@
 // Taking reactions from the teacher's own base into a topic: marks across
 // folders, the filters, and the order of what is returned.
-#include "app/platform/screens/import_screen.h"
+#include "app/platform_screens/import_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/ui/zm_empty.h"
 #include "tests/app/base/base_fixtures.h"
-#include "tests/app/platform/screens/platform_fixtures.h"
+#include "tests/app/platform_screens/platform_fixtures.h"
 
 namespace zm {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_delete_dialog.h"
+#include "app/platform_screens/platform_delete_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/platform/screens/platform_failure.h"
+#include "app/platform_screens/platform_failure.h"
 #include "app/shell/ask_dialog.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"

@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_tiles.h"
+#include "app/platform_screens/platform_tiles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The platform browser's three panes: how a body's width is shared, what a
 // drag of either handle moves, and where it stops.
-#include "app/platform/screens/platform_panes.h"
+#include "app/platform_screens/platform_panes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A platform file's reactions as fetched: an item this program cannot read
 // keeps its place, so every position stays the platform's own; the filter
 // works on equations normalised once.
-#include "app/platform/screens/platform_file_items.h"
+#include "app/platform_screens/platform_file_items.h"
 
 #include <gtest/gtest.h>
 

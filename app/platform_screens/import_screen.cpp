@@ -1,4 +1,4 @@
-#include "app/platform/screens/import_screen.h"
+#include "app/platform_screens/import_screen.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "app/chain/chain_preview.h"
-#include "app/platform/screens/platform_tiles.h"
+#include "app/platform_screens/platform_tiles.h"
 #include "app/reaction/genetic_tree.h"
 #include "app/reaction/search_norm.h"
 #include "app/shell/navigator.h"

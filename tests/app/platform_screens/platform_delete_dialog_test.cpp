@@ -2,14 +2,14 @@
 // the file box's three states, the question, the order and the bodies of
 // the requests, a refusal in the middle of a run, and an identity that owns
 // nothing.
-#include "app/platform/screens/platform_delete_dialog.h"
+#include "app/platform_screens/platform_delete_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 
 #include "app/ui/overlay_host.h"
-#include "tests/app/platform/screens/platform_fixtures.h"
+#include "tests/app/platform_screens/platform_fixtures.h"
 
 namespace zm {
 namespace {

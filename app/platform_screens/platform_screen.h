@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/platform/platform_api.h"
-#include "app/platform/screens/platform_file_items.h"
-#include "app/platform/screens/platform_marks.h"
-#include "app/platform/screens/platform_panes.h"
+#include "app/platform_screens/platform_file_items.h"
+#include "app/platform_screens/platform_marks.h"
+#include "app/platform_screens/platform_panes.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,14 +6,14 @@
 
 #include "app/base/base_store.h"
 #include "app/frame/home_menu.h"
-#include "app/platform/screens/import_screen.h"
+#include "app/platform_screens/import_screen.h"
 #include "app/stores/topic_store.h"
 #include "app/test_variants/gen_screen.h"
 #include "app/test_variants/variant_plan.h"
 #include "app/topics/topic_detail_screen.h"
 #include "app/topics/topic_screens.h"
 #include "app/ui/zm_card.h"
-#include "tests/app/platform/screens/platform_fixtures.h"
+#include "tests/app/platform_screens/platform_fixtures.h"
 
 namespace zm {
 namespace {

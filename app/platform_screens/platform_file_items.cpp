@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_file_items.h"
+#include "app/platform_screens/platform_file_items.h"
 
 #include "app/reaction/reaction_json.h"
 

@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/platform/screens/platform_search.h"
-#include "app/platform/screens/platform_tiles.h"
+#include "app/platform_screens/platform_search.h"
+#include "app/platform_screens/platform_tiles.h"
 #include "app/ui/zm_shimmer_list.h"
 #include "app/widgets/virtual_grid.h"
-#include "tests/app/platform/screens/platform_fixtures.h"
+#include "tests/app/platform_screens/platform_fixtures.h"
 
 namespace zm {
 namespace {

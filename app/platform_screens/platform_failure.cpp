@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_failure.h"
+#include "app/platform_screens/platform_failure.h"
 
 #include "app/platform/platform_api.h"
 

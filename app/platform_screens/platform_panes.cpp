@@ -1,4 +1,4 @@
-#include "app/platform/screens/platform_panes.h"
+#include "app/platform_screens/platform_panes.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // burst of typing costs one request, 350 ms after its last change; an
 // answer for an older query is dropped; a hit opens its teacher, file and
 // reaction in the panes.
-#include "app/platform/screens/platform_search.h"
+#include "app/platform_screens/platform_search.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +16,9 @@
 #include <functional>
 #include <limits>
 
-#include "app/platform/screens/platform_failure.h"
-#include "app/platform/screens/platform_screen.h"
-#include "app/platform/screens/platform_tiles.h"
+#include "app/platform_screens/platform_failure.h"
+#include "app/platform_screens/platform_screen.h"
+#include "app/platform_screens/platform_tiles.h"
 #include "app/theme/zm_motion.h"
 #include "app/theme/zm_text_styles.h"
 #include "app/theme/zm_theme.h"
