@@ -132,8 +132,9 @@ TEST_F(CheckScreenTest, CardsNewestFirstWithTheirCounts) {
     EXPECT_EQ(line(older.id, "check_date"), QStringLiteral("05.03.2025  09:07 · tekshirilgan: 2"));
     EXPECT_TRUE(
         line(same.id, "check_count").endsWith(QStringLiteral("ta noma'lum · hammaga bir xil")));
-    EXPECT_TRUE(shown("check_share_" + older.id));
-    EXPECT_TRUE(shown("check_cam_" + older.id));
+    // A failed synchronisation in the background lays the cards out again.
+    EXPECT_TRUE(test::waitUntil([&] { return shown("check_share_" + older.id); }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown("check_cam_" + older.id); }));
 
     // A synchronisation that brings a test shows it.
     TestStore::put(test::normalTest(2, "1700000000003"));
